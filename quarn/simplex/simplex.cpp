@@ -1,0 +1,2 @@
+#include "quarn/simplex/simplex.hpp"
+// Placeholder until the routines land.

@@ -1,0 +1,71 @@
+// Dense two-phase tableau simplex: simplx and its pivot routines simp1, simp2
+// and simp3.
+//
+// The tableau is column by column with leading dimension row_capacity; T(r, c)
+// (both from 1) lies at tableau[(c - 1) * row_capacity + (r - 1)]. Row 1 is the
+// objective row (to be maximised), constraint i lives in row i + 1, row m + 2
+// is phase one's work row; column 1 holds constants, column k + 1 the
+// variable that nonbasic(k) names. Constraint rows hold the coefficients with
+// their signs reversed; right-hand sides must be >= 0.
+//
+// The routines are templates on the number type: float is the routine of
+// record, rounded to 32 bits at every operation (the build has no FMA
+// contraction); double uses the same rules and serves quarn's re-solve.
+//
+// Caller's guarantees: row_capacity >= row_count + 2, col_capacity >=
+// var_count + 1, counts >= 0, and nonbasic / basic hold var_count /
+// row_count entries. simplx checks the capacities and counts: a call that
+// breaks them writes the reason on standard error and returns outcome -1
+// without touching the tableau.
+//
+// With an empty candidate column list (n = 0, or every column removed in
+// phase one) simp1 reports no column (best_col 0, best_value 0): phase two
+// then ends with outcome 0, and phase one goes on to its feasibility tests as
+// if the best entry were 0.
+#pragma once
+
+#include <cstdint>
+
+namespace quarn {
+
+template <typename Real>
+struct SimplexOptions {
+  // Phase two stops when no objective-row entry exceeds this (0: the rule of
+  // record, stop when the best entry is <= 0).
+  Real optimality_tolerance = 0;
+  // Print the variable count line at the start of the call.
+  bool print_var_count = true;
+};
+
+// Largest entry of row mm + 1 over the listed columns (signed, or by
+// magnitude when abs_mode is non-zero); the earliest list entry wins ties.
+// best_value is the signed entry.
+template <typename Real>
+void simp1(const Real* tableau, std::int32_t row_capacity, std::int32_t col_capacity, std::int32_t mm,
+           const std::int32_t* col_list, std::int32_t list_count, std::int32_t abs_mode, std::int32_t& best_col,
+           Real& best_value);
+
+// Minimum-ratio test in column pivot_col over the listed rows; pivot_row 0
+// when no row qualifies (entry below -1.0e-6). Exact ties go to the row whose
+// ratios over columns 1..var_count are smaller at the first difference.
+template <typename Real>
+void simp2(const Real* tableau, std::int32_t row_count, std::int32_t var_count, std::int32_t row_capacity,
+           std::int32_t col_capacity, const std::int32_t* row_list, std::int32_t list_count,
+           std::int32_t pivot_col, std::int32_t& pivot_row, Real& min_ratio);
+
+// Exchange at (pivot_row, pivot_col) over rows 1..last_row + 1 and columns
+// 1..last_col + 1; everything else is left untouched.
+template <typename Real>
+void simp3(Real* tableau, std::int32_t row_capacity, std::int32_t col_capacity, std::int32_t last_row,
+           std::int32_t last_col, std::int32_t pivot_row, std::int32_t pivot_col);
+
+// Maximises row 1 subject to le_count less-or-equal, ge_count
+// greater-or-equal and eq_count equality rows (in that order). outcome: 0
+// optimum (T(1, 1) is the maximum), 1 unbounded, -1 infeasible.
+template <typename Real>
+void simplx(Real* tableau, std::int32_t row_count, std::int32_t var_count, std::int32_t row_capacity,
+            std::int32_t col_capacity, std::int32_t le_count, std::int32_t ge_count, std::int32_t eq_count,
+            std::int32_t& outcome, std::int32_t* nonbasic, std::int32_t* basic,
+            const SimplexOptions<Real>& options = {});
+
+}  // namespace quarn

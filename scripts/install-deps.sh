@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Brings onto a Debian 12 machine everything that building, testing and the
+# benchmarks need. Run as root. Does nothing when everything is present.
+set -euo pipefail
+
+packages=(
+  g++ make cmake            # the C++20 build
+  libgtest-dev libgmock-dev # unit tests
+  libbenchmark-dev          # micro-benchmarks (bench/)
+  glpk-utils                # glpsol: sorvik's solver, and a reference solver in tests
+  coinor-clp                # clp: a second, independent reference solver in tests and benchmarks
+  graphviz                  # dot: checks that the drawings we write are read by Graphviz
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+echo "installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,44 @@
+// Helpers shared by the test programs: a fresh working directory per test,
+// running one of the real programs in it, and reading and writing whole files.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A new empty directory under the system's temporary directory, removed with
+// everything in it when the object goes out of scope.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RunResult {
+  int status = -1;          // exit status, or 128 + signal number
+  std::string out;          // everything written to standard output
+  std::string err;          // everything written to standard error
+};
+
+// Runs `program` with `args` in `working_dir`, feeding `input` on standard
+// input (none: standard input is /dev/null), and waits for it.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& working_dir,
+                      const std::optional<std::string>& input = std::nullopt,
+                      const std::vector<std::string>& extra_env = {});
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& content);
+
+}  // namespace testing_support
