@@ -32,7 +32,8 @@ struct RunResult {
 };
 
 // Runs `program` with `args` in `working_dir`, feeding `input` on standard
-// input (none: standard input is /dev/null), and waits for it.
+// input (none: standard input is /dev/null), and waits for it. `extra_env`
+// holds NAME=VALUE entries that replace or add to the inherited environment.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::filesystem::path& working_dir,
                       const std::optional<std::string>& input = std::nullopt,
