@@ -24,7 +24,7 @@ std::string exponent_form(float value) {
   const double magnitude = std::fabs(static_cast<double>(value));
   std::snprintf(buffer, sizeof buffer, "%.7E", magnitude);
   std::string text = buffer;
-  if (value < 0.0f) text.insert(0, "-");
+  if (value < 0.0f) text = "-" + text;
   return right_justify(text, kRealWidth);
 }
 
@@ -82,7 +82,7 @@ std::vector<std::string> FreeFormStatement::lines() const {
       line.clear();
       line_started = false;
     }
-    if (!line_started && item.is_text) piece.insert(0, " ");
+    if (!line_started && item.is_text) piece = " " + piece;
     line += piece;
     line_started = true;
   }
