@@ -1,10 +1,9 @@
 #include "quarn/numlib/dsvdcmp.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cfloat>
