@@ -75,8 +75,8 @@ void check_counts(const ExpressionCounts& counts, const std::string& path) {
 void read_row(LineSource& lines, const std::string& row_name, int samples, std::vector<double>& levels) {
   const auto tokens = split_tokens(lines.next("the row of " + row_name), kSeparators);
   if (tokens.size() < static_cast<std::size_t>(samples)) {
-    lines.fail_line("the row of " + row_name + " has " + std::to_string(tokens.size()) + " values, " +
-                    std::to_string(samples) + " expected");
+    lines.fail_line("the row of " + row_name + " holds " + std::to_string(tokens.size()) + " of its " +
+                    std::to_string(samples) + " values");
   }
   for (int k = 0; k < samples; ++k) {
     const auto level = parse_real(tokens[k]);
