@@ -35,6 +35,9 @@ class ReportLines {
   [[noreturn]] void malformed(const std::string& fault) const {
     throw Failure(kStatusFault, path_ + ":" + std::to_string(number_) + ": malformed report: " + fault);
   }
+  [[noreturn]] void malformed_file(const std::string& fault) const {
+    throw Failure(kStatusFault, path_ + ": malformed report: " + fault);
+  }
 
  private:
   std::string path_;
@@ -52,15 +55,14 @@ std::string trimmed(std::string_view text) {
 
 // Reads up to and including the column table's header, taking the status on
 // the way. Returns the status, or nothing when the report has no status line.
-std::optional<std::string> read_up_to_header(ReportLines& lines, const std::string& path) {
+std::optional<std::string> read_up_to_header(ReportLines& lines) {
   std::optional<std::string> status;
   while (lines.next()) {
     const std::string_view line = lines.line();
     if (!status && line.starts_with(kStatusLabel)) status = trimmed(line.substr(kStatusLabel.size()));
     if (lines.number() >= kFirstHeaderLine && line.starts_with(kColumnHeader)) return status;
   }
-  throw Failure(kStatusFault, path + ": malformed report: no column table header \"" +
-                                  std::string(kColumnHeader) + "\"");
+  lines.malformed_file("no column table header \"" + std::string(kColumnHeader) + "\"");
 }
 
 // Reads a decimal index at `at`, moving `at` past it; nothing if there is none.
@@ -126,7 +128,7 @@ void read_column_table(ReportLines& lines, int genes, int tfs, SolutionReport& r
 SolutionReport read_solution_report(const std::string& path, int genes, int tfs) {
   ReportLines lines(path);
   SolutionReport report;
-  report.status = read_up_to_header(lines, path);
+  report.status = read_up_to_header(lines);
   const std::size_t entries = static_cast<std::size_t>(genes) * tfs;
   report.u.assign(entries, 0.0);
   report.v.assign(entries, 0.0);
