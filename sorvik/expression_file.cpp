@@ -1,0 +1,122 @@
+#include "sorvik/expression_file.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "sorvik/failure.hpp"
+#include "sorvik/text_tokens.hpp"
+
+namespace sorvik {
+
+namespace {
+
+constexpr std::string_view kSeparators = "\t\n\r ";
+
+// Hands out the file's lines one at a time and knows their numbers, so that
+// every fault can name the line it was found on.
+class LineSource {
+ public:
+  explicit LineSource(const std::string& path) : path_(path), in_(path, std::ios::binary) {
+    if (!in_) fail_file("cannot open the file: " + std::string(std::strerror(errno)));
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) fail_file("cannot read the file: it is a directory");
+  }
+
+  // Reads the next line; `what` says what the layout expects there.
+  const std::string& next(const std::string& what) {
+    if (!std::getline(in_, line_)) {
+      if (in_.bad()) fail_file("cannot read line " + std::to_string(number_ + 1));
+      fail_file("the file ends before line " + std::to_string(number_ + 1) + ", which should hold " +
+                what);
+    }
+    ++number_;
+    return line_;
+  }
+
+  [[noreturn]] void fail_line(const std::string& fault) const {
+    throw Failure(kStatusFault, path_ + ":" + std::to_string(number_) + ": " + fault);
+  }
+  [[noreturn]] void fail_file(const std::string& fault) const {
+    throw Failure(kStatusFault, path_ + ": " + fault);
+  }
+
+ private:
+  std::string path_;
+  std::ifstream in_;
+  std::string line_;
+  int number_ = 0;
+};
+
+int read_count(LineSource& lines, const std::string& name) {
+  const auto tokens = split_tokens(lines.next("the " + name), kSeparators);
+  if (tokens.empty()) lines.fail_line("no " + name + " on this line");
+  const auto count = parse_integer(tokens.front());
+  if (!count) lines.fail_line("the " + name + " '" + std::string(tokens.front()) + "' is not an integer");
+  return *count;
+}
+
+void check_counts(const ExpressionCounts& counts, const std::string& path) {
+  auto fail = [&](int line, const std::string& fault) {
+    throw Failure(kStatusFault, path + ":" + std::to_string(line) + ": " + fault);
+  };
+  if (counts.genes < 0) fail(2, "the gene count " + std::to_string(counts.genes) + " is negative");
+  if (counts.tfs < 0) fail(4, "the TF count " + std::to_string(counts.tfs) + " is negative");
+  if (counts.samples < 0) fail(6, "the sample count " + std::to_string(counts.samples) + " is negative");
+  if (counts.samples == 0 && (counts.genes > 0 || counts.tfs > 0)) {
+    fail(6, "the sample count is 0 but there are " + std::to_string(counts.genes) + " genes and " +
+                std::to_string(counts.tfs) + " TFs");
+  }
+}
+
+// Appends the first `samples` tokens of one row to `levels`.
+void read_row(LineSource& lines, const std::string& row_name, int samples, std::vector<double>& levels) {
+  const auto tokens = split_tokens(lines.next("the row of " + row_name), kSeparators);
+  if (tokens.size() < static_cast<std::size_t>(samples)) {
+    lines.fail_line("the row of " + row_name + " holds " + std::to_string(tokens.size()) + " of its " +
+                    std::to_string(samples) + " values");
+  }
+  for (int k = 0; k < samples; ++k) {
+    const auto level = parse_real(tokens[k]);
+    if (!level) {
+      lines.fail_line("value " + std::to_string(k) + " of " + row_name + ", '" + std::string(tokens[k]) +
+                      "', is not a finite decimal number");
+    }
+    levels.push_back(*level);
+  }
+}
+
+void read_matrix(LineSource& lines, const std::string& row_kind, int rows, int samples,
+                 std::vector<double>& levels) {
+  // Reserve no more than a bounded amount up front: a count far larger than
+  // the file would otherwise claim memory before the missing rows are found.
+  constexpr std::size_t kMaxReserve = std::size_t{1} << 20;
+  levels.reserve(std::min(static_cast<std::size_t>(rows) * samples, kMaxReserve));
+  for (int row = 0; row < rows; ++row) read_row(lines, row_kind + " " + std::to_string(row), samples, levels);
+}
+
+}  // namespace
+
+ExpressionData read_expression_file(const std::string& path,
+                                    const std::function<void(const ExpressionCounts&)>& on_counts) {
+  LineSource lines(path);
+  ExpressionData data;
+  lines.next("the text before the gene count");
+  data.counts.genes = read_count(lines, "gene count");
+  lines.next("the text before the TF count");
+  data.counts.tfs = read_count(lines, "TF count");
+  lines.next("the text before the sample count");
+  data.counts.samples = read_count(lines, "sample count");
+  on_counts(data.counts);
+  check_counts(data.counts, path);
+
+  lines.next("the text before the gene rows");
+  read_matrix(lines, "gene", data.counts.genes, data.counts.samples, data.gene_levels);
+  lines.next("the text before the TF rows");
+  read_matrix(lines, "TF", data.counts.tfs, data.counts.samples, data.tf_levels);
+  return data;
+}
+
+}  // namespace sorvik

@@ -1,0 +1,33 @@
+// Writes the linear program that defines the network as a model file in the
+// CPLEX LP text format, term by term, without building it in memory.
+//
+// With X the gene levels, Y the TF levels and lambda the penalty weight, the
+// model minimises
+//   sum over genes i, samples k of  w(i,k) + s(i,k)
+//   + lambda * sum over genes i, TFs j of  u(i,j) + v(i,j)
+// subject to one unnamed equality row per gene i and sample k:
+//   sum over TFs l of  Y(l,k) u(i,l) - Y(l,k) v(i,l)  + w(i,k) - s(i,k) = X(i,k)
+// All variables keep the format's default bounds, 0 to plus infinity: w and s
+// are the two parts of the fitting error, u and v those of the strength.
+//
+// The text is fixed to the byte, since other tools compare it: the file opens
+// with an empty line; every number is written "%f" and every index "%d"
+// (0-based); a line break follows every eighth term, counted over the whole
+// objective and, separately, over the TF terms of all rows together (the end
+// of a row does not reset that count). A TF level below zero is written in
+// the form "  %f u(i,l) + %f v(i,l)" with y and -y, any other level as
+// " + %f u(i,l) - %f v(i,l)". A negative zero TF level or penalty weight is
+// written as zero, since " + -0.000000 u(..)" is not readable as a term.
+//
+// Throws a Failure (exit status 1) when the file cannot be created or written.
+#pragma once
+
+#include <string>
+
+#include "sorvik/expression_file.hpp"
+
+namespace sorvik {
+
+void write_lp_model(const std::string& path, const ExpressionData& data, double penalty_weight);
+
+}  // namespace sorvik

@@ -1,0 +1,24 @@
+// One sorvik run from a checked command line to the network: prints the data
+// file's name and the counts, reads the expression data, writes the model
+// TRN.lp, runs the solver, reads its report TRN.out, prints the network and
+// writes it to TRN.dat, all in the working directory.
+//
+// Before reading, the run removes the TRN.lp, TRN.out and TRN.dat that an
+// earlier run left (any that is the data file itself stays), so that a run
+// which stops early leaves only the files it wrote itself.
+//
+// With no genes there is nothing to solve: the model is written, the solver
+// is not run and TRN.dat is left empty.
+//
+// Returns 0 for an optimal network and 3 when the network was printed and
+// written but the report does not say the solution is optimal (the reason goes
+// to standard error). Every fault throws a Failure.
+#pragma once
+
+#include "sorvik/command_line.hpp"
+
+namespace sorvik {
+
+int run_sorvik(const CommandLine& command_line);
+
+}  // namespace sorvik

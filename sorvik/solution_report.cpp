@@ -1,0 +1,139 @@
+#include "sorvik/solution_report.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+
+#include "sorvik/failure.hpp"
+#include "sorvik/text_tokens.hpp"
+
+namespace sorvik {
+
+namespace {
+
+constexpr std::string_view kColumnHeader = "   No. Column name";
+constexpr std::string_view kStatusLabel = "Status:";
+constexpr std::string_view kFieldSeparators = " \t\n";
+constexpr int kFirstHeaderLine = 6;
+
+class ReportLines {
+ public:
+  explicit ReportLines(const std::string& path) : path_(path), in_(path, std::ios::binary) {
+    if (!in_) {
+      throw Failure(kStatusFault, "cannot open the solver's report " + path + ": " + std::strerror(errno));
+    }
+  }
+  bool next() {
+    if (!std::getline(in_, line_)) return false;
+    ++number_;
+    return true;
+  }
+  const std::string& line() const { return line_; }
+  int number() const { return number_; }
+
+  [[noreturn]] void malformed(const std::string& fault) const {
+    throw Failure(kStatusFault, path_ + ":" + std::to_string(number_) + ": malformed report: " + fault);
+  }
+  [[noreturn]] void malformed_file(const std::string& fault) const {
+    throw Failure(kStatusFault, path_ + ": malformed report: " + fault);
+  }
+
+ private:
+  std::string path_;
+  std::ifstream in_;
+  std::string line_;
+  int number_ = 0;
+};
+
+std::string trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t\r");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// Reads up to and including the column table's header, taking the status on
+// the way. Returns the status, or nothing when the report has no status line.
+std::optional<std::string> read_up_to_header(ReportLines& lines) {
+  std::optional<std::string> status;
+  while (lines.next()) {
+    const std::string_view line = lines.line();
+    if (!status && line.starts_with(kStatusLabel)) status = trimmed(line.substr(kStatusLabel.size()));
+    if (lines.number() >= kFirstHeaderLine && line.starts_with(kColumnHeader)) return status;
+  }
+  lines.malformed_file("no column table header \"" + std::string(kColumnHeader) + "\"");
+}
+
+// Reads a decimal index at `at`, moving `at` past it; nothing if there is none.
+std::optional<int> take_index(std::string_view name, std::size_t& at) {
+  const std::size_t start = at;
+  while (at < name.size() && name[at] >= '0' && name[at] <= '9') ++at;
+  if (at == start) return std::nullopt;
+  return parse_integer(name.substr(start, at - start));
+}
+
+struct StrengthColumn {
+  bool is_u = true;
+  int gene = 0;
+  int tf = 0;
+};
+
+// Parses "u(i,j)" or "v(i,j)"; nothing when the name has another form.
+std::optional<StrengthColumn> parse_column_name(std::string_view name) {
+  if (name.size() < 2 || name[1] != '(') return std::nullopt;
+  std::size_t at = 2;
+  const auto gene = take_index(name, at);
+  if (!gene || at >= name.size() || name[at] != ',') return std::nullopt;
+  ++at;
+  const auto tf = take_index(name, at);
+  if (!tf || at + 1 != name.size() || name[at] != ')') return std::nullopt;
+  return StrengthColumn{name[0] == 'u', *gene, *tf};
+}
+
+void read_column_table(ReportLines& lines, int genes, int tfs, SolutionReport& report) {
+  while (lines.next()) {
+    const auto tokens = split_tokens(lines.line(), kFieldSeparators);
+    if (tokens.size() < 2) continue;
+    const std::string name(tokens[1]);
+    if (name[0] != 'u' && name[0] != 'v') continue;
+
+    const auto column = parse_column_name(name);
+    if (!column || column->gene >= genes || column->tf >= tfs) {
+      lines.malformed("the column name '" + name + "' is not u(i,j) or v(i,j) with i below " +
+                      std::to_string(genes) + " and j below " + std::to_string(tfs));
+    }
+
+    std::string activity_text;
+    if (tokens.size() == 2) {
+      // A long name stands alone; its status and activity open the next line.
+      if (!lines.next()) lines.malformed("the report ends before the fields of column " + name);
+      const auto fields = split_tokens(lines.line(), kFieldSeparators);
+      if (fields.size() < 2) lines.malformed("no status and activity for column " + name);
+      activity_text = fields[1];
+    } else {
+      if (tokens.size() < 4) lines.malformed("no activity for column " + name);
+      activity_text = tokens[3];
+    }
+    const auto activity = parse_real(activity_text);
+    if (!activity) lines.malformed("the activity '" + activity_text + "' of column " + name + " is not a number");
+
+    const std::size_t entry = static_cast<std::size_t>(column->gene) * tfs + column->tf;
+    (column->is_u ? report.u : report.v)[entry] = *activity;
+  }
+}
+
+}  // namespace
+
+SolutionReport read_solution_report(const std::string& path, int genes, int tfs) {
+  ReportLines lines(path);
+  SolutionReport report;
+  report.status = read_up_to_header(lines);
+  const std::size_t entries = static_cast<std::size_t>(genes) * tfs;
+  report.u.assign(entries, 0.0);
+  report.v.assign(entries, 0.0);
+  read_column_table(lines, genes, tfs, report);
+  return report;
+}
+
+}  // namespace sorvik

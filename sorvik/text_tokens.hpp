@@ -1,0 +1,27 @@
+// Splitting a line into tokens and converting tokens to numbers, shared by the
+// expression data file reader, the report reader and the command line.
+//
+// A token is a maximal run of characters outside the given separator set.
+// A number token must be complete: the whole token is the number, so "1x",
+// "3,5" or "NA" is refused rather than read as far as it goes.
+//   integer: an optional sign and decimal digits, within 32 bits;
+//   real:    an optional sign, digits with an optional point and fraction (at
+//            least one digit in all), an optional exponent (e or E, an
+//            optional sign, digits); the value must be finite. Hexadecimal
+//            forms, "inf" and "nan" are not numbers here.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace sorvik {
+
+std::vector<std::string_view> split_tokens(std::string_view line, std::string_view separators);
+
+std::optional<int> parse_integer(std::string_view token);
+
+// Also refuses a decimal number whose magnitude overflows a double.
+std::optional<double> parse_real(std::string_view token);
+
+}  // namespace sorvik
