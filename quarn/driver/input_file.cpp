@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -78,9 +78,9 @@ std::string place(std::size_t k, const char* row_kind, std::int32_t row, std::in
 // Reads one row per gene or TF (each starting on a new line), stores the
 // levels and checks that each is finite; level_lines gets the line of every
 // value.
-bool read_levels(ReadSteps& steps, const Study& study, std::size_t k, const char* row_kind,
-                 std::int32_t row_count, std::int32_t n, std::vector<double>& levels,
-                 std::vector<std::int64_t>& level_lines, InputFault& fault) {
+bool read_levels(ReadSteps& steps, const Study& study, std::size_t k, const char* row_kind, std::int32_t row_count,
+                 std::int32_t n, std::vector<double>& levels, std::vector<std::int64_t>& level_lines,
+                 InputFault& fault) {
   const auto row_length = static_cast<std::size_t>(n);
   levels.assign(static_cast<std::size_t>(row_count) * row_length, 0.0);
   level_lines.assign(levels.size(), 0);
@@ -182,8 +182,7 @@ bool check_block_counts(std::size_t k, std::int32_t block_genes, std::int32_t n,
   }
   if (n < 1) return fail(fault, line, set + ": the time-point count " + std::to_string(n) + " is below 1");
   if (n > kMaxTimePoints) {
-    return fail(fault, line,
-                set + ": " + std::to_string(n) + " time points, more than the 50 a data set can hold");
+    return fail(fault, line, set + ": " + std::to_string(n) + " time points, more than the 50 a data set can hold");
   }
   const std::int64_t rows = std::int64_t{study.gene_count} * (n - 1);
   const std::int64_t m = study.constraint_count + rows;
@@ -225,8 +224,7 @@ bool read_data_set(ReadSteps& steps, Study& study, std::int64_t header_line, Inp
     return false;
   }
   if (!steps.skip(fault) ||
-      !read_levels(steps, study, k, "TF", study.tf_count, set.time_point_count, set.tf_levels, level_lines,
-                   fault) ||
+      !read_levels(steps, study, k, "TF", study.tf_count, set.time_point_count, set.tf_levels, level_lines, fault) ||
       !check_tf_levels(set, study.tf_count, k, level_lines, fault)) {
     return false;
   }

@@ -21,7 +21,6 @@ void print_counts(std::FILE* out, std::int32_t variable_count, std::int32_t cons
 void print_outcome(std::FILE* out, std::int32_t outcome, float optimum);
 
 // network: G x F, column by column.
-void print_network(std::FILE* out, const std::vector<double>& network, std::int32_t gene_count,
-                   std::int32_t tf_count);
+void print_network(std::FILE* out, const std::vector<double>& network, std::int32_t gene_count, std::int32_t tf_count);
 
 }  // namespace quarn

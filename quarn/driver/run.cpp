@@ -46,17 +46,17 @@ void complain_about_input(const InputFault& fault) {
 }
 
 std::string size_text(const Study& study, std::uint64_t bytes, const char* entry_kind) {
-  return "the tableau for M = " + std::to_string(study.constraint_count) + " constraints and N = " +
-         std::to_string(study.variable_count) + " variables needs " + std::to_string(bytes) + " bytes ((M + 2) x (N + 1) " +
-         entry_kind + " numbers)";
+  return "the tableau for M = " + std::to_string(study.constraint_count) +
+         " constraints and N = " + std::to_string(study.variable_count) + " variables needs " + std::to_string(bytes) +
+         " bytes ((M + 2) x (N + 1) " + entry_kind + " numbers)";
 }
 
 // Solves the study's program with the Real instantiation of the solver. The
 // tableau is created here and released on return; false when it cannot be
 // had, with the reason on standard error when `report_memory` is set.
 template <typename Real>
-bool solve(const Study& study, const SimplexOptions<Real>& options, std::uint64_t memory_in_use,
-           bool report_memory, SolveResult& result) {
+bool solve(const Study& study, const SimplexOptions<Real>& options, std::uint64_t memory_in_use, bool report_memory,
+           SolveResult& result) {
   const std::int32_t m = study.constraint_count;
   const std::int32_t n = study.variable_count;
   const std::uint64_t bytes = tableau_bytes(m, n, sizeof(Real));
@@ -79,8 +79,8 @@ bool solve(const Study& study, const SimplexOptions<Real>& options, std::uint64_
   std::vector<std::int32_t> nonbasic(static_cast<std::size_t>(n));
   std::vector<std::int32_t> basic(static_cast<std::size_t>(m));
   std::int32_t outcome = 0;
-  simplx(tableau.entries.data(), m, n, tableau.row_capacity, tableau.col_capacity, 0, 0, m, outcome,
-         nonbasic.data(), basic.data(), options);
+  simplx(tableau.entries.data(), m, n, tableau.row_capacity, tableau.col_capacity, 0, 0, m, outcome, nonbasic.data(),
+         basic.data(), options);
   const std::vector<Real> values = variable_values(tableau, basic, n);
   result.outcome = outcome;
   result.optimum = static_cast<float>(tableau.at(1, 1));
@@ -122,17 +122,17 @@ int run_quarn() {
   int status = kOptimalNetwork;
   const SolveResult* reported = &single;
   SolveResult redone;
-  if (!single.optimal) {
-    if (!program_is_bounded(study)) {
-      complain("the penalty weight is negative, so the program is unbounded: the network printed is not a solution");
-      status = kNotOptimal;
-    } else if (resolve_in_double(study, tableau_bytes(study.constraint_count, study.variable_count, sizeof(float)),
-                                 redone)) {
+  if (!program_is_bounded(study)) {
+    complain("the penalty weight is negative, so the program is unbounded: the network printed is not a solution");
+    status = kNotOptimal;
+  } else if (!single.optimal) {
+    if (resolve_in_double(study, tableau_bytes(study.constraint_count, study.variable_count, sizeof(float)), redone)) {
       complain("the single-precision solve was not optimal; the program was solved again in double precision");
       reported = &redone;
     } else {
-      complain("neither the single-precision solve nor the double-precision re-solve is optimal: "
-               "the network printed is not a solution");
+      complain(
+          "neither the single-precision solve nor the double-precision re-solve is optimal: "
+          "the network printed is not a solution");
       status = kNotOptimal;
     }
   }

@@ -72,8 +72,7 @@ bool satisfies_equalities(const Study& study, const std::vector<Real>& values) {
 }
 
 template std::vector<float> variable_values(const Tableau<float>&, const std::vector<std::int32_t>&, std::int32_t);
-template std::vector<double> variable_values(const Tableau<double>&, const std::vector<std::int32_t>&,
-                                             std::int32_t);
+template std::vector<double> variable_values(const Tableau<double>&, const std::vector<std::int32_t>&, std::int32_t);
 template std::vector<double> network_of(const Study&, const std::vector<float>&);
 template std::vector<double> network_of(const Study&, const std::vector<double>&);
 template bool satisfies_equalities(const Study&, const std::vector<float>&);

@@ -37,8 +37,7 @@ struct DataSet {
 
  private:
   static std::size_t at(std::int32_t row, std::int32_t t, std::int32_t row_length) {
-    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(row_length) +
-           static_cast<std::size_t>(t - 1);
+    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(row_length) + static_cast<std::size_t>(t - 1);
   }
 };
 
@@ -50,7 +49,7 @@ struct Study {
   std::int32_t tf_count = 0;    // F
   std::vector<std::string> gene_names;
   std::vector<std::string> tf_names;
-  std::vector<DataSet> data_sets;   // K entries, in file order
+  std::vector<DataSet> data_sets;     // K entries, in file order
   std::int32_t constraint_count = 0;  // M = G x (total number of intervals)
   std::int32_t variable_count = 0;    // N = 2 G F + 2 M
 };

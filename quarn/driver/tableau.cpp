@@ -9,8 +9,8 @@
 namespace quarn {
 
 std::uint64_t tableau_bytes(std::int64_t constraint_count, std::int64_t variable_count, std::size_t entry_bytes) {
-  const unsigned __int128 entries = static_cast<unsigned __int128>(constraint_count + 2) *
-                                    static_cast<unsigned __int128>(variable_count + 1);
+  const unsigned __int128 entries =
+      static_cast<unsigned __int128>(constraint_count + 2) * static_cast<unsigned __int128>(variable_count + 1);
   const unsigned __int128 bytes = entries * entry_bytes;
   constexpr auto most = std::numeric_limits<std::uint64_t>::max();
   return bytes > most ? most : static_cast<std::uint64_t>(bytes);
@@ -29,8 +29,7 @@ template <typename Real>
 bool create_tableau(std::int32_t constraint_count, std::int32_t variable_count, Tableau<Real>& tableau) {
   tableau.row_capacity = constraint_count + 2;
   tableau.col_capacity = variable_count + 1;
-  const auto entries =
-      static_cast<std::size_t>(tableau.row_capacity) * static_cast<std::size_t>(tableau.col_capacity);
+  const auto entries = static_cast<std::size_t>(tableau.row_capacity) * static_cast<std::size_t>(tableau.col_capacity);
   try {
     tableau.entries.assign(entries, Real{0});
   } catch (const std::bad_alloc&) {

@@ -31,8 +31,8 @@ bool write_network(const double* matrix, std::int32_t row_count, std::int32_t co
   for (std::int32_t i = 1; i <= row_count && ok; ++i) {
     std::string line;
     for (std::int32_t j = 1; j <= col_count; ++j) {
-      const auto at = static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(row_count) +
-                      static_cast<std::size_t>(i - 1);
+      const auto at =
+          static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(row_count) + static_cast<std::size_t>(i - 1);
       line += format_fixed(matrix[at], kFieldWidth, kDecimals);
     }
     line += kLineEnd;

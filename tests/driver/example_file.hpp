@@ -10,11 +10,36 @@ namespace example_file {
 
 inline const std::vector<std::string>& lines() {
   static const std::vector<std::string> text = {
-      "penalty weight", "0.5",        "log flag",  "0",         "capacity", "1",
-      "genes",          "2",          "gene names", "g1",       "g2",       "TFs",
-      "1",              "TF names",   "tf1",        "series A", "counts follow",
-      "genes, time points", "2 3",    "times",      "0 1 2",    "spare",    "0",
-      "gene rows",      "1 2 4",      "2 2 2",      "TF rows",  "1 2 3",    "END"};
+      "penalty weight",      // 1
+      "0.5",                 // 2
+      "log flag",            // 3
+      "0",                   // 4
+      "capacity",            // 5
+      "1",                   // 6
+      "genes",               // 7
+      "2",                   // 8
+      "gene names",          // 9
+      "g1",                  // 10
+      "g2",                  // 11
+      "TFs",                 // 12
+      "1",                   // 13
+      "TF names",            // 14
+      "tf1",                 // 15
+      "series A",            // 16
+      "counts follow",       // 17
+      "genes, time points",  // 18
+      "2 3",                 // 19
+      "times",               // 20
+      "0 1 2",               // 21
+      "spare",               // 22
+      "0",                   // 23
+      "gene rows",           // 24
+      "1 2 4",               // 25
+      "2 2 2",               // 26
+      "TF rows",             // 27
+      "1 2 3",               // 28
+      "END",                 // 29
+  };
   return text;
 }
 

@@ -64,8 +64,8 @@ inline GeneratedStudy generate_study(const StudySpec& spec) {
   }
 
   std::string& in = study.input_txt;
-  in += "penalty weight\n" + real17(spec.penalty_weight) + "\nlog flag\n0\ncapacity\n3\ngenes\n" +
-        std::to_string(g) + "\ngene names\n";
+  in += "penalty weight\n" + real17(spec.penalty_weight) + "\nlog flag\n0\ncapacity\n3\ngenes\n" + std::to_string(g) +
+        "\ngene names\n";
   for (int i = 1; i <= g; ++i) in += "gene" + std::to_string(i) + "\n";
   in += "TFs\n" + std::to_string(f) + "\nTF names\n";
   for (int j = 1; j <= f; ++j) in += "tf" + std::to_string(j) + "\n";
@@ -143,8 +143,8 @@ inline GeneratedStudy generate_study(const StudySpec& spec) {
   for (int i = 1; i <= g; ++i) {
     for (int j = 1; j <= f; ++j) {
       const std::string pair = std::to_string(i) + "_" + std::to_string(j);
-      objective += " + " + real17(spec.penalty_weight) + " u" + pair + " + " + real17(spec.penalty_weight) + " v" +
-                   pair + "\n";
+      objective +=
+          " + " + real17(spec.penalty_weight) + " u" + pair + " + " + real17(spec.penalty_weight) + " v" + pair + "\n";
     }
   }
   study.lp = "Minimize\n obj:\n" + objective + "Subject To\n" + rows + "End\n";

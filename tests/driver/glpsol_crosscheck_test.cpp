@@ -39,8 +39,13 @@ QuarnAnswer run_quarn_on(const std::string& input_txt) {
   answer.resolved = run.err.find(kResolveNotice) != std::string::npos;
   std::istringstream lines(run.out);
   std::string line;
+  std::string first_line;
   for (int number = 1; std::getline(lines, line); ++number) {
+    if (number == 1) first_line = line;
+    // Line 2 is N again, once, also when the program was solved twice.
+    if (number == 2) EXPECT_EQ(line, first_line.substr(0, 12));
     if (number == 3) answer.outcome = std::atoi(line.c_str());
+    if (number == 4) EXPECT_EQ(line, "  ");
     const auto label = line.find("Maximum of E.F. =");
     if (label != std::string::npos) answer.optimum = std::strtod(line.c_str() + label + 17, nullptr);
   }

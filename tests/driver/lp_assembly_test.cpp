@@ -66,12 +66,12 @@ TEST(LpAssembly, EveryEntryOfTheTableau) {
       expected[{r, u + 4 + 1}] = sigma * z[j - 1];
     }
   };
-  row(1, 2, 1, 1, 2, 0.1f);    // data set 1, gene 1
-  row(2, 1, -1, 2, 2, 0.1f);   // data set 1, gene 2: slope -1, row negated
-  row(3, 1, 1, 1, 1, 4);       // data set 2, gene 1, interval 1
-  row(4, 0, 1, 1, 3, 5);       // interval 2: slope 0 keeps the + form
-  row(5, 0, 1, 2, 1, 4);       // data set 2, gene 2
-  row(6, 0.5f, -1, 2, 3, 5);   // slope -0.5
+  row(1, 2, 1, 1, 2, 0.1f);   // data set 1, gene 1
+  row(2, 1, -1, 2, 2, 0.1f);  // data set 1, gene 2: slope -1, row negated
+  row(3, 1, 1, 1, 1, 4);      // data set 2, gene 1, interval 1
+  row(4, 0, 1, 1, 3, 5);      // interval 2: slope 0 keeps the + form
+  row(5, 0, 1, 2, 1, 4);      // data set 2, gene 2
+  row(6, 0.5f, -1, 2, 3, 5);  // slope -0.5
   for (int r = 1; r <= 8; ++r) {
     for (int c = 1; c <= 21; ++c) {
       const auto found = expected.find({r, c});
@@ -95,10 +95,10 @@ TEST(Solution, ValuesFromTheFirstBasicRowAndTheEqualityCheck) {
   const Study study = study_of(example_file::text());
   Tableau<float> t;
   ASSERT_TRUE(quarn::create_tableau(4, 12, t));
-  t.at(2, 1) = 1.0f;   // u11
-  t.at(3, 1) = 7.0f;   // an artificial: names no variable
-  t.at(4, 1) = 5.0f;   // u11 again: only the first row counts
-  t.at(5, 1) = 0.0f;   // w1 basic at level 0
+  t.at(2, 1) = 1.0f;  // u11
+  t.at(3, 1) = 7.0f;  // an artificial: names no variable
+  t.at(4, 1) = 5.0f;  // u11 again: only the first row counts
+  t.at(5, 1) = 0.0f;  // w1 basic at level 0
   const std::vector<std::int32_t> basic = {9, 13, 9, 1};
   const std::vector<float> values = quarn::variable_values(t, basic, 12);
   EXPECT_EQ(values, (std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));

@@ -59,8 +59,8 @@ std::string data_set_block(int time_points = 3) {
     times += std::to_string(t) + " ";
     row += "1 ";
   }
-  return "set\nc\nc\n2 " + std::to_string(time_points) + "\nt\n" + times + "\ns\n0\ng\n" + row + "\n" + row +
-         "\ntf\n" + row;
+  return "set\nc\nc\n2 " + std::to_string(time_points) + "\nt\n" + times + "\ns\n0\ng\n" + row + "\n" + row + "\ntf\n" +
+         row;
 }
 
 std::string head(int capacity) {
@@ -81,8 +81,7 @@ TEST(QuarnProgram, InputFaultsStopBeforeAnythingIsPrinted) {
       {"text before a value", with({{2, "weight 0.5"}}), 2, "\"weight\" is not a real number"},
       {"a real where an integer is needed", with({{4, "1.0"}}), 4, "\"1.0\" is not an integer"},
       {"an integer beyond 32 bits", with({{8, "4294967298"}}), 8, "is not an integer"},
-      {"a caption reached because a row holds too few values", with({{25, "1 2"}}), 27,
-       "\"TF\" is not a real number"},
+      {"a caption reached because a row holds too few values", with({{25, "1 2"}}), 27, "\"TF\" is not a real number"},
       {"no END line", example.substr(0, example.size() - 4), 29, "end of file before the END line"},
       {"end of file inside the head", head(1).substr(0, 20), 4, "end of file"},
       {"a quoted name without its closing quote", with({{10, "'g1"}}), 10, "no closing '"},
