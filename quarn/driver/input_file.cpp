@@ -247,6 +247,11 @@ bool read_input(std::istream& in, Study& study, InputFault& fault) {
 }
 
 bool read_input_file(const std::filesystem::path& path, Study& study, InputFault& fault) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    fault = {0, "cannot be opened: it is a directory"};
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     fault = {0, std::string("cannot be opened: ") + std::strerror(errno)};

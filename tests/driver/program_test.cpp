@@ -114,13 +114,16 @@ TEST(QuarnProgram, InputFaultsStopBeforeAnythingIsPrinted) {
   }
 }
 
-TEST(QuarnProgram, MissingInputFile) {
-  TempDir dir;
-  const RunResult run = run_program(QUARN_BIN, {}, dir.path());
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("input.txt: cannot be opened"), std::string::npos) << run.err;
-  EXPECT_FALSE(fs::exists(dir / "TRN.dat"));
+TEST(QuarnProgram, InputFileThatCannotBeOpened) {
+  for (bool directory : {false, true}) {
+    TempDir dir;
+    if (directory) fs::create_directory(dir / "input.txt");
+    const RunResult run = run_program(QUARN_BIN, {}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("input.txt: cannot be opened"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "TRN.dat"));
+  }
 }
 
 TEST(QuarnProgram, TooManyStrengthVariablesForThirtyTwoBits) {
