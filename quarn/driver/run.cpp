@@ -52,18 +52,17 @@ std::string size_text(const Study& study, std::uint64_t bytes, const char* entry
 }
 
 // Solves the study's program with the Real instantiation of the solver. The
-// tableau is created here and released on return; false when it cannot be
-// had, with the reason on standard error when `report_memory` is set.
+// tableau is created here and released on return, so that a re-solve never
+// holds two tableaus at once; false when it cannot be had, with the reason on
+// standard error when `report_memory` is set.
 template <typename Real>
-bool solve(const Study& study, const SimplexOptions<Real>& options, std::uint64_t memory_in_use, bool report_memory,
-           SolveResult& result) {
+bool solve(const Study& study, const SimplexOptions<Real>& options, bool report_memory, SolveResult& result) {
   const std::int32_t m = study.constraint_count;
   const std::int32_t n = study.variable_count;
   const std::uint64_t bytes = tableau_bytes(m, n, sizeof(Real));
   const std::uint64_t physical = physical_memory_bytes();
-  const std::uint64_t total = bytes > UINT64_MAX - memory_in_use ? UINT64_MAX : bytes + memory_in_use;
   const char* entry_kind = sizeof(Real) == sizeof(float) ? "single-precision" : "double-precision";
-  if (!fits_in_memory(total, physical)) {
+  if (!fits_in_memory(bytes, physical)) {
     if (report_memory) {
       complain(size_text(study, bytes, entry_kind) + ", more than the " + std::to_string(physical) +
                " bytes of physical memory");
@@ -98,11 +97,11 @@ bool program_is_bounded(const Study& study) {
 // The double-precision re-solve: phase two stops once no objective entry
 // exceeds 1e-9 of the largest cost, so that rounding residues on zero-cost
 // columns do not pass for improving ones.
-bool resolve_in_double(const Study& study, std::uint64_t memory_in_use, SolveResult& result) {
+bool resolve_in_double(const Study& study, SolveResult& result) {
   SimplexOptions<double> options;
   options.optimality_tolerance = 1e-9 * std::max(1.0, std::fabs(study.penalty_weight));
   options.print_var_count = false;
-  return solve(study, options, memory_in_use, false, result) && result.optimal;
+  return solve(study, options, false, result) && result.optimal;
 }
 
 }  // namespace
@@ -117,7 +116,7 @@ int run_quarn() {
   print_counts(stdout, study.variable_count, study.constraint_count);
 
   SolveResult single;
-  if (!solve(study, SimplexOptions<float>{}, 0, true, single)) return kFault;
+  if (!solve(study, SimplexOptions<float>{}, true, single)) return kFault;
 
   int status = kOptimalNetwork;
   const SolveResult* reported = &single;
@@ -126,7 +125,7 @@ int run_quarn() {
     complain("the penalty weight is negative, so the program is unbounded: the network printed is not a solution");
     status = kNotOptimal;
   } else if (!single.optimal) {
-    if (resolve_in_double(study, tableau_bytes(study.constraint_count, study.variable_count, sizeof(float)), redone)) {
+    if (resolve_in_double(study, redone)) {
       complain("the single-precision solve was not optimal; the program was solved again in double precision");
       reported = &redone;
     } else {
