@@ -101,7 +101,7 @@ bool resolve_in_double(const Study& study, SolveResult& result) {
   SimplexOptions<double> options;
   options.optimality_tolerance = 1e-9 * std::max(1.0, std::fabs(study.penalty_weight));
   options.print_var_count = false;
-  return solve(study, options, false, result) && result.optimal;
+  return solve(study, options, true, result) && result.optimal;
 }
 
 }  // namespace

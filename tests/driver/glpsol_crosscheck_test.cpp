@@ -43,9 +43,13 @@ QuarnAnswer run_quarn_on(const std::string& input_txt) {
   for (int number = 1; std::getline(lines, line); ++number) {
     if (number == 1) first_line = line;
     // Line 2 is N again, once, also when the program was solved twice.
-    if (number == 2) EXPECT_EQ(line, first_line.substr(0, 12));
+    if (number == 2) {
+      EXPECT_EQ(line, first_line.substr(0, 12));
+    }
     if (number == 3) answer.outcome = std::atoi(line.c_str());
-    if (number == 4) EXPECT_EQ(line, "  ");
+    if (number == 4) {
+      EXPECT_EQ(line, "  ");
+    }
     const auto label = line.find("Maximum of E.F. =");
     if (label != std::string::npos) answer.optimum = std::strtod(line.c_str() + label + 17, nullptr);
   }
@@ -89,7 +93,7 @@ bool expect_same_optimum(const StudySpec& spec) {
   EXPECT_EQ(quarn.status, 0) << describe(spec) << "\n" << quarn.err;
   EXPECT_EQ(quarn.outcome, 0) << describe(spec);
   // The optimum is printed with 7 significant digits from a float solve.
-  EXPECT_NEAR(quarn.optimum, -minimum, 2e-4 * std::max(1.0, std::fabs(minimum))) << describe(spec);
+  EXPECT_NEAR(quarn.optimum, -minimum, 5e-5 * std::max(1.0, std::fabs(minimum))) << describe(spec);
   return quarn.resolved;
 }
 
