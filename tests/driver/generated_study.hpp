@@ -20,7 +20,7 @@ enum class Units {
   natural,  // TF levels of a few to tens, slopes of several units per time unit
 };
 
-struct StudySpec {
+struct StudyRecipe {
   std::uint32_t seed = 1;
   Units units = Units::small;
   double penalty_weight = 0.1;
@@ -48,11 +48,11 @@ inline std::string real17(double value) {
   return buffer;
 }
 
-inline GeneratedStudy generate_study(const StudySpec& spec) {
-  std::mt19937 rng(spec.seed);
+inline GeneratedStudy generate_study(const StudyRecipe& recipe) {
+  std::mt19937 rng(recipe.seed);
   auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  const bool natural = spec.units == Units::natural;
+  const bool natural = recipe.units == Units::natural;
 
   GeneratedStudy study;
   const int g = study.genes = pick(3, 6);
@@ -64,7 +64,7 @@ inline GeneratedStudy generate_study(const StudySpec& spec) {
   }
 
   std::string& in = study.input_txt;
-  in += "penalty weight\n" + real17(spec.penalty_weight) + "\nlog flag\n0\ncapacity\n3\ngenes\n" + std::to_string(g) +
+  in += "penalty weight\n" + real17(recipe.penalty_weight) + "\nlog flag\n0\ncapacity\n3\ngenes\n" + std::to_string(g) +
         "\ngene names\n";
   for (int i = 1; i <= g; ++i) in += "gene" + std::to_string(i) + "\n";
   in += "TFs\n" + std::to_string(f) + "\nTF names\n";
@@ -143,8 +143,8 @@ inline GeneratedStudy generate_study(const StudySpec& spec) {
   for (int i = 1; i <= g; ++i) {
     for (int j = 1; j <= f; ++j) {
       const std::string pair = std::to_string(i) + "_" + std::to_string(j);
-      objective +=
-          " + " + real17(spec.penalty_weight) + " u" + pair + " + " + real17(spec.penalty_weight) + " v" + pair + "\n";
+      objective += " + " + real17(recipe.penalty_weight) + " u" + pair + " + " + real17(recipe.penalty_weight) + " v" +
+                   pair + "\n";
     }
   }
   study.lp = "Minimize\n obj:\n" + objective + "Subject To\n" + rows + "End\n";

@@ -12,7 +12,7 @@
 
 namespace {
 
-using generated::StudySpec;
+using generated::StudyRecipe;
 using generated::Units;
 using testing_support::read_file;
 using testing_support::run_program;
@@ -80,20 +80,20 @@ double glpsol_minimum(const std::string& lp) {
   return NAN;
 }
 
-std::string describe(const StudySpec& spec) {
-  return "seed " + std::to_string(spec.seed) + (spec.units == Units::natural ? ", natural" : ", small") +
-         " units, lambda " + std::to_string(spec.penalty_weight);
+std::string describe(const StudyRecipe& recipe) {
+  return "seed " + std::to_string(recipe.seed) + (recipe.units == Units::natural ? ", natural" : ", small") +
+         " units, lambda " + std::to_string(recipe.penalty_weight);
 }
 
 // Returns whether quarn needed its re-solve.
-bool expect_same_optimum(const StudySpec& spec) {
-  const auto study = generated::generate_study(spec);
+bool expect_same_optimum(const StudyRecipe& recipe) {
+  const auto study = generated::generate_study(recipe);
   const QuarnAnswer quarn = run_quarn_on(study.input_txt);
   const double minimum = glpsol_minimum(study.lp);
-  EXPECT_EQ(quarn.status, 0) << describe(spec) << "\n" << quarn.err;
-  EXPECT_EQ(quarn.outcome, 0) << describe(spec);
+  EXPECT_EQ(quarn.status, 0) << describe(recipe) << "\n" << quarn.err;
+  EXPECT_EQ(quarn.outcome, 0) << describe(recipe);
   // The optimum is printed with 7 significant digits from a float solve.
-  EXPECT_NEAR(quarn.optimum, -minimum, 5e-5 * std::max(1.0, std::fabs(minimum))) << describe(spec);
+  EXPECT_NEAR(quarn.optimum, -minimum, 5e-5 * std::max(1.0, std::fabs(minimum))) << describe(recipe);
   return quarn.resolved;
 }
 
