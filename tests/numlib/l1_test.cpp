@@ -73,6 +73,18 @@ std::vector<WorkedCase> worked_cases() {
        {-1, -2, -5},
        {-3, -4}},
       {"square system", {2, 2, {1, 1, 1, -1}, {3, 1}}, {2, 1}, {0, 0}, 0, 2, 1, 2, {1, 2}, {4, 3}},
+      // Stage 2 starts with columns 1 and 2 both scoring 1: the lower one
+      // enters, and of the many optima this one is returned.
+      {"tie between columns in stage 2",
+       {4, 3, {1, -1, 0, 1, -1, -1, -1, -1, -1, 1, 0, 1}, {-1, 1, -2, 0}},
+       {1.5, 2.5, -2},
+       {0, 0, 0, 0.5},
+       0.5,
+       3,
+       0,
+       4,
+       {1, 2, -3, 7},
+       {5, -4, -6}},
       {"all-zero column", {3, 1, {0, 0, 0}, {1, 2, 3}}, {0}, {1, 2, 3}, 6, 0, 0, 0, {2, 3, 4}, {1}},
   };
 }
@@ -110,6 +122,28 @@ TEST(L1, WorkedCasesInOversizedTableau) {
   for (const auto& c : worked_cases()) {
     expect_outcome(c, run_l1(c.system, 1.0e-6f, 3, 2), std::string(c.name) + " (3 spare rows, 2 spare columns)");
   }
+}
+
+// Once a column is set aside no later pivot touches it: the whole final
+// tableau, worked out by hand, with the first column (entries not above tol)
+// set aside before the second enters.
+TEST(L1, SetAsideColumnIsLeftAlone) {
+  const double tiny = 1.0e-7;
+  const L1Run got = run_l1({3, 2, {tiny, 1, tiny, -1, tiny, 0}, {1, 2, 3}});
+  const std::vector<std::vector<double>> expected = {
+      {tiny, 1, 1, 2},
+      {tiny, 1, 3, 4},
+      {tiny, 0, 3, 5},
+      {tiny + tiny + tiny, 0, 6, 1},
+      {1, 3, 0, 1},
+  };
+  for (std::int32_t i = 1; i <= got.R; ++i) {
+    for (std::int32_t j = 1; j <= got.C; ++j) {
+      EXPECT_EQ(got.cell(i, j), expected[i - 1][j - 1]) << "T(" << i << ", " << j << ")";
+    }
+  }
+  EXPECT_EQ(got.x, (std::vector<double>{0, 1}));
+  EXPECT_EQ(got.e, (std::vector<double>{0, 3, 3}));
 }
 
 TEST(L1, NoEquationsSetsEveryColumnAside) {
