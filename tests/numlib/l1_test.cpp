@@ -129,9 +129,9 @@ TEST(L1, WorkedCasesInOversizedTableau) {
 // set aside before the second enters.
 TEST(L1, SetAsideColumnIsLeftAlone) {
   const double tiny = 1.0e-7;
-  const L1Run got = run_l1({3, 2, {tiny, 1, tiny, -1, tiny, 0}, {1, 2, 3}});
+  const L1Run got = run_l1({3, 2, {tiny, 2, tiny, -2, tiny, 0}, {1, 2, 3}});
   const std::vector<std::vector<double>> expected = {
-      {tiny, 1, 1, 2},
+      {tiny, 0.5, 0.5, 2},
       {tiny, 1, 3, 4},
       {tiny, 0, 3, 5},
       {tiny + tiny + tiny, 0, 6, 1},
@@ -142,7 +142,7 @@ TEST(L1, SetAsideColumnIsLeftAlone) {
       EXPECT_EQ(got.cell(i, j), expected[i - 1][j - 1]) << "T(" << i << ", " << j << ")";
     }
   }
-  EXPECT_EQ(got.x, (std::vector<double>{0, 1}));
+  EXPECT_EQ(got.x, (std::vector<double>{0, 0.5}));
   EXPECT_EQ(got.e, (std::vector<double>{0, 3, 3}));
 }
 
@@ -169,7 +169,7 @@ TEST(L1, RatioBeyondLimitStopsEarly) {
 
 // No element at or below tol is a pivot: with a coarse tolerance the small
 // column looks dependent and is set aside.
-TEST(L1, EntriesNotAboveToleranceAreNoPivots) {
+TEST(L1Tolerance, EntriesNotAboveToleranceAreNoPivots) {
   const System s{2, 1, {1.0e-3, 1.0e-3}, {1, 2}};
   const L1Run fine = run_l1(s, 1.0e-6f);
   EXPECT_EQ(fine.rank(), 1);
@@ -178,6 +178,16 @@ TEST(L1, EntriesNotAboveToleranceAreNoPivots) {
   EXPECT_EQ(coarse.rank(), 0);
   EXPECT_EQ(coarse.x[0], 0);
   EXPECT_EQ(coarse.minimum_sum(), 3);
+}
+
+// Stage 2 stops once no column improves the objective by more than tol: with
+// tol = 0.3 the best column, which would lower the sum at a rate of 0.25, is
+// not taken (worked out by hand); a fine tolerance reaches the optimum 2.
+TEST(L1Tolerance, StageTwoStopsWithinTolerance) {
+  const System s{4, 2, {-1, 0, -2, -1, -2, 1, 2, 1}, {0, 2, 3, -1}};
+  const WorkedCase coarse{"tol 0.3", s, {-1.25, 0.5}, {-1.25, 0, 0, 1}, 2.25, 2, 0, 2, {-1, 2, -3, 6}, {4, 5}};
+  expect_outcome(coarse, run_l1(s, 0.3f), coarse.name);
+  EXPECT_NEAR(run_l1(s, 1.0e-6f).minimum_sum(), 2, 1.0e-12);
 }
 
 }  // namespace
