@@ -190,4 +190,14 @@ TEST(L1Tolerance, StageTwoStopsWithinTolerance) {
   EXPECT_NEAR(run_l1(s, 1.0e-6f).minimum_sum(), 2, 1.0e-12);
 }
 
+// With tol = 0.8 stage 2 picks column 2 (score 1.125) but none of its
+// entries exceeds tol: exit code 2, and the outputs of the last basis,
+// including basic residual values that are negative (worked out by hand).
+TEST(L1Tolerance, NoPivotRowInStageTwoStopsEarly) {
+  const System s{6, 2, {-0.5, 0.5, -0.25, 0.5, 0.75, -0.75, 0.5, -0.5, -1, 1, -1, -1}, {-2, -4, 1, 1, -3, 2}};
+  const WorkedCase stop{
+      "tol 0.8", s, {0.5, -2.5}, {-0.5, -2.625, -1.25, -0.5, 0, 0}, 1.375, 2, 2, 2, {-2, 1, 5, 6, -3, -4}, {-8, 7}};
+  expect_outcome(stop, run_l1(s, 0.8f), stop.name);
+}
+
 }  // namespace
