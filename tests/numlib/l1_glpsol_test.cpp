@@ -137,6 +137,15 @@ TEST(L1AgainstGlpsol, RandomOverdeterminedSystems) {
   }
 }
 
+TEST(L1AgainstGlpsol, LargerSystems) {
+  l1_testing::SystemMaker maker(31337);
+  for (int round = 0; round < 6; ++round) {
+    const std::int32_t n = maker.integer(8, 15);
+    const std::int32_t m = maker.integer(3 * n, 8 * n);
+    check_against_glpsol(maker.make(m, n, false), n);
+  }
+}
+
 // Whole numbers give many tied ratios and degenerate vertices; their columns
 // may also be dependent by chance.
 TEST(L1AgainstGlpsol, SmallWholeNumberSystemsWithTies) {
