@@ -85,6 +85,18 @@ std::vector<WorkedCase> worked_cases() {
        4,
        {1, 2, -3, 7},
        {5, -4, -6}},
+      // Once every row holds an unknown, the last unknown finds no row and
+      // is set aside.
+      {"fewer equations than unknowns",
+       {2, 3, {1, 2, 3, 4, 5, 6}, {1, 2}},
+       {0, 0, 1.0 / 3},
+       {0, 0},
+       0,
+       2,
+       0,
+       2,
+       {},
+       {}},
       {"all-zero column", {3, 1, {0, 0, 0}, {1, 2, 3}}, {0}, {1, 2, 3}, 6, 0, 0, 0, {2, 3, 4}, {1}},
   };
 }
