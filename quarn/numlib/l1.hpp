@@ -45,10 +45,13 @@
 //
 // Exit code 2 means a step chose an entering column but found no row to pivot
 // on. Besides stage 2 running out of pivot rows, this also covers a ratio test
-// whose every candidate ratio is 1.0e38 or larger (data scaled far beyond what
-// the method is meant for), in either stage: the run then stops the same way,
-// writing x, e, the rank, the pivot count and the sum of the basic residual
-// values from the current basis.
+// whose every remaining candidate ratio is 1.0e38 or larger (data scaled far
+// beyond what the method is meant for), in either stage: the run then stops
+// the same way, writing x, e, the rank, the pivot count and the sum of the
+// basic residual values from the current basis. After such a stop the sum may
+// include negative values of rows passed through, the rows of the unknowns are
+// not re-oriented, and after a stop in stage 1 the rank still counts the
+// unknowns not yet reached.
 //
 // A column with no usable pivot in stage 1 is set aside as linearly
 // dependent: its unknown stays 0 and the rank drops by one.
