@@ -19,11 +19,7 @@ constexpr std::string_view kSeparators = "\t\n\r ";
 // every fault can name the line it was found on.
 class LineSource {
  public:
-  explicit LineSource(const std::string& path) : path_(path), in_(path, std::ios::binary) {
-    if (!in_) fail_file("cannot open the file: " + std::string(std::strerror(errno)));
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) fail_file("cannot read the file: it is a directory");
-  }
+  LineSource(std::istream& in, const std::string& name) : path_(name), in_(in) {}
 
   // Reads the next line; `what` says what the layout expects there.
   const std::string& next(const std::string& what) {
@@ -45,7 +41,7 @@ class LineSource {
 
  private:
   std::string path_;
-  std::ifstream in_;
+  std::istream& in_;
   std::string line_;
   int number_ = 0;
 };
@@ -99,9 +95,9 @@ void read_matrix(LineSource& lines, const std::string& row_kind, int rows, int s
 
 }  // namespace
 
-ExpressionData read_expression_file(const std::string& path,
+ExpressionData read_expression_data(std::istream& in, const std::string& path,
                                     const std::function<void(const ExpressionCounts&)>& on_counts) {
-  LineSource lines(path);
+  LineSource lines(in, path);
   ExpressionData data;
   lines.next("the text before the gene count");
   data.counts.genes = read_count(lines, "gene count");
@@ -117,6 +113,17 @@ ExpressionData read_expression_file(const std::string& path,
   lines.next("the text before the TF rows");
   read_matrix(lines, "TF", data.counts.tfs, data.counts.samples, data.tf_levels);
   return data;
+}
+
+ExpressionData read_expression_file(const std::string& path,
+                                    const std::function<void(const ExpressionCounts&)>& on_counts) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Failure(kStatusFault, path + ": cannot open the file: " + std::strerror(errno));
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    throw Failure(kStatusFault, path + ": cannot read the file: it is a directory");
+  }
+  return read_expression_data(in, path, on_counts);
 }
 
 }  // namespace sorvik

@@ -30,6 +30,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,13 @@ struct ExpressionData {
   }
 };
 
+// Reads the file at `path`.
 ExpressionData read_expression_file(const std::string& path,
+                                    const std::function<void(const ExpressionCounts&)>& on_counts);
+
+// Reads the same layout from a stream opened in binary mode; `path` names it
+// in the messages.
+ExpressionData read_expression_data(std::istream& in, const std::string& path,
                                     const std::function<void(const ExpressionCounts&)>& on_counts);
 
 }  // namespace sorvik

@@ -19,11 +19,7 @@ constexpr int kFirstHeaderLine = 6;
 
 class ReportLines {
  public:
-  explicit ReportLines(const std::string& path) : path_(path), in_(path, std::ios::binary) {
-    if (!in_) {
-      throw Failure(kStatusFault, "cannot open the solver's report " + path + ": " + std::strerror(errno));
-    }
-  }
+  ReportLines(std::istream& in, const std::string& path) : path_(path), in_(in) {}
   bool next() {
     if (!std::getline(in_, line_)) return false;
     ++number_;
@@ -41,7 +37,7 @@ class ReportLines {
 
  private:
   std::string path_;
-  std::ifstream in_;
+  std::istream& in_;
   std::string line_;
   int number_ = 0;
 };
@@ -126,7 +122,13 @@ void read_column_table(ReportLines& lines, int genes, int tfs, SolutionReport& r
 }  // namespace
 
 SolutionReport read_solution_report(const std::string& path, int genes, int tfs) {
-  ReportLines lines(path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Failure(kStatusFault, "cannot open the solver's report " + path + ": " + std::strerror(errno));
+  return read_solution_report(in, path, genes, tfs);
+}
+
+SolutionReport read_solution_report(std::istream& in, const std::string& path, int genes, int tfs) {
+  ReportLines lines(in, path);
   SolutionReport report;
   report.status = read_up_to_header(lines);
   const std::size_t entries = static_cast<std::size_t>(genes) * tfs;

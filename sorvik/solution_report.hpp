@@ -21,6 +21,7 @@
 // exit status 1 naming the file, the line and the fault.
 #pragma once
 
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,5 +37,9 @@ struct SolutionReport {
 };
 
 SolutionReport read_solution_report(const std::string& path, int genes, int tfs);
+
+// Reads a report from a stream opened in binary mode; `path` names it in the
+// messages.
+SolutionReport read_solution_report(std::istream& in, const std::string& path, int genes, int tfs);
 
 }  // namespace sorvik
