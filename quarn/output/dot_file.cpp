@@ -1,13 +1,12 @@
 #include "quarn/output/dot_file.hpp"
 
 #include <array>
-#include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "quarn/output/atomic_file.hpp"
 #include "quarn/output/free_form.hpp"
 
 namespace quarn {
@@ -109,23 +108,15 @@ DotFileStatus write_dotfile(const char* names, const double* matrix, std::int32_
                  kFileName, static_cast<int>(r), static_cast<int>(c));
     return DotFileStatus::refused;
   }
-  std::FILE* out = std::fopen(kFileName, "wb");
-  if (out == nullptr) {
-    std::fprintf(stderr, "write_dotfile: cannot create %s: %s\n", kFileName, std::strerror(errno));
-    return DotFileStatus::cannot_create;
+  AtomicFile file;
+  std::string error;
+  if (file.open(kFileName, error)) {
+    // A failed write sets the stream's error flag, which commit reports.
+    const bool drawn = write_drawing(file.stream(), names, matrix, r, c, threshold);
+    if (file.commit(error) && drawn) return DotFileStatus::written;
   }
-  errno = 0;
-  bool ok = write_drawing(out, names, matrix, r, c, threshold);
-  ok = std::fflush(out) == 0 && ok;
-  const int write_errno = errno;
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok) {
-    const int reported = write_errno != 0 ? write_errno : errno;
-    std::fprintf(stderr, "write_dotfile: error writing %s: %s\n", kFileName,
-                 reported != 0 ? std::strerror(reported) : "write failed");
-    return DotFileStatus::write_failed;
-  }
-  return DotFileStatus::written;
+  std::fprintf(stderr, "write_dotfile: %s\n", error.c_str());
+  return file.creation_failed() ? DotFileStatus::cannot_create : DotFileStatus::write_failed;
 }
 
 }  // namespace quarn

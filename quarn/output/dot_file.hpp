@@ -22,12 +22,13 @@
 // All arguments are only read.
 //
 // The file: 27 fixed head lines, two lines per edge, one closing line, each
-// line ending in CR LF. It is created afresh on every call, replacing a file
-// of the same name, and closed before the call returns.
+// line ending in CR LF. It is replaced whole on every call (see
+// atomic_file.hpp): a call that fails leaves an earlier GRN.dot as it was.
 //
 // Checked: a call with r < 0, c < 0 or c > r is refused with a message on
 // standard error and writes no file (an existing GRN.dot is left as it is).
-// A file that cannot be created or written is reported on standard error.
+// A file that cannot be created or written is reported on standard error,
+// naming the file and the system's reason.
 // The routine never ends the process; the status says what happened.
 #pragma once
 
@@ -38,8 +39,8 @@ namespace quarn {
 enum class DotFileStatus {
   written,        // GRN.dot holds the drawing
   refused,        // bad counts; no file written
-  cannot_create,  // GRN.dot could not be created
-  write_failed,   // GRN.dot was created but writing or closing it failed
+  cannot_create,  // GRN.dot could not be created or replaced; the old one stays
+  write_failed,   // writing or closing the new GRN.dot failed; the old one stays
 };
 
 // Length of every node label in `names`.

@@ -1,9 +1,8 @@
 #include "quarn/output/network_file.hpp"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
+#include "quarn/output/atomic_file.hpp"
 #include "quarn/output/fixed_field.hpp"
 
 namespace quarn {
@@ -22,11 +21,8 @@ bool write_text(std::FILE* file, const std::string& text) {
 
 bool write_network(const double* matrix, std::int32_t row_count, std::int32_t col_count, std::string& error,
                    const std::filesystem::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = path.string() + ": cannot be created: " + std::strerror(errno);
-    return false;
-  }
+  AtomicFile file;
+  if (!file.open(path, error)) return false;
   bool ok = true;
   for (std::int32_t i = 1; i <= row_count && ok; ++i) {
     std::string line;
@@ -38,15 +34,10 @@ bool write_network(const double* matrix, std::int32_t row_count, std::int32_t co
     line += kLineEnd;
     // A row with no fields still ends a record of its own after the empty one.
     if (col_count == 0) line += kLineEnd;
-    ok = write_text(file, line);
+    ok = write_text(file.stream(), line);
   }
-  const int write_errno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!ok || !closed) {
-    error = path.string() + ": cannot be written: " + std::strerror(ok ? errno : write_errno);
-    return false;
-  }
-  return true;
+  // A failed write leaves the stream's error flag set, which commit reports.
+  return file.commit(error);
 }
 
 }  // namespace quarn

@@ -7,8 +7,9 @@
 // format_fixed: no sign on a value that rounds to zero, a 0 before the point
 // below 1, 25 asterisks for a value that does not fit, "NaN", "Infinity" or
 // "-Infinity" right-justified for values that are not finite. A matrix with
-// no columns writes two line ends per row. The file is created afresh on
-// every call, replacing any file of that name, and closed before returning.
+// no columns writes two line ends per row. The file is replaced whole on
+// every call (see atomic_file.hpp): a call that fails leaves any earlier
+// file of that name as it was.
 //
 // The matrix has row_count x col_count doubles stored column by column:
 // entry (i, j), both from 1, at (j - 1) x row_count + (i - 1).

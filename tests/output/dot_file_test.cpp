@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/small_filesystem.hpp"
 #include "support/test_support.hpp"
 
 namespace {
@@ -143,21 +144,32 @@ TEST_F(DotFileTest, BadCountsAreRefusedAndWriteNoFile) {
   EXPECT_EQ(read_file(dot_path()), "old");
 }
 
-TEST_F(DotFileTest, FileThatCannotBeCreatedOrWrittenIsReported) {
+TEST_F(DotFileTest, FileThatCannotBeReplacedIsReported) {
   const std::string names = labels({"a"});
   const double matrix[] = {1.0};
-
   fs::create_directory(dot_path());
   testing::internal::CaptureStderr();
   EXPECT_EQ(write_dotfile(names.data(), matrix, 1, 1, 0.0), DotFileStatus::cannot_create);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot create GRN.dot"), std::string::npos);
-  fs::remove(dot_path());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("GRN.dot: cannot be created: Is a directory"),
+            std::string::npos);
+  EXPECT_TRUE(fs::is_directory(dot_path()));
+}
 
-  // Every write to /dev/full fails with "no space left on device".
-  fs::create_symlink("/dev/full", dot_path());
+TEST_F(DotFileTest, AFullDiskKeepsTheEarlierDrawing) {
+  testing_support::SmallFilesystem disk;
+  SKIP_WITHOUT_SMALL_FILESYSTEM(disk);
+  fs::current_path(disk.path());
+  testing_support::write_file("GRN.dot", "earlier");
+  disk.fill();
+  const std::string names = labels({"a"});
+  const double matrix[] = {1.0};
   testing::internal::CaptureStderr();
   EXPECT_EQ(write_dotfile(names.data(), matrix, 1, 1, 0.0), DotFileStatus::write_failed);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("error writing GRN.dot"), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("GRN.dot: cannot be written: No space left on device"),
+            std::string::npos);
+  EXPECT_EQ(read_file("GRN.dot"), "earlier");
+  EXPECT_EQ(disk.other_entries({"GRN.dot", "filler"}), std::vector<std::string>{});
+  fs::current_path(saved_);
 }
 
 TEST_F(DotFileTest, GraphvizReadsTheDrawingAndDrawsEveryEdge) {

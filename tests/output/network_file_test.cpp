@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "output/small_filesystem.hpp"
 #include "support/test_support.hpp"
 
 namespace {
@@ -92,20 +93,29 @@ TEST(WriteNetwork, ReplacesTheFile) {
   EXPECT_EQ(write_and_read({-2}, 1, 1, dir), "          -2.000000000000\r\n");
 }
 
-TEST(WriteNetwork, FileThatCannotBeCreatedOrWritten) {
+TEST(WriteNetwork, FileThatCannotBeReplaced) {
   TempDir dir;
   const double one = 1;
   std::string error;
-  // A directory of that name cannot be opened as a file, whoever runs the test.
+  // A directory of that name cannot be replaced by a file, whoever runs the test.
   std::filesystem::create_directory(dir / "TRN.dat");
   EXPECT_FALSE(quarn::write_network(&one, 1, 1, error, dir / "TRN.dat"));
-  EXPECT_NE(error.find("TRN.dat: cannot be created"), std::string::npos) << error;
+  EXPECT_NE(error.find("TRN.dat: cannot be created: Is a directory"), std::string::npos) << error;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "TRN.dat"));
+}
 
-  // A full device accepts the open and fails the writes.
-  std::filesystem::create_symlink("/dev/full", dir / "full.dat");
-  error.clear();
-  EXPECT_FALSE(quarn::write_network(&one, 1, 1, error, dir / "full.dat"));
-  EXPECT_NE(error.find("full.dat: cannot be written"), std::string::npos) << error;
+TEST(WriteNetwork, AFullDiskKeepsTheEarlierFile) {
+  testing_support::SmallFilesystem disk;
+  SKIP_WITHOUT_SMALL_FILESYSTEM(disk);
+  testing_support::write_file(disk / "TRN.dat", "earlier");
+  disk.fill();
+  // 200 x 10 fields of 25 characters: far more than a stream buffer.
+  const std::vector<double> matrix(2000, 0.25);
+  std::string error;
+  EXPECT_FALSE(quarn::write_network(matrix.data(), 200, 10, error, disk / "TRN.dat"));
+  EXPECT_NE(error.find("TRN.dat: cannot be written: No space left on device"), std::string::npos) << error;
+  EXPECT_EQ(read_file(disk / "TRN.dat"), "earlier");
+  EXPECT_EQ(disk.other_entries({"TRN.dat", "filler"}), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+// AtomicFile: the target is replaced whole or stays as it was, and no
+// temporary is left behind, on success, on a full disk, in a read-only
+// directory and when the target cannot be replaced.
+#include "quarn/output/atomic_file.hpp"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "output/small_filesystem.hpp"
+#include "support/test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quarn::AtomicFile;
+using testing_support::read_file;
+using testing_support::SmallFilesystem;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+bool write_text(const fs::path& path, const std::string& text, std::string& error) {
+  AtomicFile file;
+  if (!file.open(path, error)) return false;
+  std::fputs(text.c_str(), file.stream());
+  return file.commit(error);
+}
+
+std::vector<std::string> entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST(AtomicFile, ReplacesTheOldFileWholeWithFreshPermissions) {
+  TempDir dir;
+  write_file(dir / "TRN.dat", std::string(5000, 'o'));
+  fs::permissions(dir / "TRN.dat", fs::perms::owner_read);
+  std::string error;
+  const mode_t mask = umask(022);
+  ASSERT_TRUE(write_text(dir / "TRN.dat", "new\r\n", error)) << error;
+  umask(mask);
+  EXPECT_EQ(read_file(dir / "TRN.dat"), "new\r\n");
+  EXPECT_EQ(fs::status(dir / "TRN.dat").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TRN.dat"});
+}
+
+TEST(AtomicFile, ANameWithoutADirectoryIsWrittenInTheWorkingDirectory) {
+  TempDir dir;
+  const fs::path saved = fs::current_path();
+  fs::current_path(dir.path());
+  std::string error;
+  EXPECT_TRUE(write_text("GRN.dot", "x", error)) << error;
+  fs::current_path(saved);
+  EXPECT_EQ(read_file(dir / "GRN.dot"), "x");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"GRN.dot"});
+}
+
+TEST(AtomicFile, AFileNotCommittedLeavesTheOldOneAndNoTemporary) {
+  TempDir dir;
+  write_file(dir / "TRN.dat", "old");
+  {
+    AtomicFile file;
+    std::string error;
+    ASSERT_TRUE(file.open(dir / "TRN.dat", error)) << error;
+    std::fputs("half", file.stream());
+    EXPECT_EQ(entries(dir.path()).size(), 2u);  // the temporary sits beside the old file
+  }
+  EXPECT_EQ(read_file(dir / "TRN.dat"), "old");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TRN.dat"});
+}
+
+TEST(AtomicFile, ATargetThatIsADirectoryCannotBeReplaced) {
+  TempDir dir;
+  fs::create_directory(dir / "TRN.dat");
+  std::string error;
+  AtomicFile file;
+  ASSERT_TRUE(file.open(dir / "TRN.dat", error)) << error;
+  EXPECT_FALSE(file.commit(error));
+  EXPECT_TRUE(file.creation_failed());
+  EXPECT_NE(error.find("TRN.dat: cannot be created: Is a directory"), std::string::npos) << error;
+  EXPECT_TRUE(fs::is_directory(dir / "TRN.dat"));
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TRN.dat"});
+}
+
+TEST(AtomicFile, AFullDiskLeavesTheOldFileAsItWas) {
+  SmallFilesystem disk;
+  SKIP_WITHOUT_SMALL_FILESYSTEM(disk);
+  write_file(disk / "TRN.dat", "old");
+  disk.fill();
+  std::string error;
+  // More than a stream buffer, so that writes fail before the commit as well.
+  AtomicFile file;
+  ASSERT_TRUE(file.open(disk / "TRN.dat", error)) << error;
+  for (int i = 0; i < 2000; ++i) std::fputs("0123456789", file.stream());
+  EXPECT_FALSE(file.commit(error));
+  EXPECT_FALSE(file.creation_failed());
+  EXPECT_NE(error.find("TRN.dat: cannot be written: No space left on device"), std::string::npos) << error;
+  EXPECT_EQ(read_file(disk / "TRN.dat"), "old");
+  EXPECT_EQ(disk.other_entries({"TRN.dat", "filler"}), std::vector<std::string>{});
+
+  // A short text fails only at the flush.
+  EXPECT_FALSE(write_text(disk / "TRN.dat", "new", error));
+  EXPECT_NE(error.find("cannot be written: No space left on device"), std::string::npos) << error;
+  EXPECT_EQ(read_file(disk / "TRN.dat"), "old");
+  EXPECT_EQ(disk.other_entries({"TRN.dat", "filler"}), std::vector<std::string>{});
+}
+
+TEST(AtomicFile, AReadOnlyDirectoryLeavesTheOldFileAsItWas) {
+  SmallFilesystem disk;
+  SKIP_WITHOUT_SMALL_FILESYSTEM(disk);
+  write_file(disk / "TRN.dat", "old");
+  ASSERT_TRUE(disk.make_read_only());
+  std::string error;
+  AtomicFile file;
+  EXPECT_FALSE(file.open(disk / "TRN.dat", error));
+  EXPECT_TRUE(file.creation_failed());
+  EXPECT_NE(error.find("TRN.dat: cannot be created: Read-only file system"), std::string::npos) << error;
+  EXPECT_EQ(read_file(disk / "TRN.dat"), "old");
+}
+
+}  // namespace
