@@ -3,8 +3,8 @@
 // bound are passed over before the run, so that every solve stays fast; the
 // reader itself is fuzzed at every size by fuzz_quarn_input.
 //
-// The run works in a private temporary directory, with standard input and
-// output on /dev/null. It must end with status 0, 1 or 3; whenever it ends
+// The run works in a private temporary directory, reading standard input
+// from an empty file there and writing standard output to another. It must end with status 0, 1 or 3; whenever it ends
 // with 0 or 3, TRN.dat must hold one complete line per gene.
 #include <unistd.h>
 
@@ -36,7 +36,9 @@ std::uintmax_t expected_network_bytes(std::int32_t genes, std::int32_t tfs) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char dir[] = "/tmp/fuzz_quarn_run.XXXXXX";
   if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
-  if (std::freopen("/dev/null", "r", stdin) == nullptr || std::freopen("/dev/null", "w", stdout) == nullptr) {
+  // An empty standard input ends every console pause at once.
+  std::ofstream("console_input").flush();
+  if (std::freopen("console_input", "r", stdin) == nullptr || std::freopen("console_output", "w", stdout) == nullptr) {
     std::abort();
   }
   return 0;
@@ -60,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::error_code ignored;
   std::filesystem::remove("TRN.dat", ignored);
+  // Keeps the console output from growing without end.
+  if (std::freopen("console_output", "w", stdout) == nullptr) std::abort();
 
   const int status = quarn::run_quarn();
   if (status != 0 && status != 1 && status != 3) std::abort();

@@ -51,14 +51,27 @@ AtomicFile::~AtomicFile() { discard(); }
 bool AtomicFile::open(const std::filesystem::path& path, std::string& error) {
   discard();
   path_ = path;
+  write_errno_ = 0;
+  struct stat target {};
+  direct_ = ::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode);
+  if (direct_) {
+    // A device or a pipe (say a link to /dev/null) is written as it is:
+    // renaming over it would replace it by a regular file.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ < 0) return fail(true, errno, error);
+    return open_stream(error);
+  }
   std::string pattern = ".";
   pattern.append(path.filename().string()).append(".XXXXXX");
   std::string name = (path.parent_path() / pattern).string();
-  fd_ = mkstemp(name.data());
+  fd_ = mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) return fail(true, errno, error);
   temporary_ = name;
-  write_errno_ = 0;
   if (fchmod(fd_, new_file_mode()) != 0) return fail(true, errno, error);
+  return open_stream(error);
+}
+
+bool AtomicFile::open_stream(std::string& error) {
   stream_ = fopencookie(this, "wb", {nullptr, &AtomicFile::write_through, nullptr, &AtomicFile::close_through});
   if (stream_ == nullptr) return fail(true, errno, error);
   return true;
@@ -68,11 +81,11 @@ bool AtomicFile::commit(std::string& error) {
   if (stream_ == nullptr) return fail(true, EBADF, error);
   // The flush to the device is where a file system that allocates late
   // reports a full disk.
-  if (std::fflush(stream_) == 0 && write_errno_ == 0 && fsync(fd_) != 0) write_errno_ = errno;
+  if (std::fflush(stream_) == 0 && write_errno_ == 0 && !direct_ && fsync(fd_) != 0) write_errno_ = errno;
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
   if (write_errno_ != 0 || !closed) return fail(false, write_errno_ != 0 ? write_errno_ : EIO, error);
-  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) return fail(true, errno, error);
+  if (!direct_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) return fail(true, errno, error);
   temporary_.clear();
   return true;
 }

@@ -5,7 +5,10 @@
 // write, the flush to the device and the close have succeeded. Until then,
 // and whenever anything fails, NAME stays exactly as it was, and the
 // temporary is removed. The new file gets the permissions a freshly created
-// file would get (0666 less the umask), whatever the old one had.
+// file would get (0666 less the umask), whatever the old one had. A target
+// that is a device or a pipe (a link to /dev/null or /dev/full, say) is not
+// replaced but written directly, since a rename would put a regular file in
+// its place.
 //
 // Usage: open(), write through stream(), then commit(). An AtomicFile that
 // is destroyed without a successful commit removes its temporary. Failures
@@ -44,6 +47,7 @@ class AtomicFile {
  private:
   static ssize_t write_through(void* cookie, const char* data, size_t size);
   static int close_through(void* cookie);
+  bool open_stream(std::string& error);
   bool fail(bool creating, int reason, std::string& error);
   void discard();
 
@@ -51,6 +55,7 @@ class AtomicFile {
   std::string temporary_;
   int fd_ = -1;
   int write_errno_ = 0;  // the reason of the first failed write or close
+  bool direct_ = false;  // the target is written in place
   std::FILE* stream_ = nullptr;
   bool creation_failed_ = false;
 };

@@ -47,6 +47,34 @@ bool call_is_sound(const void* tableau, std::int32_t m, std::int32_t n, std::int
 
 // One call's state: the caller's tableau and basis lists, and the work lists
 // that belong to this call.
+// Counts the exchanges since the objective of the running phase last rose
+// above its best value. A degenerate program, or rounding that undoes what an
+// exchange gained, can make the pivot rules visit the same bases for ever;
+// the call gives up once the count passes a bound that is far above the
+// stretches of degenerate exchanges of a solve that makes progress.
+template <typename Real>
+class StallGuard {
+ public:
+  StallGuard(std::int32_t m, std::int32_t n) : limit_(10 * (static_cast<std::int64_t>(m) + n) + 1000) {}
+  void start(Real objective) {
+    best_ = objective;
+    stalled_ = 0;
+  }
+  // True when the phase has made no progress for too long.
+  bool stalled_after(Real objective) {
+    if (objective > best_) {
+      start(objective);
+      return false;
+    }
+    return ++stalled_ > limit_;
+  }
+
+ private:
+  std::int64_t limit_;
+  std::int64_t stalled_ = 0;
+  Real best_ = 0;
+};
+
 template <typename Real>
 class TwoPhaseRun {
  public:
@@ -64,6 +92,7 @@ class TwoPhaseRun {
         nonbasic_(nonbasic),
         basic_(basic),
         options_(options),
+        guard_(m, n),
         phase_one_(static_cast<std::int64_t>(ge_count) + eq_count != 0) {}
 
   void start();
@@ -105,6 +134,7 @@ class TwoPhaseRun {
   std::vector<std::int32_t> candidate_cols_;  // columns that may still enter; earlier entries win ties
   std::vector<std::int32_t> candidate_rows_;  // always 1..m in order
   std::vector<std::int32_t> artificial_;      // per greater-or-equal row: 1 while its artificial is the row variable
+  StallGuard<Real> guard_;
   bool phase_one_;
 };
 
@@ -203,6 +233,7 @@ template <typename Real>
 bool TwoPhaseRun<Real>::phase_one(std::int32_t& outcome) {
   const Real tolerance = detail::kFeasibilityTolerance<Real>;
   fill_work_row();
+  guard_.start(t_(m_ + 2, 1));
   while (phase_one_) {
     std::int32_t kp = 0;
     Real v = 0;
@@ -233,12 +264,17 @@ bool TwoPhaseRun<Real>::phase_one(std::int32_t& outcome) {
     simp3(data_, row_capacity_, col_capacity_, m_ + 1, n_, ip, kp);
     after_phase_one_exchange(ip, kp);
     swap_variables(ip, kp);
+    if (guard_.stalled_after(t_(m_ + 2, 1))) {
+      outcome = kOutcomeStalled;
+      return true;
+    }
   }
   return false;
 }
 
 template <typename Real>
 std::int32_t TwoPhaseRun<Real>::phase_two() {
+  guard_.start(t_(1, 1));
   for (;;) {
     std::int32_t kp = 0;
     Real v = 0;
@@ -251,6 +287,7 @@ std::int32_t TwoPhaseRun<Real>::phase_two() {
     if (ip == 0) return 1;
     simp3(data_, row_capacity_, col_capacity_, m_, n_, ip, kp);
     swap_variables(ip, kp);
+    if (guard_.stalled_after(t_(1, 1))) return kOutcomeStalled;
   }
 }
 

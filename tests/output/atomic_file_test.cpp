@@ -89,6 +89,20 @@ TEST(AtomicFile, ATargetThatIsADirectoryCannotBeReplaced) {
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TRN.dat"});
 }
 
+TEST(AtomicFile, ADeviceIsWrittenInPlaceAndNotReplaced) {
+  TempDir dir;
+  fs::create_symlink("/dev/null", dir / "TRN.dat");
+  fs::create_symlink("/dev/full", dir / "GRN.dot");
+  std::string error;
+  EXPECT_TRUE(write_text(dir / "TRN.dat", "gone", error)) << error;
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_symlink(dir / "TRN.dat"));
+  EXPECT_FALSE(write_text(dir / "GRN.dot", "x", error));
+  EXPECT_NE(error.find("GRN.dot: cannot be written: No space left on device"), std::string::npos) << error;
+  EXPECT_TRUE(fs::is_symlink(dir / "GRN.dot"));
+  EXPECT_EQ(entries(dir.path()).size(), 2u);
+}
+
 TEST(AtomicFile, AFullDiskLeavesTheOldFileAsItWas) {
   SmallFilesystem disk;
   SKIP_WITHOUT_SMALL_FILESYSTEM(disk);
