@@ -1,10 +1,9 @@
 #include "sorvik/lp_model_writer.hpp"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <memory>
+#include <string>
 
+#include "sorvik/atomic_file.hpp"
 #include "sorvik/failure.hpp"
 
 namespace sorvik {
@@ -12,11 +11,6 @@ namespace sorvik {
 namespace {
 
 constexpr int kTermsPerLine = 8;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Counts terms and breaks the line after every eighth one.
 class LineWrap {
@@ -75,21 +69,18 @@ void write_constraints(std::FILE* out, const ExpressionData& data) {
   }
 }
 
-[[noreturn]] void fail(const std::string& path, int error) {
-  throw Failure(kStatusFault, "cannot write " + path + ": " + std::strerror(error));
-}
-
 }  // namespace
 
 void write_lp_model(const std::string& path, const ExpressionData& data, double penalty_weight) {
-  File out(std::fopen(path.c_str(), "w"));
-  if (!out) fail(path, errno);
-  write_objective(out.get(), data.counts, without_negative_zero(penalty_weight));
-  write_constraints(out.get(), data);
-  std::fputs("End\n", out.get());
-  const bool write_failed = std::ferror(out.get()) != 0;
-  const bool close_failed = std::fclose(out.release()) != 0;
-  if (write_failed || close_failed) fail(path, errno);
+  AtomicFile file;
+  std::string error;
+  if (!file.open(path, error)) throw Failure(kStatusFault, error);
+  std::FILE* out = file.stream();
+  write_objective(out, data.counts, without_negative_zero(penalty_weight));
+  write_constraints(out, data);
+  std::fputs("End\n", out);
+  // A failed write is kept by the file and reported here.
+  if (!file.commit(error)) throw Failure(kStatusFault, error);
 }
 
 }  // namespace sorvik

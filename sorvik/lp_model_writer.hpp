@@ -19,7 +19,9 @@
 // " + %f u(i,l) - %f v(i,l)". A negative zero TF level or penalty weight is
 // written as zero, since " + -0.000000 u(..)" is not readable as a term.
 //
-// Throws a Failure (exit status 1) when the file cannot be created or written.
+// The file is replaced whole (see atomic_file.hpp). Throws a Failure (exit
+// status 1) naming the file and the system's reason when it cannot be
+// created or written; an earlier file of that name then stays as it was.
 #pragma once
 
 #include <string>

@@ -1,8 +1,6 @@
 #include "sorvik/network_output.hpp"
 
-#include <cerrno>
-#include <cstring>
-
+#include "sorvik/atomic_file.hpp"
 #include "sorvik/failure.hpp"
 
 namespace sorvik {
@@ -21,14 +19,12 @@ void print_network(std::FILE* out, const std::vector<double>& network, int genes
 }
 
 void write_network_file(const std::string& path, const std::vector<double>& network, int genes, int tfs) {
-  std::FILE* out = std::fopen(path.c_str(), "w");
-  if (out == nullptr) throw Failure(kStatusFault, "cannot create " + path + ": " + std::strerror(errno));
-  print_network(out, network, genes, tfs);
-  const bool write_failed = std::ferror(out) != 0;
-  const bool close_failed = std::fclose(out) != 0;
-  if (write_failed || close_failed) {
-    throw Failure(kStatusFault, "cannot write " + path + ": " + std::strerror(errno));
-  }
+  AtomicFile file;
+  std::string error;
+  if (!file.open(path, error)) throw Failure(kStatusFault, error);
+  print_network(file.stream(), network, genes, tfs);
+  // A failed write is kept by the file and reported here.
+  if (!file.commit(error)) throw Failure(kStatusFault, error);
 }
 
 }  // namespace sorvik

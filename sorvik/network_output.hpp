@@ -17,8 +17,10 @@ std::vector<double> form_network(const std::vector<double>& u, const std::vector
 
 void print_network(std::FILE* out, const std::vector<double>& network, int genes, int tfs);
 
-// Creates or empties `path` and writes the network to it. Throws a Failure
-// (exit status 1) when the file cannot be created or written.
+// Writes the network to `path`, replacing the file whole (see
+// atomic_file.hpp). Throws a Failure (exit status 1) naming the file and the
+// system's reason when it cannot be created or written; an earlier file of
+// that name then stays as it was.
 void write_network_file(const std::string& path, const std::vector<double>& network, int genes, int tfs);
 
 }  // namespace sorvik

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 void remove_earlier_outputs(const std::string& data_file) {
-  for (const char* name : {kModelFile, kReportFile, kNetworkFile}) {
+  for (const char* name : {kReportFile}) {
     std::error_code error;
     if (fs::equivalent(name, data_file, error)) continue;
     fs::remove(name, error);

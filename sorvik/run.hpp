@@ -3,9 +3,10 @@
 // TRN.lp, runs the solver, reads its report TRN.out, prints the network and
 // writes it to TRN.dat, all in the working directory.
 //
-// Before reading, the run removes the TRN.lp, TRN.out and TRN.dat that an
-// earlier run left (any that is the data file itself stays), so that a run
-// which stops early leaves only the files it wrote itself.
+// Before reading, the run removes the TRN.out that an earlier run left (unless
+// it is the data file itself), so that no stale report is ever read. TRN.lp
+// and TRN.dat are replaced whole when they are written, so a run that stops
+// early leaves those of an earlier run as they were.
 //
 // With no genes there is nothing to solve: the model is written, the solver
 // is not run and TRN.dat is left empty.

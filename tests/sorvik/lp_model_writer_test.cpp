@@ -89,7 +89,8 @@ TEST(LpModelWriter, AFileThatCannotBeCreatedIsAFault) {
     FAIL() << "writing over a directory succeeded";
   } catch (const sorvik::Failure& failure) {
     EXPECT_EQ(failure.exit_status(), 1);
-    EXPECT_NE(std::string(failure.what()).find("cannot write"), std::string::npos) << failure.what();
+    EXPECT_NE(std::string(failure.what()).find("TRN.lp: cannot be created: Is a directory"), std::string::npos)
+        << failure.what();
   }
 }
 

@@ -43,7 +43,7 @@ struct Case {
   int status;
   const char* message;  // part of standard error
   const char* out;      // the whole of standard output
-  std::vector<std::string> files_after;
+  std::vector<std::string> files_after;  // the output files this run wrote
   Solver solver = Solver::real;
   std::string stand_in = {};
   bool earlier_outputs = false;  // a previous run's TRN.lp, TRN.out and TRN.dat are present
@@ -77,10 +77,17 @@ void run_case(const Case& c) {
     EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
   }
   for (const char* name : {"TRN.lp", "TRN.out", "TRN.dat"}) {
-    const bool expected = std::find(c.files_after.begin(), c.files_after.end(), name) != c.files_after.end();
-    EXPECT_EQ(fs::exists(dir / name), expected) << name;
-    if (expected && c.earlier_outputs) {
+    const bool written = std::find(c.files_after.begin(), c.files_after.end(), name) != c.files_after.end();
+    // TRN.lp and TRN.dat are replaced whole or not at all, so an earlier one
+    // that this run did not write stays as it was; an earlier TRN.out is
+    // always removed, so that it cannot pass for this run's report.
+    const bool kept = c.earlier_outputs && !written && std::string(name) != "TRN.out";
+    EXPECT_EQ(fs::exists(dir / name), written || kept) << name;
+    if (written && c.earlier_outputs) {
       EXPECT_NE(testing_support::read_file(dir / name), "earlier run\n") << name;
+    }
+    if (kept) {
+      EXPECT_EQ(testing_support::read_file(dir / name), "earlier run\n") << name;
     }
   }
 }
@@ -134,7 +141,7 @@ TEST(SorvikFailures, FaultyDataFilesStopBeforeTheModelIsWritten) {
       {"counts far beyond the file", "t\n2000000000\nt\n2000000000\nt\n2000000000\nt\n1 2\n", {"data.txt", "0.1"}, 1,
        "data.txt:8: the row of gene 0 holds 2 of its 2000000000 values",
        "data.txt\nGenes: 2000000000, TFs: 2000000000, Samples: 2000000000\n", {}},
-      {"earlier outputs are not left behind", "t\n1\nt\n1\nt\n2\nt\nabc 2\nt\n1 2\n", {"data.txt", "0.1"}, 1, "data.txt:8: value 0 of gene 0, 'abc'",
+      {"earlier TRN.lp and TRN.dat stay as they were, TRN.out goes", "t\n1\nt\n1\nt\n2\nt\nabc 2\nt\n1 2\n", {"data.txt", "0.1"}, 1, "data.txt:8: value 0 of gene 0, 'abc'",
        counts.c_str(), {}, Solver::real, {}, true},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,109 @@
+#include "sorvik/atomic_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace sorvik {
+
+namespace {
+
+// The permissions open(2) would give a new file: 0666 less the umask.
+mode_t new_file_mode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+// The stream writes through these two functions, so that the reason of the
+// first failed write is kept: stdio itself only remembers that one failed.
+ssize_t AtomicFile::write_through(void* cookie, const char* data, size_t size) {
+  auto& file = *static_cast<AtomicFile*>(cookie);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t written = ::write(file.fd_, data + done, size - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (file.write_errno_ == 0) file.write_errno_ = written < 0 ? errno : EIO;
+      return -1;
+    }
+    done += static_cast<size_t>(written);
+  }
+  return static_cast<ssize_t>(size);
+}
+
+int AtomicFile::close_through(void* cookie) {
+  auto& file = *static_cast<AtomicFile*>(cookie);
+  const int result = ::close(file.fd_);
+  if (result != 0 && file.write_errno_ == 0) file.write_errno_ = errno;
+  file.fd_ = -1;
+  return result;
+}
+
+AtomicFile::~AtomicFile() { discard(); }
+
+bool AtomicFile::open(const std::filesystem::path& path, std::string& error) {
+  discard();
+  path_ = path;
+  write_errno_ = 0;
+  struct stat target {};
+  direct_ = ::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode);
+  if (direct_) {
+    // A device or a pipe (say a link to /dev/null) is written as it is:
+    // renaming over it would replace it by a regular file.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ < 0) return fail(true, errno, error);
+    return open_stream(error);
+  }
+  std::string pattern = ".";
+  pattern.append(path.filename().string()).append(".XXXXXX");
+  std::string name = (path.parent_path() / pattern).string();
+  fd_ = mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) return fail(true, errno, error);
+  temporary_ = name;
+  if (fchmod(fd_, new_file_mode()) != 0) return fail(true, errno, error);
+  return open_stream(error);
+}
+
+bool AtomicFile::open_stream(std::string& error) {
+  stream_ = fopencookie(this, "wb", {nullptr, &AtomicFile::write_through, nullptr, &AtomicFile::close_through});
+  if (stream_ == nullptr) return fail(true, errno, error);
+  return true;
+}
+
+bool AtomicFile::commit(std::string& error) {
+  if (stream_ == nullptr) return fail(true, EBADF, error);
+  // The flush to the device is where a file system that allocates late
+  // reports a full disk.
+  if (std::fflush(stream_) == 0 && write_errno_ == 0 && !direct_ && fsync(fd_) != 0) write_errno_ = errno;
+  const bool closed = std::fclose(stream_) == 0;
+  stream_ = nullptr;
+  if (write_errno_ != 0 || !closed) return fail(false, write_errno_ != 0 ? write_errno_ : EIO, error);
+  if (!direct_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) return fail(true, errno, error);
+  temporary_.clear();
+  return true;
+}
+
+bool AtomicFile::fail(bool creating, int reason, std::string& error) {
+  creation_failed_ = creating;
+  error = path_.string() + (creating ? ": cannot be created: " : ": cannot be written: ") + std::strerror(reason);
+  discard();
+  return false;
+}
+
+void AtomicFile::discard() {
+  if (stream_ != nullptr) std::fclose(stream_);
+  stream_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+}  // namespace sorvik
