@@ -8,6 +8,7 @@
 
 #include "sorvik/failure.hpp"
 #include "sorvik/text_tokens.hpp"
+#include "sorvik/usable_memory.hpp"
 
 namespace sorvik {
 
@@ -47,7 +48,7 @@ class LineSource {
 };
 
 int read_count(LineSource& lines, const std::string& name) {
-  const auto tokens = split_tokens(lines.next("the " + name), kSeparators);
+  const auto tokens = first_tokens(lines.next("the " + name), kSeparators, 1);
   if (tokens.empty()) lines.fail_line("no " + name + " on this line");
   const auto count = parse_integer(tokens.front());
   if (!count) lines.fail_line("the " + name + " '" + std::string(tokens.front()) + "' is not an integer");
@@ -67,9 +68,35 @@ void check_counts(const ExpressionCounts& counts, const std::string& path) {
   }
 }
 
+std::string decimal(unsigned __int128 value) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+    value /= 10;
+  } while (value != 0);
+  return digits;
+}
+
+// The matrices a run holds: the gene and TF levels, and the u, v and network
+// tables of genes x TFs that the report and the output fill.
+void check_memory(const ExpressionCounts& counts, const std::string& path) {
+  using Wide = unsigned __int128;
+  const Wide genes = static_cast<Wide>(counts.genes);
+  const Wide tfs = static_cast<Wide>(counts.tfs);
+  const Wide samples = static_cast<Wide>(counts.samples);
+  const Wide bytes = ((genes + tfs) * samples + 3 * genes * tfs) * sizeof(double);
+  const std::uint64_t usable = usable_memory_bytes();
+  if (usable != 0 && bytes > usable) {
+    throw Failure(kStatusFault,
+                  path + ":6: the counts need " + decimal(bytes) +
+                      " bytes for the matrices ((genes + TFs) x samples levels and three genes x TFs tables of "
+                      "doubles), more than the " + std::to_string(usable) + " bytes of memory the run can still take");
+  }
+}
+
 // Appends the first `samples` tokens of one row to `levels`.
 void read_row(LineSource& lines, const std::string& row_name, int samples, std::vector<double>& levels) {
-  const auto tokens = split_tokens(lines.next("the row of " + row_name), kSeparators);
+  const auto tokens = first_tokens(lines.next("the row of " + row_name), kSeparators, static_cast<std::size_t>(samples));
   if (tokens.size() < static_cast<std::size_t>(samples)) {
     lines.fail_line("the row of " + row_name + " holds " + std::to_string(tokens.size()) + " of its " +
                     std::to_string(samples) + " values");
@@ -107,6 +134,7 @@ ExpressionData read_expression_data(std::istream& in, const std::string& path,
   data.counts.samples = read_count(lines, "sample count");
   on_counts(data.counts);
   check_counts(data.counts, path);
+  check_memory(data.counts, path);
 
   lines.next("the text before the gene rows");
   read_matrix(lines, "gene", data.counts.genes, data.counts.samples, data.gene_levels);

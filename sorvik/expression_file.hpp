@@ -20,7 +20,10 @@
 // CR LF files read like LF files. Every line of the layout must be present,
 // the discarded ones included; blank lines count as lines. The counts and the
 // levels are complete numbers (see text_tokens.hpp). A count may not be
-// negative, and S may be 0 only when G and T are 0 too.
+// negative, and S may be 0 only when G and T are 0 too. Counts whose
+// matrices ((G + T) x S levels and three G x T tables for the network, all
+// doubles) would not fit in the memory the program can still take
+// (usable_memory.hpp) are refused before any row is read.
 //
 // Any fault throws a Failure with exit status 1 whose message names the file,
 // the line and what is wrong. The counts callback runs once all three counts

@@ -89,7 +89,7 @@ std::optional<StrengthColumn> parse_column_name(std::string_view name) {
 
 void read_column_table(ReportLines& lines, int genes, int tfs, SolutionReport& report) {
   while (lines.next()) {
-    const auto tokens = split_tokens(lines.line(), kFieldSeparators);
+    const auto tokens = first_tokens(lines.line(), kFieldSeparators, 4);
     if (tokens.size() < 2) continue;
     const std::string name(tokens[1]);
     if (name[0] != 'u' && name[0] != 'v') continue;
@@ -104,7 +104,7 @@ void read_column_table(ReportLines& lines, int genes, int tfs, SolutionReport& r
     if (tokens.size() == 2) {
       // A long name stands alone; its status and activity open the next line.
       if (!lines.next()) lines.malformed("the report ends before the fields of column " + name);
-      const auto fields = split_tokens(lines.line(), kFieldSeparators);
+      const auto fields = first_tokens(lines.line(), kFieldSeparators, 2);
       if (fields.size() < 2) lines.malformed("no status and activity for column " + name);
       activity_text = fields[1];
     } else {

@@ -43,16 +43,20 @@ bool is_decimal_real(std::string_view token) {
 
 }  // namespace
 
-std::vector<std::string_view> split_tokens(std::string_view line, std::string_view separators) {
+std::vector<std::string_view> first_tokens(std::string_view line, std::string_view separators, std::size_t most) {
   std::vector<std::string_view> tokens;
   std::size_t at = line.find_first_not_of(separators);
-  while (at != std::string_view::npos) {
+  while (at != std::string_view::npos && tokens.size() < most) {
     const std::size_t end = line.find_first_of(separators, at);
     const std::size_t length = (end == std::string_view::npos ? line.size() : end) - at;
     tokens.push_back(line.substr(at, length));
     at = end == std::string_view::npos ? end : line.find_first_not_of(separators, end);
   }
   return tokens;
+}
+
+std::vector<std::string_view> split_tokens(std::string_view line, std::string_view separators) {
+  return first_tokens(line, separators, line.size());
 }
 
 std::optional<int> parse_integer(std::string_view token) {

@@ -11,6 +11,7 @@
 //            forms, "inf" and "nan" are not numbers here.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@
 namespace sorvik {
 
 std::vector<std::string_view> split_tokens(std::string_view line, std::string_view separators);
+
+// The first `most` tokens of the line (fewer when it holds fewer): a line of
+// any length costs no more than the tokens the reader takes from it.
+std::vector<std::string_view> first_tokens(std::string_view line, std::string_view separators, std::size_t most);
 
 std::optional<int> parse_integer(std::string_view token);
 

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <limits>
 
+#include "quarn/driver/usable_memory.hpp"
+
 namespace quarn {
 
 namespace {
@@ -197,6 +199,34 @@ bool check_block_counts(std::size_t k, std::int32_t block_genes, std::int32_t n,
   return true;
 }
 
+// Bytes of the tables the study holds so far.
+std::uint64_t table_bytes(const Study& study) {
+  std::uint64_t values = 0;
+  for (const DataSet& set : study.data_sets) values += set.gene_levels.size() + set.tf_levels.size() + set.slopes.size();
+  return values * sizeof(double);
+}
+
+// A slash ends a row early, so a short file can stand for rows of any
+// length: the rows of data set k are only stored when they fit in the memory
+// the program can still take, with the line numbers kept while it is read.
+bool check_data_set_memory(std::size_t k, const Study& study, std::int32_t n, std::int64_t line,
+                           InputFault& fault) {
+  const auto genes = static_cast<std::uint64_t>(study.gene_count);
+  const auto tfs = static_cast<std::uint64_t>(study.tf_count);
+  const auto points = static_cast<std::uint64_t>(n);
+  const std::uint64_t kept = (genes * points + tfs * points + genes * (points - 1)) * sizeof(double);
+  const std::uint64_t while_read = std::max(genes, tfs) * points * sizeof(std::int64_t);
+  const std::uint64_t needed = table_bytes(study) + kept + while_read;
+  const std::uint64_t usable = usable_memory_bytes();
+  if (usable != 0 && needed > usable) {
+    return fail(fault, line,
+                "data set " + std::to_string(k) + ": the level and slope tables would need " +
+                    std::to_string(needed) + " bytes, more than the " + std::to_string(usable) +
+                    " bytes of memory the run can still take");
+  }
+  return true;
+}
+
 bool read_data_set(ReadSteps& steps, Study& study, std::int64_t header_line, InputFault& fault) {
   const std::size_t k = study.data_sets.size() + 1;
   if (!check_data_set_number(k, study, header_line, fault)) return false;
@@ -205,7 +235,10 @@ bool read_data_set(ReadSteps& steps, Study& study, std::int64_t header_line, Inp
   // count, and a time-point count of 0.
   std::int32_t counts[2] = {study.gene_count, 0};
   if (!steps.integers(counts, fault)) return false;
-  if (!check_block_counts(k, counts[0], counts[1], study, steps.line_number(), fault)) return false;
+  if (!check_block_counts(k, counts[0], counts[1], study, steps.line_number(), fault) ||
+      !check_data_set_memory(k, study, counts[1], steps.line_number(), fault)) {
+    return false;
+  }
 
   DataSet set;
   set.time_point_count = counts[1];

@@ -18,6 +18,9 @@
 // equal consecutive time points, levels and slopes that are not finite, and
 // slopes, interval-start TF levels and a penalty weight that do not fit a
 // single-precision number, since those enter the single-precision tableau.
+// It also refuses, on its counts line, a data set whose rows would not fit
+// in the memory the program can still take (usable_memory.hpp), before any
+// of them is stored; the tableau is checked by the run once all is read.
 #pragma once
 
 #include <filesystem>

@@ -1,5 +1,7 @@
 #include "quarn/driver/tableau.hpp"
 
+#include "quarn/driver/usable_memory.hpp"
+
 #include <unistd.h>
 
 #include <limits>
@@ -29,6 +31,11 @@ template <typename Real>
 bool create_tableau(std::int32_t constraint_count, std::int32_t variable_count, Tableau<Real>& tableau) {
   tableau.row_capacity = constraint_count + 2;
   tableau.col_capacity = variable_count + 1;
+  // Filling the tableau touches every page of it: memory that is promised but
+  // not there would get the program killed halfway.
+  if (!fits_in_memory(tableau_bytes(constraint_count, variable_count, sizeof(Real)), usable_memory_bytes())) {
+    return false;
+  }
   const auto entries = static_cast<std::size_t>(tableau.row_capacity) * static_cast<std::size_t>(tableau.col_capacity);
   try {
     tableau.entries.assign(entries, Real{0});

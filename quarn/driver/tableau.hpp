@@ -43,7 +43,8 @@ std::uint64_t physical_memory_bytes();
 bool fits_in_memory(std::uint64_t bytes, std::uint64_t available);
 
 // Creates the tableau for M constraints and N variables with every entry 0.
-// Returns false when the memory cannot be had.
+// Returns false when the memory cannot be had, also when it is more than the
+// program can still take (see usable_memory.hpp).
 template <typename Real>
 bool create_tableau(std::int32_t constraint_count, std::int32_t variable_count, Tableau<Real>& tableau);
 

@@ -139,7 +139,7 @@ TEST(SorvikFailures, FaultyDataFilesStopBeforeTheModelIsWritten) {
       {"a value that overflows", "t\n1\nt\n1\nt\n2\nt\n1 1e400\nt\n1 2\n", {"data.txt", "0.1"}, 1, "data.txt:8: value 1 of gene 0, '1e400'",
        counts.c_str(), {}},
       {"counts far beyond the file", "t\n2000000000\nt\n2000000000\nt\n2000000000\nt\n1 2\n", {"data.txt", "0.1"}, 1,
-       "data.txt:8: the row of gene 0 holds 2 of its 2000000000 values",
+       "data.txt:6: the counts need 160000000000000000000 bytes for the matrices",
        "data.txt\nGenes: 2000000000, TFs: 2000000000, Samples: 2000000000\n", {}},
       {"earlier TRN.lp and TRN.dat stay as they were, TRN.out goes", "t\n1\nt\n1\nt\n2\nt\nabc 2\nt\n1 2\n", {"data.txt", "0.1"}, 1, "data.txt:8: value 0 of gene 0, 'abc'",
        counts.c_str(), {}, Solver::real, {}, true},

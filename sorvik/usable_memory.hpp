@@ -1,0 +1,20 @@
+// How much more memory the program can take before the system refuses it or
+// kills the program for it, so that a data set too large for the machine is
+// refused with a message up front instead of dying halfway.
+//
+// The smallest of: the memory the system reports available (MemAvailable in
+// /proc/meminfo, else the physical memory); the room left under the control
+// group's memory limit (version 2 memory.max, version 1
+// memory.limit_in_bytes); the room left under the address-space and
+// data-segment limits (RLIMIT_AS, RLIMIT_DATA). 0 when none of them can be
+// read, in which case callers let every size through. (quarn carries the
+// same function; sorvik links nothing of quarn.)
+#pragma once
+
+#include <cstdint>
+
+namespace sorvik {
+
+std::uint64_t usable_memory_bytes();
+
+}  // namespace sorvik
