@@ -1,6 +1,6 @@
 // A file system of a few kilobytes, mounted for one test, to show what the
 // writers do on a full disk and in a read-only directory for real: a tmpfs
-// of 16 KiB mounted on a fresh temporary directory and unmounted afterwards.
+// of 64 KiB mounted on a fresh temporary directory and unmounted afterwards.
 //
 // Mounting needs root (CI and the development machines have it); where it is
 // refused, mounted() is false and the test skips itself with
@@ -22,7 +22,7 @@ namespace testing_support {
 class SmallFilesystem {
  public:
   SmallFilesystem() {
-    mounted_ = ::mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, "size=16k,mode=0777") == 0;
+    mounted_ = ::mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, "size=64k,mode=0777") == 0;
     if (!mounted_) reason_ = std::strerror(errno);
   }
   ~SmallFilesystem() {
@@ -47,7 +47,7 @@ class SmallFilesystem {
 
   // Makes the whole file system read-only; false when the remount is refused.
   bool make_read_only() const {
-    return ::mount(nullptr, dir_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=16k") == 0;
+    return ::mount(nullptr, dir_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
   }
 
   // The names in the directory other than `keep`, such as a temporary left
