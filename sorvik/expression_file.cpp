@@ -24,10 +24,13 @@ class LineSource {
 
   // Reads the next line; `what` says what the layout expects there.
   const std::string& next(const std::string& what) {
-    if (!std::getline(in_, line_)) {
-      if (in_.bad()) fail_file("cannot read line " + std::to_string(number_ + 1));
-      fail_file("the file ends before line " + std::to_string(number_ + 1) + ", which should hold " +
-                what);
+    const LineRead read = read_line(in_, line_);
+    if (read == LineRead::too_long) {
+      fail_file("line " + std::to_string(number_ + 1) + " is longer than " + std::to_string(kLongestLine) +
+                " characters");
+    }
+    if (read == LineRead::end_of_file) {
+      fail_file("the file ends before line " + std::to_string(number_ + 1) + ", which should hold " + what);
     }
     ++number_;
     return line_;

@@ -15,8 +15,8 @@
 //   lines 9+G .. 8+G+T  one row per TF, TF 0 first, as the gene rows
 //   after that          not read
 //
-// A line is everything up to a line feed, of any length; the last line needs
-// no line feed. Tokens are separated by spaces, tabs and carriage returns, so
+// A line is everything up to a line feed, of at most kLongestLine characters
+// (text_tokens.hpp); the last line needs no line feed. Tokens are separated by spaces, tabs and carriage returns, so
 // CR LF files read like LF files. Every line of the layout must be present,
 // the discarded ones included; blank lines count as lines. The counts and the
 // levels are complete numbers (see text_tokens.hpp). A count may not be

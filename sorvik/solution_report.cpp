@@ -21,7 +21,12 @@ class ReportLines {
  public:
   ReportLines(std::istream& in, const std::string& path) : path_(path), in_(in) {}
   bool next() {
-    if (!std::getline(in_, line_)) return false;
+    const LineRead read = read_line(in_, line_);
+    if (read == LineRead::too_long) {
+      throw Failure(kStatusFault, path_ + ":" + std::to_string(number_ + 1) + ": malformed report: the line is longer than " +
+                                      std::to_string(kLongestLine) + " characters");
+    }
+    if (read == LineRead::end_of_file) return false;
     ++number_;
     return true;
   }

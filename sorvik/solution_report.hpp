@@ -15,7 +15,8 @@
 // w and s columns, blank lines, the closing sections) are passed over. A
 // column listed twice keeps its later activity; a column not listed counts 0.
 //
-// A report that cannot be opened, has no header line, or has a u or v line
+// A report that cannot be opened, has a line longer than kLongestLine
+// (text_tokens.hpp), has no header line, or has a u or v line
 // whose name is not u(i,j) or v(i,j) with i in 0..genes-1 and j in 0..tfs-1,
 // or whose activity is missing or not a number, is malformed: a Failure with
 // exit status 1 naming the file, the line and the fault.

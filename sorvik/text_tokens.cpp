@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <streambuf>
 #include <string>
 
 namespace sorvik {
@@ -42,6 +43,21 @@ bool is_decimal_real(std::string_view token) {
 }
 
 }  // namespace
+
+LineRead read_line(std::istream& in, std::string& line) {
+  // Read straight from the buffer, so that a line can be refused once it is
+  // too long.
+  constexpr auto kEnd = std::char_traits<char>::eof();
+  std::streambuf& buffer = *in.rdbuf();
+  line.clear();
+  auto c = buffer.sbumpc();
+  if (c == kEnd) return LineRead::end_of_file;
+  for (; c != kEnd && c != '\n'; c = buffer.sbumpc()) {
+    if (line.size() == kLongestLine) return LineRead::too_long;
+    line.push_back(std::char_traits<char>::to_char_type(c));
+  }
+  return LineRead::line;
+}
 
 std::vector<std::string_view> first_tokens(std::string_view line, std::string_view separators, std::size_t most) {
   std::vector<std::string_view> tokens;

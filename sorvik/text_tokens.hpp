@@ -1,5 +1,11 @@
-// Splitting a line into tokens and converting tokens to numbers, shared by the
-// expression data file reader, the report reader and the command line.
+// Reading lines, splitting a line into tokens and converting tokens to
+// numbers, shared by the expression data file reader, the report reader and
+// the command line.
+//
+// A line is everything up to a line feed, which is consumed and not part of
+// it; the last line needs no line feed. A line may hold at most kLongestLine
+// characters: a longer one (a file that is a link to an endless device, say)
+// is refused before it has taken more memory than that.
 //
 // A token is a maximal run of characters outside the given separator set.
 // A number token must be complete: the whole token is the number, so "1x",
@@ -12,11 +18,19 @@
 #pragma once
 
 #include <cstddef>
+#include <istream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace sorvik {
+
+inline constexpr std::size_t kLongestLine = std::size_t{1} << 28;
+
+enum class LineRead { line, end_of_file, too_long };
+
+LineRead read_line(std::istream& in, std::string& line);
 
 std::vector<std::string_view> split_tokens(std::string_view line, std::string_view separators);
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <streambuf>
+#include <string>
 
 #include "quarn/driver/study.hpp"
 
@@ -65,12 +67,31 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 }  // namespace
 
 bool ReadSteps::next_line(InputFault& fault) {
-  if (!std::getline(in_, line_)) {
+  // Read straight from the buffer, so that a line can be refused once it is
+  // too long, before it has taken the memory that an endless one would.
+  constexpr auto kEnd = std::char_traits<char>::eof();
+  std::streambuf& buffer = *in_.rdbuf();
+  line_.clear();
+  bool read_any = false;
+  bool line_feed = false;
+  for (auto c = buffer.sbumpc(); c != kEnd; c = buffer.sbumpc()) {
+    read_any = true;
+    if (c == '\n') {
+      line_feed = true;
+      break;
+    }
+    if (line_.size() == kLongestLine) {
+      fault = {line_number_ + 1, "the line is longer than " + std::to_string(kLongestLine) + " characters"};
+      return false;
+    }
+    line_.push_back(std::char_traits<char>::to_char_type(c));
+  }
+  if (!read_any) {
     fault = {line_number_ + 1, "end of file before the END line"};
     return false;
   }
   ++line_number_;
-  if (!line_.empty() && line_.back() == '\r' && !in_.eof()) line_.pop_back();
+  if (line_feed && !line_.empty() && line_.back() == '\r') line_.pop_back();
   return true;
 }
 

@@ -22,10 +22,15 @@
 //   - marker: the first three characters of the line as they stand, padded
 //     with blanks when the line is shorter.
 //
+// A line may hold at most kLongestLine characters: a longer one (an input
+// that is a link to an endless device, say) is a fault, found before it has
+// taken more memory than that.
+//
 // A step that fails leaves a fault with the number of the line where it
 // happened (at the end of the input: one past the last line).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <span>
@@ -33,6 +38,8 @@
 #include <vector>
 
 namespace quarn {
+
+inline constexpr std::size_t kLongestLine = std::size_t{1} << 28;
 
 struct InputFault {
   std::int64_t line = 0;  // 0: the fault belongs to no line

@@ -145,6 +145,15 @@ TEST(QuarnRobustness, HostileInputsStopWithAMessageAndNoNetworkFile) {
   }
 }
 
+TEST(QuarnRobustness, AnEndlessInputIsRefusedAtItsFirstLine) {
+  TempDir dir;
+  fs::create_symlink("/dev/zero", dir / "input.txt");
+  const RunResult run = run_quarn_in(dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("input.txt: line 1: the line is longer than 268435456 characters"), std::string::npos)
+      << run.err;
+}
+
 TEST(QuarnRobustness, AFullDiskKeepsTheEarlierNetworkFile) {
   SmallFilesystem disk;
   SKIP_WITHOUT_SMALL_FILESYSTEM(disk);

@@ -83,6 +83,15 @@ TEST(SorvikRobustness, AReadOnlyDirectoryKeepsTheEarlierFiles) {
   expect_earlier_files(disk);
 }
 
+TEST(SorvikRobustness, AnEndlessDataFileIsRefusedAtItsFirstLine) {
+  TempDir dir;
+  const RunResult run = sorvik_test::run_sorvik(dir.path(), {"/dev/zero", "0.1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "/dev/zero\n");
+  EXPECT_NE(run.err.find("/dev/zero: line 1 is longer than 268435456 characters"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(dir / "TRN.lp"));
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitizerBuild = true;
 #else
