@@ -14,7 +14,9 @@ root=$(pwd)
 
 cmake -S . -B "$build_dir" -DGRN_FUZZ=ON -DGRN_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" --target fuzz_quarn_input fuzz_quarn_run fuzz_sorvik_expression \
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+cmake --build "$build_dir" -j "$jobs" --target fuzz_quarn_input fuzz_quarn_run fuzz_sorvik_expression \
   fuzz_sorvik_report
 
 status=0

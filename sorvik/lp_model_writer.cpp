@@ -52,7 +52,9 @@ void write_objective(std::FILE* out, const ExpressionCounts& counts, double weig
 void write_constraints(std::FILE* out, const ExpressionData& data) {
   const ExpressionCounts& counts = data.counts;
   LineWrap wrap(out);
-  for (int i = 0; i < counts.genes; ++i) {
+  // A write that failed (a full disk) fails the whole file: the rest of a
+  // large model is not formatted for nothing.
+  for (int i = 0; i < counts.genes && std::ferror(out) == 0; ++i) {
     for (int k = 0; k < counts.samples; ++k) {
       for (int l = 0; l < counts.tfs; ++l) {
         const double y = without_negative_zero(data.tf_level(l, k));

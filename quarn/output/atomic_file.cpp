@@ -12,7 +12,8 @@ namespace quarn {
 
 namespace {
 
-// The permissions open(2) would give a new file: 0666 less the umask.
+// The permissions open(2) would give a new file: 0666 less the umask. The
+// umask can only be read by setting it; the programs have one thread.
 mode_t new_file_mode() {
   const mode_t mask = umask(0);
   umask(mask);
