@@ -157,11 +157,11 @@ void expect_agrees(const LinearProgram& lp, const ReferenceResult& ref, double r
 
 TEST(SimplxCrossCheck, AgreesWithGlpsolOnRandomPrograms) {
   // Seeds 1..400. The float routine works to single precision with absolute
-  // tolerances, so on a few programs of this kind (about one in 1500 beyond
-  // this range) rounding decides: an entry that should be 0 comes out just
-  // below -1.0e-6 and is pivoted on, a zero cost on a ray comes out positive,
-  // or phase one's objective misses -1.0e-4. The double routine agreed with
-  // glpsol on every one of the first 5000.
+  // tolerances, so on a few programs of this kind (3 of the seeds 401..5000)
+  // rounding decides: an entry that should be 0 comes out just below -1.0e-6
+  // and is pivoted on, a zero cost on a ray comes out positive, or phase
+  // one's objective misses -1.0e-4. The double routine agreed with glpsol on
+  // all of the seeds 1..5000.
   constexpr std::uint32_t kPrograms = 400;
   std::int32_t seen[3] = {0, 0, 0};  // infeasible, optimal, unbounded
   for (std::uint32_t seed = 1; seed <= kPrograms; ++seed) {
