@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
+
+#include "netexport/export_options.hpp"
 
 namespace quarn {
 
@@ -42,16 +42,6 @@ ParsedOptions usage_error(const std::string& fault) {
   return parsed;
 }
 
-// A complete, finite, non-negative decimal number, a plus sign allowed.
-bool parse_threshold(const std::string& text, double& threshold) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  if (begin != end && *begin == '+') ++begin;
-  const auto result = std::from_chars(begin, end, threshold);
-  return begin != end && result.ec == std::errc() && result.ptr == end && std::isfinite(threshold) &&
-         threshold >= 0;
-}
-
 // A complete decimal integer of at least 1 that fits an int.
 bool parse_thread_count(const std::string& text, int& threads) {
   const char* end = text.data() + text.size();
@@ -68,19 +58,9 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
   app.set_version_flag("--version", std::string("quarn ") + GRN_VERSION, "Print the program's version and exit");
   app.set_help_flag("-h,--help", "Print this help and exit");
 
-  std::string edges, dot, svg, threshold_text, threads_text;
+  const netexport::ExportOptions export_options(app);
+  std::string threads_text;
   bool per_gene = false;
-  auto* edges_option = app.add_option("--edges", edges, "Write the network as a tab-separated edge list to FILE")
-                           ->type_name("FILE");
-  auto* dot_option = app.add_option("--dot", dot, "Write the network as a Graphviz DOT drawing to FILE")
-                         ->type_name("FILE");
-  auto* svg_option =
-      app.add_option("--svg", svg, "Render the drawing to FILE as SVG with Graphviz's dot (it must be installed)")
-          ->type_name("FILE");
-  auto* threshold_option =
-      app.add_option("--threshold", threshold_text,
-                     "Only pairs with |strength| > X are edges (default 0: every non-zero strength)")
-          ->type_name("X");
   app.add_flag("--per-gene", per_gene, "Solve one linear program per gene instead of one for the whole network");
   auto* threads_option =
       app.add_option("--threads", threads_text, "With --per-gene, solve up to N genes at once (N >= 1)")
@@ -105,16 +85,8 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
   }
 
   netexport::ExportRequest& exports = parsed.options.exports;
-  for (auto [option, value, target] : {std::tuple{edges_option, &edges, &exports.edges_file},
-                                       std::tuple{dot_option, &dot, &exports.dot_file},
-                                       std::tuple{svg_option, &svg, &exports.svg_file}}) {
-    if (option->count() == 0) continue;
-    if (value->empty()) return usage_error(option->get_name() + " needs a file name");
-    *target = *value;
-  }
-  if (threshold_option->count() > 0 && !parse_threshold(threshold_text, exports.threshold)) {
-    return usage_error("--threshold '" + threshold_text + "' is not a finite non-negative decimal number");
-  }
+  const std::string export_fault = export_options.take(exports);
+  if (!export_fault.empty()) return usage_error(export_fault);
   if (threads_option->count() > 0) {
     int threads = 0;
     if (!parse_thread_count(threads_text, threads)) {
