@@ -15,6 +15,12 @@ namespace netexport {
 
 namespace fs = std::filesystem;
 
+void remove_partial_file(const fs::path& path) {
+  // Only a regular file: a device or pipe named as the output stays.
+  std::error_code ignored;
+  if (fs::is_regular_file(fs::symlink_status(path, ignored))) fs::remove(path, ignored);
+}
+
 namespace {
 
 bool write_text(const fs::path& path, const std::string& text, std::string& error) {
@@ -28,8 +34,7 @@ bool write_text(const fs::path& path, const std::string& text, std::string& erro
   const bool closed = std::fclose(out) == 0;
   if (written && closed) return true;
   error = "cannot write " + path.string() + ": " + std::strerror(written ? errno : write_errno);
-  std::error_code ignored;
-  fs::remove(path, ignored);
+  remove_partial_file(path);
   return false;
 }
 

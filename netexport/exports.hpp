@@ -6,7 +6,7 @@
 // Each file is created afresh. An SVG without a DOT file is rendered from a
 // temporary DOT file, removed afterwards. The first file that cannot be
 // written ends the writing with the reason; a file left half-written is
-// removed.
+// removed when it is a regular file (remove_partial_file).
 #pragma once
 
 #include <filesystem>
@@ -30,6 +30,10 @@ struct ExportRequest {
 
 // False with the reason in `error` when a file could not be written.
 bool write_exports(const ExportRequest& request, const NamedNetwork& network, std::string& error);
+
+// Removes `path` when it is a regular file (not through a symbolic link); a
+// device, pipe or link named as an output is left alone.
+void remove_partial_file(const std::filesystem::path& path);
 
 // A file the program reads or writes on its own, under the name a message
 // uses for it.

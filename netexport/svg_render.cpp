@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "netexport/exports.hpp"
+
 extern char** environ;
 
 namespace netexport {
@@ -16,8 +18,7 @@ namespace {
 constexpr const char* kRenderer = "dot";
 
 bool fail(const std::filesystem::path& svg_file, const std::string& reason, std::string& error) {
-  std::error_code ignored;
-  std::filesystem::remove(svg_file, ignored);
+  remove_partial_file(svg_file);
   error = "cannot draw " + svg_file.string() + ": " + reason;
   return false;
 }

@@ -2,8 +2,8 @@
 //   dot -Tsvg -o SVG_FILE DOT_FILE
 // waiting for it to end. dot's own messages go to this program's standard
 // error. A dot that cannot be found or started, that fails or that is
-// stopped by a signal is an error; the SVG file is then removed, so that no
-// partial picture is left.
+// stopped by a signal is an error; the SVG file is then removed (when it is
+// a regular file), so that no partial picture is left.
 #pragma once
 
 #include <filesystem>
