@@ -13,7 +13,8 @@ constexpr double kThickestPen = 5.0;
 
 std::string pen_width(double strength, double strongest) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.2f", kThinnestPen + (kThickestPen - kThinnestPen) * std::fabs(strength) / strongest);
+  std::snprintf(text, sizeof text, "%.2f",
+                kThinnestPen + (kThickestPen - kThinnestPen) * std::fabs(strength) / strongest);
   return text;
 }
 

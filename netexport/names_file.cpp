@@ -38,8 +38,9 @@ bool read_names_file(const std::filesystem::path& path, std::size_t gene_count, 
   }
   if (lines.size() != gene_count + tf_count) {
     error = file + " holds " + std::to_string(lines.size()) + " names, but the data have " +
-            std::to_string(gene_count) + " genes and " + std::to_string(tf_count) + " TFs: " +
-            std::to_string(gene_count + tf_count) + " names are needed, the gene names first, then the TF names";
+            std::to_string(gene_count) + " genes and " + std::to_string(tf_count) +
+            " TFs: " + std::to_string(gene_count + tf_count) +
+            " names are needed, the gene names first, then the TF names";
     return false;
   }
   names.genes.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(gene_count));

@@ -42,7 +42,8 @@ bool render_svg(const std::filesystem::path& dot_file, const std::filesystem::pa
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return fail(svg_file, std::string("cannot wait for dot: ") + std::strerror(errno), error);
   }
-  if (WIFSIGNALED(status)) return fail(svg_file, "dot was stopped by signal " + std::to_string(WTERMSIG(status)), error);
+  if (WIFSIGNALED(status))
+    return fail(svg_file, "dot was stopped by signal " + std::to_string(WTERMSIG(status)), error);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     return fail(svg_file, "dot failed with exit status " + std::to_string(WEXITSTATUS(status)), error);
   }

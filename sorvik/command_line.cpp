@@ -1,7 +1,6 @@
 #include "sorvik/command_line.hpp"
 
 #include <CLI/CLI.hpp>
-
 #include <memory>
 #include <vector>
 
@@ -59,9 +58,7 @@ std::string help_text(const CLI::App& app) {
   return help;
 }
 
-[[noreturn]] void usage_error(const std::string& fault) {
-  throw Failure(kStatusUsage, fault + "\n" + kUsage);
-}
+[[noreturn]] void usage_error(const std::string& fault) { throw Failure(kStatusUsage, fault + "\n" + kUsage); }
 
 double penalty_weight(const std::string& weight_text) {
   const auto weight = parse_real(weight_text);

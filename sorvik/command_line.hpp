@@ -11,6 +11,8 @@
 //                    and TFs tf<j>, 0-based
 //   --per-gene       solve the genes one at a time
 //   --threads N      how many genes to solve at once (a positive integer)
+//                    (both are parsed here; main refuses them while the
+//                    per-gene mode is not part of the build)
 //   --help, --version
 // Any other command line is a usage error: a Failure with exit status 2 whose
 // message says what is wrong and shows the usage. So is an option file that

@@ -66,7 +66,8 @@ netexport::NamedNetwork names_for_exports(const CommandLine& command_line, const
   return network;
 }
 
-void write_exports(const CommandLine& command_line, netexport::NamedNetwork& named, const std::vector<double>& network) {
+void write_exports(const CommandLine& command_line, netexport::NamedNetwork& named,
+                   const std::vector<double>& network) {
   if (!command_line.exports.any()) return;
   named.strengths = network;
   std::string error;

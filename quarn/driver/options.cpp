@@ -1,7 +1,6 @@
 #include "quarn/driver/options.hpp"
 
 #include <CLI/CLI.hpp>
-
 #include <charconv>
 
 #include "netexport/export_options.hpp"
@@ -96,8 +95,8 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
   }
   parsed.options.per_gene = per_gene;
 
-  const std::string clash =
-      netexport::clashing_files(exports, {{"the input file input.txt", "input.txt"}, {"the network file TRN.dat", "TRN.dat"}});
+  const std::string clash = netexport::clashing_files(
+      exports, {{"the input file input.txt", "input.txt"}, {"the network file TRN.dat", "TRN.dat"}});
   if (!clash.empty()) return usage_error(clash);
   return parsed;
 }

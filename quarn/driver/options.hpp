@@ -7,6 +7,8 @@
 //   --threshold X    only pairs with |strength| > X are edges (default 0)
 //   --per-gene       solve the genes one at a time
 //   --threads N      how many genes to solve at once (a positive integer)
+//                    (both are parsed here; main refuses them while the
+//                    per-gene mode is not part of the build)
 //   --help, --version
 // An unknown option, a positional argument, a missing or bad value, or an
 // option file that is input.txt, TRN.dat or another option's file is a usage

@@ -166,7 +166,8 @@ int run_quarn(const netexport::ExportRequest& exports) {
     complain(error);
     return kFault;
   }
-  if (exports.any() && !netexport::write_exports(exports, named_network(study, *reported, reported == &single), error)) {
+  if (exports.any() &&
+      !netexport::write_exports(exports, named_network(study, *reported, reported == &single), error)) {
     complain(error);
     return kFault;
   }

@@ -26,7 +26,8 @@ using testing_support::write_file;
 
 const fs::path kDocumented = fs::path(FIXTURES_DIR) / "driver" / "documented_example";
 
-RunResult run_quarn(const TempDir& dir, const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+RunResult run_quarn(const TempDir& dir, const std::vector<std::string>& args,
+                    const std::vector<std::string>& env = {}) {
   return run_program(QUARN_BIN, args, dir.path(), std::nullopt, env);
 }
 
@@ -117,8 +118,9 @@ TEST(QuarnOptions, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("Usage: quarn [OPTIONS]\n", 0), 0u) << help.out;
-    for (const char* text : {"--edges FILE", "--dot FILE", "--svg FILE", "--threshold X", "default 0", "--per-gene",
-                             "--threads N", "--version", "input.txt", "TRN.dat", "Exit status", "3  the run finished"}) {
+    for (const char* text :
+         {"--edges FILE", "--dot FILE", "--svg FILE", "--threshold X", "default 0", "--per-gene", "--threads N",
+          "--version", "input.txt", "TRN.dat", "Exit status", "3  the run finished"}) {
       EXPECT_NE(help.out.find(text), std::string::npos) << text;
     }
   }
@@ -134,7 +136,7 @@ TEST(QuarnOptions, Faults) {
     const char* what;
     std::vector<std::string> args;
     int status;
-    std::string message;  // part of standard error
+    std::string message;   // part of standard error
     bool network_written;  // TRN.dat, and the full report on standard output
     bool input = true;     // an input.txt is in the working directory
     bool no_dot = false;   // dot is not on the PATH
@@ -151,15 +153,31 @@ TEST(QuarnOptions, Faults) {
       {"threads not whole", {"--threads=1.5"}, 2, "--threads '1.5' is not a positive integer", false},
       {"per-gene not built", {"--per-gene"}, 2, "quarn: --per-gene is not available in this build", false},
       {"threads not built", {"--threads", "2"}, 2, "quarn: --threads is not available in this build", false},
-      {"edge list over TRN.dat", {"--edges", "TRN.dat"}, 2, "--edges TRN.dat names the same file as the network file",
+      {"edge list over TRN.dat",
+       {"--edges", "TRN.dat"},
+       2,
+       "--edges TRN.dat names the same file as the network file",
        false},
       {"drawing over input.txt", {"--dot", "./input.txt"}, 2, "names the same file as the input file input.txt", false},
       {"two options, one file", {"--dot", "n", "--svg", "n"}, 2, "--svg n names the same file as --dot n", false},
-      {"unwritable edge list", {"--edges", "no/such/e.tsv"}, 1, "quarn: cannot create no/such/e.tsv: No such file", true},
+      {"unwritable edge list",
+       {"--edges", "no/such/e.tsv"},
+       1,
+       "quarn: cannot create no/such/e.tsv: No such file",
+       true},
       {"unwritable drawing", {"--dot", "no/such/n.dot"}, 1, "quarn: cannot create no/such/n.dot", true},
-      {"dot not installed", {"--svg", "n.svg"}, 1, "quarn: cannot draw n.svg: Graphviz's dot program was not found", true,
-       true, true},
-      {"dot fails", {"--svg", "no/such/n.svg"}, 1, "quarn: cannot draw no/such/n.svg: dot failed with exit status", true},
+      {"dot not installed",
+       {"--svg", "n.svg"},
+       1,
+       "quarn: cannot draw n.svg: Graphviz's dot program was not found",
+       true,
+       true,
+       true},
+      {"dot fails",
+       {"--svg", "no/such/n.svg"},
+       1,
+       "quarn: cannot draw no/such/n.svg: dot failed with exit status",
+       true},
       {"no input, no files", {"--edges", "e.tsv", "--dot", "n.dot"}, 1, "input.txt", false, false},
   };
   for (const Case& c : cases) {
@@ -200,7 +218,8 @@ TEST(QuarnOptions, ExampleStudyEdgeListIsTheKnownNetwork) {
   ASSERT_EQ(run.status, 0) << run.err;
   std::map<std::pair<std::string, std::string>, double> known;
   const auto known_rows = read_tsv(read_file(fs::path(EXAMPLES_DIR) / "known_network.tsv"));
-  for (std::size_t r = 1; r < known_rows.size(); ++r) known[{known_rows[r][0], known_rows[r][1]}] = std::stod(known_rows[r][2]);
+  for (std::size_t r = 1; r < known_rows.size(); ++r)
+    known[{known_rows[r][0], known_rows[r][1]}] = std::stod(known_rows[r][2]);
   ASSERT_EQ(known.size(), 7u);
   const auto rows = read_tsv(read_file(dir / "edges.tsv"));
   ASSERT_EQ(rows.size(), known.size() + 1);

@@ -1,13 +1,14 @@
 // The drawing: exact text of a small network, quoting of names, and
 // Graphviz's own dot reading drawings with awkward names and drawing every
 // edge and node.
+#include "netexport/dot_drawing.hpp"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "netexport/dot_drawing.hpp"
 #include "support/test_support.hpp"
 
 namespace {
@@ -73,7 +74,8 @@ TEST(DotDrawing, GraphvizDrawsEveryNodeAndEdgeOfAwkwardNames) {
   const std::vector<std::string> tfs = {"x", "edge [color=green]", "\\\"", "Ω;}"};
   NamedNetwork net{genes, tfs, {}};
   for (std::size_t i = 0; i < genes.size(); ++i) {
-    for (std::size_t j = 0; j < tfs.size(); ++j) net.strengths.push_back((i + j) % 3 == 0 ? 0.0 : (i % 2 ? -1.0 : 0.5) * (j + 1));
+    for (std::size_t j = 0; j < tfs.size(); ++j)
+      net.strengths.push_back((i + j) % 3 == 0 ? 0.0 : (i % 2 ? -1.0 : 0.5) * (j + 1));
   }
   std::size_t edges = 0;
   for (double s : net.strengths) edges += s != 0;

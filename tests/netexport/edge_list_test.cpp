@@ -1,5 +1,7 @@
 // The edge list and the ranking it shares with the drawing: which pairs are
 // edges, their order, the strength text and the names.
+#include "netexport/edge_list.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "netexport/edge_list.hpp"
 #include "netexport/named_network.hpp"
 
 namespace {

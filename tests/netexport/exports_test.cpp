@@ -1,8 +1,9 @@
 // Writing the requested files: what is written, files that cannot be
 // written, an SVG without a DOT file, a missing dot, and requests that would
 // overwrite one file with another.
-#include <gtest/gtest.h>
+#include "netexport/exports.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -11,7 +12,6 @@
 
 #include "netexport/dot_drawing.hpp"
 #include "netexport/edge_list.hpp"
-#include "netexport/exports.hpp"
 #include "support/test_support.hpp"
 
 namespace {
@@ -120,9 +120,14 @@ TEST(Exports, ClashingFiles) {
   const std::vector<Case> cases = {
       {"all distinct", dir / "e.tsv", dir / "n.dot", dir / "n.svg", ""},
       {"edges on the data file", dir / "data.txt", {}, {}, " names the same file as the data file"},
-      {"through a symbolic link", {}, dir / "link.txt", {}, "--dot " + (dir / "link.txt").string() + " names the same file as the data file"},
+      {"through a symbolic link",
+       {},
+       dir / "link.txt",
+       {},
+       "--dot " + (dir / "link.txt").string() + " names the same file as the data file"},
       {"a file not yet made", {}, {}, dir / "sub/../TRN.dat", "--svg"},
-      {"two options", dir / "a", dir / "b", dir / "a", "--svg " + (dir / "a").string() + " names the same file as --edges"},
+      {"two options", dir / "a", dir / "b", dir / "a",
+       "--svg " + (dir / "a").string() + " names the same file as --edges"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,10 +1,11 @@
 // The names file: gene names then TF names, one per line.
+#include "netexport/names_file.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "netexport/names_file.hpp"
 #include "support/test_support.hpp"
 
 namespace {

@@ -97,8 +97,8 @@ TEST(SorvikOptions, AwkwardNamesRoundTripAndGraphvizDrawsEveryEdge) {
   TempDir dir;
   write_file(dir / "data.txt", sorvik_test::fixture("worked_example.txt"));
   write_file(dir / "names.txt", "CLN 3 \"a\"\r\nback\\slash\r\nΔace2\r\nCLN 3 \"a\"\r\n");
-  const RunResult run = run_sorvik(dir.path(), {"data.txt", "0.1", "--names", "names.txt", "--threshold=0.2",
-                                                "--edges", "edges.tsv", "--svg", "network.svg"});
+  const RunResult run = run_sorvik(dir.path(), {"data.txt", "0.1", "--names", "names.txt", "--threshold=0.2", "--edges",
+                                                "edges.tsv", "--svg", "network.svg"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<Row> rows = read_tsv(read_file(dir / "edges.tsv"));
   const std::vector<Row> expected = {{"regulator", "target", "strength", "sign"},
@@ -147,30 +147,65 @@ TEST(SorvikOptions, Faults) {
       {"unknown option", {"data.txt", "0.1", "--edge", "e.tsv"}, 2, "not expected", nothing},
       {"missing value", {"data.txt", "0.1", "--names"}, 2, "--names", nothing},
       {"empty file name", {"data.txt", "0.1", "--svg="}, 2, "--svg", nothing},
-      {"negative weight is still refused as such", {"--edges", "e.tsv", "data.txt", "-0.5"}, 2,
-       "sorvik: the penalty weight -0.5 is negative\nusage: sorvik EXPRESSION_FILE PENALTY_WEIGHT", nothing},
+      {"negative weight is still refused as such",
+       {"--edges", "e.tsv", "data.txt", "-0.5"},
+       2,
+       "sorvik: the penalty weight -0.5 is negative\nusage: sorvik EXPRESSION_FILE PENALTY_WEIGHT",
+       nothing},
       {"options without the arguments", {"--edges", "e.tsv"}, 2, "missing the expression data file", nothing},
       {"bad threshold", {"data.txt", "0.1", "--threshold", "-1"}, 2, "--threshold '-1' is not", nothing},
       {"zero threads", {"data.txt", "0.1", "--threads=0"}, 2, "--threads '0' is not a positive integer", nothing},
-      {"per-gene not built", {"data.txt", "0.1", "--per-gene"}, 2, "sorvik: --per-gene is not available in this build",
+      {"per-gene not built",
+       {"data.txt", "0.1", "--per-gene"},
+       2,
+       "sorvik: --per-gene is not available in this build",
        nothing},
       {"threads not built", {"data.txt", "0.1", "--threads", "4"}, 2, "sorvik: --threads is not available", nothing},
-      {"edge list over the data file", {"data.txt", "0.1", "--edges", "data.txt"}, 2,
-       "--edges data.txt names the same file as the data file data.txt", nothing},
-      {"drawing over the model", {"data.txt", "0.1", "--dot", "TRN.lp"}, 2, "names the same file as the model file",
+      {"edge list over the data file",
+       {"data.txt", "0.1", "--edges", "data.txt"},
+       2,
+       "--edges data.txt names the same file as the data file data.txt",
        nothing},
-      {"picture over the names", {"data.txt", "0.1", "--names", "names.txt", "--svg", "names.txt"}, 2,
-       "--svg names.txt names the same file as the names file names.txt", nothing},
-      {"too few names", {"data.txt", "0.1", "--names", "names.txt", "--edges", "e.tsv"}, 1,
-       "names.txt holds 3 names, but the data have 2 genes and 2 TFs: 4 names are needed", nothing, "g0\ng1\nt0\n"},
-      {"too many names", {"data.txt", "0.1", "--names", "names.txt"}, 1, "names.txt holds 5 names", nothing,
+      {"drawing over the model",
+       {"data.txt", "0.1", "--dot", "TRN.lp"},
+       2,
+       "names the same file as the model file",
+       nothing},
+      {"picture over the names",
+       {"data.txt", "0.1", "--names", "names.txt", "--svg", "names.txt"},
+       2,
+       "--svg names.txt names the same file as the names file names.txt",
+       nothing},
+      {"too few names",
+       {"data.txt", "0.1", "--names", "names.txt", "--edges", "e.tsv"},
+       1,
+       "names.txt holds 3 names, but the data have 2 genes and 2 TFs: 4 names are needed",
+       nothing,
+       "g0\ng1\nt0\n"},
+      {"too many names",
+       {"data.txt", "0.1", "--names", "names.txt"},
+       1,
+       "names.txt holds 5 names",
+       nothing,
        "a\nb\nc\nd\ne\n"},
-      {"no names file", {"data.txt", "0.1", "--names", "names.txt"}, 1,
-       "names.txt: cannot open the names file: No such file", nothing, nullptr},
-      {"unwritable edge list", {"data.txt", "0.1", "--edges", "no/such/e.tsv"}, 1,
-       "sorvik: cannot create no/such/e.tsv: No such file", network},
-      {"dot not installed", {"data.txt", "0.1", "--svg", "n.svg"}, 1, "cannot draw n.svg: Graphviz's dot program was not found",
-       network, "", true},
+      {"no names file",
+       {"data.txt", "0.1", "--names", "names.txt"},
+       1,
+       "names.txt: cannot open the names file: No such file",
+       nothing,
+       nullptr},
+      {"unwritable edge list",
+       {"data.txt", "0.1", "--edges", "no/such/e.tsv"},
+       1,
+       "sorvik: cannot create no/such/e.tsv: No such file",
+       network},
+      {"dot not installed",
+       {"data.txt", "0.1", "--svg", "n.svg"},
+       1,
+       "cannot draw n.svg: Graphviz's dot program was not found",
+       network,
+       "",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -203,12 +238,13 @@ TEST(SorvikOptions, ExampleStudyEdgeListIsTheKnownNetwork) {
   for (const char* name : {"expression.txt", "names.txt"}) {
     fs::copy_file(fs::path(EXAMPLES_DIR) / "sorvik" / name, dir / name);
   }
-  const RunResult run =
-      run_sorvik(dir.path(), {"--names", "names.txt", "--threshold", "0.05", "--edges", "edges.tsv", "expression.txt", "0.1"});
+  const RunResult run = run_sorvik(
+      dir.path(), {"--names", "names.txt", "--threshold", "0.05", "--edges", "edges.tsv", "expression.txt", "0.1"});
   ASSERT_EQ(run.status, 0) << run.err;
   std::map<std::pair<std::string, std::string>, double> known;
   const auto known_rows = read_tsv(read_file(fs::path(EXAMPLES_DIR) / "known_network.tsv"));
-  for (std::size_t r = 1; r < known_rows.size(); ++r) known[{known_rows[r][0], known_rows[r][1]}] = std::stod(known_rows[r][2]);
+  for (std::size_t r = 1; r < known_rows.size(); ++r)
+    known[{known_rows[r][0], known_rows[r][1]}] = std::stod(known_rows[r][2]);
   ASSERT_EQ(known.size(), 7u);
   const auto rows = read_tsv(read_file(dir / "edges.tsv"));
   ASSERT_EQ(rows.size(), known.size() + 1);
