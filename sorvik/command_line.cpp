@@ -92,9 +92,9 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       app.add_option("--names", names_file,
                      "Gene names, then TF names, one per line, for the network files (default gene<i>, tf<j>)")
           ->type_name("FILE");
-  app.add_flag("--per-gene", per_gene, "Solve one linear program per gene instead of one for the whole network");
+  app.add_flag("--per-gene", per_gene, "Solve one linear program per gene (not available in this build)");
   auto* threads_option =
-      app.add_option("--threads", threads_text, "With --per-gene, solve up to N genes at once (N >= 1)")
+      app.add_option("--threads", threads_text, "With --per-gene, solve up to N genes at once, N >= 1 (not available in this build)")
           ->type_name("N");
 
   CommandLine line;

@@ -60,9 +60,9 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
   const netexport::ExportOptions export_options(app);
   std::string threads_text;
   bool per_gene = false;
-  app.add_flag("--per-gene", per_gene, "Solve one linear program per gene instead of one for the whole network");
+  app.add_flag("--per-gene", per_gene, "Solve one linear program per gene (not available in this build)");
   auto* threads_option =
-      app.add_option("--threads", threads_text, "With --per-gene, solve up to N genes at once (N >= 1)")
+      app.add_option("--threads", threads_text, "With --per-gene, solve up to N genes at once, N >= 1 (not available in this build)")
           ->type_name("N");
 
   ParsedOptions parsed;
