@@ -15,6 +15,9 @@
 #include "driver/example_file.hpp"
 #include "output/small_filesystem.hpp"
 #include "quarn/driver/input_file.hpp"
+#include "quarn/driver/lp_assembly.hpp"
+#include "quarn/driver/tableau.hpp"
+#include "quarn/simplex/simplex.hpp"
 #include "support/test_support.hpp"
 
 namespace {
@@ -91,6 +94,24 @@ TEST(QuarnRobustness, ASimplexThatGoesRoundInCirclesIsSolvedAgainInDouble) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("solved again in double precision"), std::string::npos) << run.err;
   EXPECT_EQ(read_file(dir / "TRN.dat").substr(0, 25), " 10000100000.000000000000");
+}
+
+TEST(QuarnRobustness, TheSimplexGivesUpOnThatProgramInsteadOfCycling) {
+  std::istringstream in(read_file(kFindings / "quarn_run" / "float_rounding_cycles_the_simplex"));
+  quarn::Study study;
+  quarn::InputFault fault;
+  ASSERT_TRUE(quarn::read_input(in, study, fault)) << fault.message;
+  quarn::Tableau<float> tableau;
+  ASSERT_TRUE(quarn::create_tableau(study.constraint_count, study.variable_count, tableau));
+  quarn::assemble_tableau(study, tableau);
+  std::vector<std::int32_t> nonbasic(static_cast<std::size_t>(study.variable_count));
+  std::vector<std::int32_t> basic(static_cast<std::size_t>(study.constraint_count));
+  std::int32_t outcome = 0;
+  quarn::SimplexOptions<float> options;
+  options.print_var_count = false;
+  quarn::simplx(tableau.entries.data(), study.constraint_count, study.variable_count, tableau.row_capacity,
+                tableau.col_capacity, 0, 0, study.constraint_count, outcome, nonbasic.data(), basic.data(), options);
+  EXPECT_EQ(outcome, quarn::kOutcomeStalled);
 }
 
 TEST(QuarnRobustness, EveryTruncationOfTheExampleIsAFaultWithALine) {
