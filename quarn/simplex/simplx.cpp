@@ -45,8 +45,6 @@ bool call_is_sound(const void* tableau, std::int32_t m, std::int32_t n, std::int
   return false;
 }
 
-// One call's state: the caller's tableau and basis lists, and the work lists
-// that belong to this call.
 // Counts the exchanges since the objective of the running phase last rose
 // above its best value. A degenerate program, or rounding that undoes what an
 // exchange gained, can make the pivot rules visit the same bases for ever;
@@ -75,6 +73,8 @@ class StallGuard {
   Real best_ = 0;
 };
 
+// One call's state: the caller's tableau and basis lists, and the work lists
+// that belong to this call.
 template <typename Real>
 class TwoPhaseRun {
  public:
