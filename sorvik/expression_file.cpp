@@ -107,7 +107,7 @@ void read_row(LineSource& lines, const std::string& row_name, int samples, std::
   for (int k = 0; k < samples; ++k) {
     const auto level = parse_real(tokens[k]);
     if (!level) {
-      lines.fail_line("value " + std::to_string(k) + " of " + row_name + ", '" + std::string(tokens[k]) +
+      lines.fail_line("value " + std::to_string(k) + " of " + row_name + ", '" + shown_token(tokens[k]) +
                       "', is not a finite decimal number");
     }
     levels.push_back(*level);

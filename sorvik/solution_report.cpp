@@ -101,7 +101,7 @@ void read_column_table(ReportLines& lines, int genes, int tfs, SolutionReport& r
 
     const auto column = parse_column_name(name);
     if (!column || column->gene >= genes || column->tf >= tfs) {
-      lines.malformed("the column name '" + name + "' is not u(i,j) or v(i,j) with i below " +
+      lines.malformed("the column name '" + shown_token(name) + "' is not u(i,j) or v(i,j) with i below " +
                       std::to_string(genes) + " and j below " + std::to_string(tfs));
     }
 
@@ -117,7 +117,8 @@ void read_column_table(ReportLines& lines, int genes, int tfs, SolutionReport& r
       activity_text = tokens[3];
     }
     const auto activity = parse_real(activity_text);
-    if (!activity) lines.malformed("the activity '" + activity_text + "' of column " + name + " is not a number");
+    if (!activity) lines.malformed("the activity '" + shown_token(activity_text) + "' of column " + shown_token(name) +
+                                   " is not a number");
 
     const std::size_t entry = static_cast<std::size_t>(column->gene) * tfs + column->tf;
     (column->is_u ? report.u : report.v)[entry] = *activity;

@@ -38,6 +38,11 @@ std::vector<std::string_view> split_tokens(std::string_view line, std::string_vi
 // any length costs no more than the tokens the reader takes from it.
 std::vector<std::string_view> first_tokens(std::string_view line, std::string_view separators, std::size_t most);
 
+// The token as a message shows it: bytes that are not printable as \xNN, and
+// cut to its first 40 characters with "..." after, so that binary or endless
+// input gives a readable message of one line.
+std::string shown_token(std::string_view token);
+
 std::optional<int> parse_integer(std::string_view token);
 
 // Also refuses a decimal number whose magnitude overflows a double.

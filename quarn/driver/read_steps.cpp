@@ -62,7 +62,25 @@ bool parse_real(std::string text, double& value, bool& finite) {
   return true;
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+// The text as a message shows it: in quotation marks, bytes that are not
+// printable as \xNN, cut to its first 40 characters with "..." after, so
+// that binary or endless input gives a readable message of one line.
+std::string quoted(const std::string& text) {
+  constexpr std::size_t kShown = 40;
+  std::string shown = "\"";
+  for (const char c : text.substr(0, kShown)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      shown += c;
+    } else {
+      constexpr char kHex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0x0f];
+    }
+  }
+  return shown + (text.size() > kShown ? "...\"" : "\"");
+}
 
 }  // namespace
 
