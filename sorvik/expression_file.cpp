@@ -54,7 +54,7 @@ int read_count(LineSource& lines, const std::string& name) {
   const auto tokens = first_tokens(lines.next("the " + name), kSeparators, 1);
   if (tokens.empty()) lines.fail_line("no " + name + " on this line");
   const auto count = parse_integer(tokens.front());
-  if (!count) lines.fail_line("the " + name + " '" + std::string(tokens.front()) + "' is not an integer");
+  if (!count) lines.fail_line("the " + name + " '" + shown_token(tokens.front()) + "' is not an integer");
   return *count;
 }
 

@@ -93,16 +93,20 @@ TEST(SorvikRobustness, AnEndlessDataFileIsRefusedAtItsFirstLine) {
 }
 
 TEST(SorvikRobustness, MessagesShowBinaryAndEndlessTokensReadably) {
+  const std::string head = "t\n1\nt\n1\nt\n2\nt\n";
   const struct {
-    std::string row;
+    std::string data;
     const char* message;
   } cases[] = {
-      {std::string("1 \x02\x00z", 5), "data.txt:8: value 1 of gene 0, '\\x02\\x00z', is not a finite decimal number"},
-      {"1 " + std::string(100, '5') + "x", "value 1 of gene 0, '5555555555555555555555555555555555555555...', is not"},
+      {"t\n\x01\x02\n", "data.txt:2: the gene count '\\x01\\x02' is not an integer"},
+      {head + std::string("1 \x02\x00z", 5) + "\nt\n1 2\n",
+       "data.txt:8: value 1 of gene 0, '\\x02\\x00z', is not a finite decimal number"},
+      {head + "1 " + std::string(100, '5') + "x\nt\n1 2\n",
+       "value 1 of gene 0, '5555555555555555555555555555555555555555...', is not"},
   };
   for (const auto& c : cases) {
     TempDir dir;
-    write_file(dir / "data.txt", "t\n1\nt\n1\nt\n2\nt\n" + c.row + "\nt\n1 2\n");
+    write_file(dir / "data.txt", c.data);
     const RunResult run = sorvik_test::run_sorvik(dir.path(), {"data.txt", "0.1"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
