@@ -10,18 +10,34 @@
 //
 // The routines are templates on the number type: float is the routine of
 // record, rounded to 32 bits at every operation (the build has no FMA
-// contraction); double uses the same rules and serves quarn's re-solve.
+// contraction); double uses the same rules and serves quarn's re-solve. The
+// tolerances are the 32-bit constants 1.0e-4f (end of phase one) and 1.0e-6f
+// (ratio-test qualification); the double routines use these float values
+// widened, so the two differ only in the precision of their arithmetic.
 //
 // Caller's guarantees: row_capacity >= row_count + 2, col_capacity >=
 // var_count + 1, counts >= 0, and nonbasic / basic hold var_count /
-// row_count entries. simplx checks the capacities and counts: a call that
-// breaks them writes the reason on standard error and returns outcome -1
-// without touching the tableau.
+// row_count entries. simplx checks the capacities and counts before anything
+// else: a call that breaks them writes the reason on standard error, prints
+// nothing on standard output and returns outcome -1 without touching the
+// tableau or the lists. Block counts that do not add up to row_count are not
+// refused: they bring the console pause and the call goes on (rows past
+// row_count are never used).
+//
+// Console: simplx writes the variable count line (12 characters,
+// right-justified) unless options.print_var_count is false, and pauses on the
+// console ("bad input constraint counts in simplx", "bad input tableau in
+// simplx" once per negative right-hand side) as quarn's console pause does.
+//
+// The work lists are sized from the counts and belong to the call, so the
+// routines have no size limit of their own and are re-entrant.
 //
 // With an empty candidate column list (n = 0, or every column removed in
 // phase one) simp1 reports no column (best_col 0, best_value 0): phase two
 // then ends with outcome 0, and phase one goes on to its feasibility tests as
-// if the best entry were 0.
+// if the best entry were 0; should those tests still ask for an entering
+// column, there is none and the call ends with outcome -1, as when the ratio
+// test finds no row.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +47,7 @@ namespace quarn {
 template <typename Real>
 struct SimplexOptions {
   // Phase two stops when no objective-row entry exceeds this (0: the rule of
-  // record, stop when the best entry is <= 0).
+  // record, stop when the best entry is <= 0). Phase one is not affected.
   Real optimality_tolerance = 0;
   // Print the variable count line at the start of the call.
   bool print_var_count = true;
@@ -45,16 +61,20 @@ void simp1(const Real* tableau, std::int32_t row_capacity, std::int32_t col_capa
            const std::int32_t* col_list, std::int32_t list_count, std::int32_t abs_mode, std::int32_t& best_col,
            Real& best_value);
 
-// Minimum-ratio test in column pivot_col over the listed rows; pivot_row 0
-// when no row qualifies (entry below -1.0e-6). Exact ties go to the row whose
-// ratios over columns 1..var_count are smaller at the first difference.
+// Minimum-ratio test in column pivot_col over the listed rows: a row qualifies
+// by an entry below -1.0e-6, its ratio is -T(i+1, 1) / T(i+1, pivot_col+1)
+// rounded to Real. pivot_row is 0 when no row qualifies (min_ratio is then
+// not written). Exact ties go to the row whose ratios over columns
+// 1..var_count are smaller at the first difference; identical rows keep the
+// earlier one. row_count is accepted and not used.
 template <typename Real>
 void simp2(const Real* tableau, std::int32_t row_count, std::int32_t var_count, std::int32_t row_capacity,
            std::int32_t col_capacity, const std::int32_t* row_list, std::int32_t list_count,
            std::int32_t pivot_col, std::int32_t& pivot_row, Real& min_ratio);
 
 // Exchange at (pivot_row, pivot_col) over rows 1..last_row + 1 and columns
-// 1..last_col + 1; everything else is left untouched.
+// 1..last_col + 1; everything else is left untouched. The pivot entry must be
+// non-zero.
 template <typename Real>
 void simp3(Real* tableau, std::int32_t row_capacity, std::int32_t col_capacity, std::int32_t last_row,
            std::int32_t last_col, std::int32_t pivot_row, std::int32_t pivot_col);

@@ -1,2 +1,0 @@
-#include "quarn/simplex/simplex.hpp"
-// Placeholder until the routines land.

@@ -1,0 +1,289 @@
+// The two-phase tableau simplex: phase one drives the artificial variables of
+// the greater-or-equal and equality rows out of the basis by maximising the
+// work row m + 2, phase two maximises the objective row.
+#include <cstdint>
+#include <cstdio>
+#include <algorithm>
+#include <vector>
+
+#include "quarn/output/console_pause.hpp"
+#include "quarn/output/free_form.hpp"
+#include "quarn/simplex/simplex.hpp"
+#include "quarn/simplex/tableau_ref.hpp"
+
+namespace quarn {
+
+namespace {
+
+// Whether the call can be carried out within its tableau and lists; when it
+// cannot, the reason is written on standard error.
+bool call_is_sound(const void* tableau, std::int32_t m, std::int32_t n, std::int32_t row_capacity,
+                   std::int32_t col_capacity, std::int32_t le_count, std::int32_t ge_count, std::int32_t eq_count,
+                   const std::int32_t* nonbasic, const std::int32_t* basic) {
+  // Widened so that counts near the 32-bit limit cannot wrap.
+  const std::int64_t rows_needed = static_cast<std::int64_t>(m) + 2;
+  const std::int64_t cols_needed = static_cast<std::int64_t>(n) + 1;
+  const char* reason = nullptr;
+  if (m < 0 || n < 0)
+    reason = "negative row or variable count";
+  else if (le_count < 0 || ge_count < 0 || eq_count < 0)
+    reason = "negative constraint count";
+  else if (row_capacity < rows_needed)
+    reason = "row capacity less than row count + 2";
+  else if (col_capacity < cols_needed)
+    reason = "column capacity less than variable count + 1";
+  else if (tableau == nullptr)
+    reason = "no tableau";
+  else if ((n > 0 && nonbasic == nullptr) || (m > 0 && basic == nullptr))
+    reason = "no basis list";
+  if (reason == nullptr) return true;
+  std::fflush(stdout);
+  std::fprintf(stderr,
+               "simplx: %s (rows %d, variables %d, row capacity %d, column capacity %d); nothing solved\n",
+               reason, static_cast<int>(m), static_cast<int>(n), static_cast<int>(row_capacity),
+               static_cast<int>(col_capacity));
+  return false;
+}
+
+// One call's state: the caller's tableau and basis lists, and the work lists
+// that belong to this call.
+template <typename Real>
+class TwoPhaseRun {
+ public:
+  TwoPhaseRun(Real* tableau, std::int32_t m, std::int32_t n, std::int32_t row_capacity, std::int32_t col_capacity,
+              std::int32_t le_count, std::int32_t ge_count, std::int32_t eq_count, std::int32_t* nonbasic,
+              std::int32_t* basic, const SimplexOptions<Real>& options)
+      : data_(tableau),
+        t_(tableau, row_capacity),
+        m_(m),
+        n_(n),
+        row_capacity_(row_capacity),
+        col_capacity_(col_capacity),
+        le_(std::min(le_count, m)),
+        ge_(std::min(ge_count, m - le_)),
+        nonbasic_(nonbasic),
+        basic_(basic),
+        options_(options),
+        phase_one_(static_cast<std::int64_t>(ge_count) + eq_count != 0) {}
+
+  void start();
+  bool needs_phase_one() const { return phase_one_; }
+  // Each returns the outcome when the call ends in that phase; phase one
+  // returns nothing when it reaches a feasible point.
+  bool phase_one(std::int32_t& outcome);
+  std::int32_t phase_two();
+
+ private:
+  void fill_work_row();
+  // The equality row whose artificial is still basic and that has a positive
+  // entry to pivot on; false when none has.
+  bool equality_pivot(std::int32_t& ip, std::int32_t& kp) const;
+  void end_phase_one();
+  void after_phase_one_exchange(std::int32_t ip, std::int32_t kp);
+  void remove_candidate_column(std::int32_t kp);
+  void convert_column(std::int32_t kp);
+  void swap_variables(std::int32_t ip, std::int32_t kp);
+
+  std::int32_t first_eq_row() const { return le_ + ge_ + 1; }
+  std::int32_t last_ge_row() const { return le_ + ge_; }
+
+  Real* data_;
+  detail::TableauRef<Real> t_;
+  std::int32_t m_;
+  std::int32_t n_;
+  std::int32_t row_capacity_;
+  std::int32_t col_capacity_;
+  // The block counts, cut back to the rows that exist when the counts do not
+  // add up to m; every row range below is the same with or without the cut,
+  // and variable numbers cannot wrap.
+  std::int32_t le_;
+  std::int32_t ge_;
+  std::int32_t* nonbasic_;
+  std::int32_t* basic_;
+  const SimplexOptions<Real>& options_;
+
+  std::vector<std::int32_t> candidate_cols_;  // columns that may still enter; earlier entries win ties
+  std::vector<std::int32_t> candidate_rows_;  // always 1..m in order
+  std::vector<std::int32_t> artificial_;      // per greater-or-equal row: 1 while its artificial is the row variable
+  bool phase_one_;
+};
+
+template <typename Real>
+void TwoPhaseRun<Real>::start() {
+  candidate_cols_.resize(static_cast<std::size_t>(n_));
+  for (std::int32_t k = 1; k <= n_; ++k) {
+    candidate_cols_[k - 1] = k;
+    nonbasic_[k - 1] = k;
+  }
+  candidate_rows_.resize(static_cast<std::size_t>(m_));
+  for (std::int32_t i = 1; i <= m_; ++i) {
+    candidate_rows_[i - 1] = i;
+    if (t_(i + 1, 1) < 0) console_pause("bad input tableau in simplx");
+    basic_[i - 1] = n_ + i;
+  }
+  artificial_.assign(static_cast<std::size_t>(ge_), 1);
+}
+
+template <typename Real>
+void TwoPhaseRun<Real>::fill_work_row() {
+  for (std::int32_t c = 1; c <= n_ + 1; ++c) {
+    Real sum = 0;
+    for (std::int32_t i = le_ + 1; i <= m_; ++i) sum = sum + t_(i + 1, c);
+    t_(m_ + 2, c) = -sum;
+  }
+}
+
+template <typename Real>
+bool TwoPhaseRun<Real>::equality_pivot(std::int32_t& ip, std::int32_t& kp) const {
+  for (std::int32_t row = first_eq_row(); row <= m_; ++row) {
+    if (basic_[row - 1] != n_ + row) continue;
+    std::int32_t col = 0;
+    Real v = 0;
+    simp1(data_, row_capacity_, col_capacity_, row, candidate_cols_.data(),
+          static_cast<std::int32_t>(candidate_cols_.size()), 1, col, v);
+    if (v > 0) {
+      ip = row;
+      kp = col;
+      return true;
+    }
+  }
+  return false;
+}
+
+template <typename Real>
+void TwoPhaseRun<Real>::end_phase_one() {
+  phase_one_ = false;
+  // A greater-or-equal row whose artificial never left the basis changes sign
+  // so that it expresses the surplus variable.
+  for (std::int32_t i = le_ + 1; i <= last_ge_row(); ++i) {
+    if (artificial_[i - le_ - 1] != 1) continue;
+    for (std::int32_t c = 1; c <= n_ + 1; ++c) t_(i + 1, c) = -t_(i + 1, c);
+  }
+}
+
+template <typename Real>
+void TwoPhaseRun<Real>::remove_candidate_column(std::int32_t kp) {
+  for (auto it = candidate_cols_.begin(); it != candidate_cols_.end(); ++it) {
+    if (*it == kp) {
+      candidate_cols_.erase(it);
+      return;
+    }
+  }
+}
+
+template <typename Real>
+void TwoPhaseRun<Real>::convert_column(std::int32_t kp) {
+  // The artificial that just left now stands in column kp + 1; the column is
+  // turned into the one of its surplus variable (or, for an equality, a column
+  // that never enters again) and the work row loses the artificial's weight.
+  t_(m_ + 2, kp + 1) = t_(m_ + 2, kp + 1) + Real(1);
+  for (std::int32_t r = 1; r <= m_ + 2; ++r) t_(r, kp + 1) = -t_(r, kp + 1);
+}
+
+template <typename Real>
+void TwoPhaseRun<Real>::after_phase_one_exchange(std::int32_t ip, std::int32_t kp) {
+  const std::int32_t w = basic_[ip - 1];
+  if (w >= n_ + le_ + ge_ + 1) {
+    remove_candidate_column(kp);
+    convert_column(kp);
+  } else if (w >= n_ + le_ + 1 && artificial_[w - n_ - le_ - 1] == 1) {
+    artificial_[w - n_ - le_ - 1] = 0;
+    convert_column(kp);
+  }
+}
+
+template <typename Real>
+void TwoPhaseRun<Real>::swap_variables(std::int32_t ip, std::int32_t kp) {
+  const std::int32_t entering = nonbasic_[kp - 1];
+  nonbasic_[kp - 1] = basic_[ip - 1];
+  basic_[ip - 1] = entering;
+}
+
+template <typename Real>
+bool TwoPhaseRun<Real>::phase_one(std::int32_t& outcome) {
+  const Real tolerance = detail::kFeasibilityTolerance<Real>;
+  fill_work_row();
+  while (phase_one_) {
+    std::int32_t kp = 0;
+    Real v = 0;
+    simp1(data_, row_capacity_, col_capacity_, m_ + 1, candidate_cols_.data(),
+          static_cast<std::int32_t>(candidate_cols_.size()), 0, kp, v);
+    const Real work_value = t_(m_ + 2, 1);
+    std::int32_t ip = 0;
+    if (v <= tolerance && work_value < -tolerance) {
+      outcome = -1;
+      return true;
+    }
+    if (v <= tolerance && work_value <= tolerance) {
+      if (!equality_pivot(ip, kp)) {
+        end_phase_one();
+        return false;
+      }
+    } else {
+      // With no candidate column left there is nothing to enter, which ends
+      // the call as a ratio test without a row does.
+      Real ratio = 0;
+      if (kp != 0)
+        simp2(data_, m_, n_, row_capacity_, col_capacity_, candidate_rows_.data(), m_, kp, ip, ratio);
+      if (ip == 0) {
+        outcome = -1;
+        return true;
+      }
+    }
+    simp3(data_, row_capacity_, col_capacity_, m_ + 1, n_, ip, kp);
+    after_phase_one_exchange(ip, kp);
+    swap_variables(ip, kp);
+  }
+  return false;
+}
+
+template <typename Real>
+std::int32_t TwoPhaseRun<Real>::phase_two() {
+  for (;;) {
+    std::int32_t kp = 0;
+    Real v = 0;
+    simp1(data_, row_capacity_, col_capacity_, 0, candidate_cols_.data(),
+          static_cast<std::int32_t>(candidate_cols_.size()), 0, kp, v);
+    if (kp == 0 || v <= options_.optimality_tolerance) return 0;
+    std::int32_t ip = 0;
+    Real ratio = 0;
+    simp2(data_, m_, n_, row_capacity_, col_capacity_, candidate_rows_.data(), m_, kp, ip, ratio);
+    if (ip == 0) return 1;
+    simp3(data_, row_capacity_, col_capacity_, m_, n_, ip, kp);
+    swap_variables(ip, kp);
+  }
+}
+
+}  // namespace
+
+template <typename Real>
+void simplx(Real* tableau, std::int32_t row_count, std::int32_t var_count, std::int32_t row_capacity,
+            std::int32_t col_capacity, std::int32_t le_count, std::int32_t ge_count, std::int32_t eq_count,
+            std::int32_t& outcome, std::int32_t* nonbasic, std::int32_t* basic, const SimplexOptions<Real>& options) {
+  if (!call_is_sound(tableau, row_count, var_count, row_capacity, col_capacity, le_count, ge_count, eq_count,
+                     nonbasic, basic)) {
+    outcome = -1;
+    return;
+  }
+  if (static_cast<std::int64_t>(le_count) + ge_count + eq_count != row_count)
+    console_pause("bad input constraint counts in simplx");
+  if (options.print_var_count) {
+    write_statement(stdout, FreeFormStatement().integer(var_count));
+    std::fflush(stdout);
+  }
+
+  TwoPhaseRun<Real> run(tableau, row_count, var_count, row_capacity, col_capacity, le_count, ge_count, eq_count,
+                        nonbasic, basic, options);
+  run.start();
+  if (run.needs_phase_one() && run.phase_one(outcome)) return;
+  outcome = run.phase_two();
+}
+
+template void simplx<float>(float*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                            std::int32_t, std::int32_t, std::int32_t&, std::int32_t*, std::int32_t*,
+                            const SimplexOptions<float>&);
+template void simplx<double>(double*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                             std::int32_t, std::int32_t, std::int32_t&, std::int32_t*, std::int32_t*,
+                             const SimplexOptions<double>&);
+
+}  // namespace quarn
