@@ -1,16 +1,18 @@
 // generate_inputs: writes one seeded synthetic problem for the benchmark.
 //
-//   generate_inputs --genes G --tfs F --intervals T [--samples S] [--seed N]
+//   generate_inputs --genes G --tfs F [--intervals T] [--samples S] [--seed N]
 //                   [--lambda L] [--only quarn|sorvik] [--out DIR]
 //
 // In DIR (default: the working directory) it writes, for one random network:
 //   input.txt       quarn's input: T intervals over ceil(T / 49) time courses
 //   quarn.lp        the program quarn assembles from input.txt, CPLEX LP form
 //   expression.txt  sorvik's expression data file with S samples (default T)
-// --only restricts it to quarn's two files or to sorvik's one. The same
+// --only restricts it to quarn's two files (then --intervals is required) or
+// to sorvik's one (then --samples or --intervals is). The same
 // options give the same files byte for byte. The penalty weight L (default
 // 0.5) goes into input.txt and quarn.lp; sorvik takes its weight on its own
-// command line. Standard output gets one line with quarn's counts M and N.
+// command line. Standard output gets one line with quarn's counts M and N
+// when quarn's files are written.
 // Exit status: 0 written, 1 a file could not be written, 2 a usage error.
 #include <cerrno>
 #include <cstdint>
@@ -26,7 +28,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: generate_inputs --genes G --tfs F --intervals T [--samples S] [--seed N]\n"
+    "usage: generate_inputs --genes G --tfs F [--intervals T] [--samples S] [--seed N]\n"
     "                       [--lambda L] [--only quarn|sorvik] [--out DIR]\n"
     "  --genes G      target genes (>= 1)\n"
     "  --tfs F        transcription factors (>= 1)\n"
@@ -98,10 +100,10 @@ Options parse_options(int argc, char** argv) {
       throw UsageError("unknown option " + option);
     }
   }
-  if (options.genes == 0 || options.tfs == 0 || options.intervals == 0) {
-    throw UsageError("--genes, --tfs and --intervals are required");
-  }
+  if (options.genes == 0 || options.tfs == 0) throw UsageError("--genes and --tfs are required");
+  if (options.quarn_files && options.intervals == 0) throw UsageError("--intervals is required for quarn's files");
   if (options.samples < 0) options.samples = options.intervals;
+  if (options.sorvik_files && options.samples <= 0) throw UsageError("--samples or --intervals is required");
   return options;
 }
 
@@ -130,8 +132,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "generate_inputs: %s\n", error.what());
     return 1;
   }
-  const long long m = static_cast<long long>(options.genes) * options.intervals;
-  const long long n = 2LL * options.genes * options.tfs + 2 * m;
-  std::printf("quarn: M = %lld, N = %lld\n", m, n);
+  if (options.quarn_files) {
+    const long long m = static_cast<long long>(options.genes) * options.intervals;
+    const long long n = 2LL * options.genes * options.tfs + 2 * m;
+    std::printf("quarn: M = %lld, N = %lld\n", m, n);
+  }
   return 0;
 }
