@@ -15,10 +15,10 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # ---------------------------------------------------------------- options
-quarn_sizes="10x50x100 100x50x49 300x100x49 1000x100x49"
-sorvik_sizes="10x50x100 100x50x100 300x100x200"
-reps=3
-cap=600            # seconds a single run may take before it is stopped
+quarn_sizes=@      # @: the mode's default list; an empty list skips that program
+sorvik_sizes=@
+reps=""
+cap=""
 long_run=60        # a first run longer than this is not repeated
 threads=$(nproc)
 lambda=0.5
@@ -52,12 +52,16 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+# Defaults for what the command line left open. --quick: tiny sizes for a
+# smoke run (two of quarn's span more than one time course).
 if [ "$quick" = 1 ]; then
-  # Tiny sizes for a smoke run: two of them span two time courses.
-  quarn_sizes="3x4x10 5x6x60 8x10x100"
-  sorvik_sizes="3x4x10 8x10x60"
-  reps=2
-  cap=60
+  [ "$quarn_sizes" != @ ] || quarn_sizes="3x4x10 5x6x60 8x10x100"
+  [ "$sorvik_sizes" != @ ] || sorvik_sizes="3x4x10 8x10x60"
+  : "${reps:=2}" "${cap:=60}"
+else
+  [ "$quarn_sizes" != @ ] || quarn_sizes="10x50x100 100x50x49 300x100x49 1000x100x49"
+  [ "$sorvik_sizes" != @ ] || sorvik_sizes="10x50x100 100x50x100 300x100x200"
+  : "${reps:=3}" "${cap:=600}"  # cap: seconds a single run may take before it is stopped
 fi
 
 generator="$build_dir/bench/generate_inputs"
@@ -192,14 +196,17 @@ declare -A over_cap=()
 notes=()
 note() { notes+=("$1"); }
 
-# Runs one tool of a row; sets the global "result_<key>" cell text and, when
-# the run went through, "seconds_<key>".
+# Runs one tool of a row; sets its cell text cell_text[key] and, when the run
+# went through, its median time seconds[key].
 declare -A cell_text=() seconds=()
+# $family names the table, so that a peer over the cap on one program is
+# still run on the other.
 run_tool() {
   local key=$1 label=$2 base=$3 prepare=$4; shift 4
-  if [ -n "${over_cap[$key]:-}" ]; then
+  local cap_key="$family:$key"
+  if [ -n "${over_cap[$cap_key]:-}" ]; then
     cell_text[$key]="skipped"
-    note "$label: skipped, over the ${cap} s cap at ${over_cap[$key]}"
+    note "$label: skipped, over the ${cap} s cap at ${over_cap[$cap_key]}"
     return 1
   fi
   repeat_runs "$base" "$prepare" "$@"
@@ -207,7 +214,7 @@ run_tool() {
     0|3) cell_text[$key]=$(cell "$tool_seconds" "$tool_kb"); seconds[$key]=$tool_seconds
          [ "$tool_status" = 0 ] || note "$label: exit status 3 (not an optimal network)"
          return 0 ;;
-    124|137) cell_text[$key]="> ${cap} s"; over_cap[$key]=$label
+    124|137) cell_text[$key]="> ${cap} s"; over_cap[$cap_key]=$label
          note "$label: stopped at the ${cap} s cap"
          return 1 ;;
     *) cell_text[$key]="failed ($tool_status)"
@@ -235,6 +242,7 @@ quarn_tolerance=1e-4
 sorvik_tolerance=1e-7
 
 quarn_table=()
+family=quarn
 for size in $quarn_sizes; do
   IFS=x read -r g f t <<<"$size"
   m=$((g * t)); n=$((2 * g * f + 2 * m))
@@ -316,6 +324,7 @@ done
 # ---------------------------------------------------------------- sorvik's program
 
 sorvik_table=()
+family=sorvik
 for size in $sorvik_sizes; do
   IFS=x read -r g f s <<<"$size"
   rows=$((g * s)); cols=$((2 * g * s + 2 * g * f))
@@ -330,9 +339,13 @@ for size in $sorvik_sizes; do
   s_opt=""
   if run_tool sorvik "$label, sorvik" "$problem_dir/sorvik" no_prepare "$sorvik_bin" "$problem_dir/expression.txt" "$lambda"; then
     s_dir=$tool_dir
-    model="$problem_dir/TRN.lp"
-    cp "$s_dir/TRN.lp" "$model"
     s_opt=$(report_objective "$s_dir/TRN.out")
+  fi
+  # The model is complete before sorvik starts glpsol, so the peers get it
+  # even when sorvik's own solve ran over the cap.
+  if [ "$(tail -n 1 "$problem_dir/sorvik.1/TRN.lp" 2>/dev/null)" = End ]; then
+    model="$problem_dir/TRN.lp"
+    cp "$problem_dir/sorvik.1/TRN.lp" "$model"
   fi
   if [ "$sorvik_per_gene" = 1 ]; then
     # HOOK: sorvik --per-gene (opt-in per-gene mode)
@@ -403,14 +416,14 @@ penalty weight $lambda, seed $seed; per-gene runs on $threads threads."
   echo "| genes x TFs x intervals | rows M | columns N | quarn | quarn per-gene | glpsol | clp dual | clp primal \
 | quarn / glpsol | quarn / clp | per-gene / clp | agreement |"
   echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
-  printf '%s\n' "${quarn_table[@]}"
+  [ ${#quarn_table[@]} -eq 0 ] || printf '%s\n' "${quarn_table[@]}"
   echo
   echo "sorvik's program (steady state); glpsol and clp solve the TRN.lp that sorvik wrote:"
   echo
   echo "| genes x TFs x samples | rows | columns | sorvik | sorvik per-gene | glpsol | clp dual | clp primal \
 | sorvik / glpsol | per-gene / glpsol | per-gene / clp | agreement |"
   echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
-  printf '%s\n' "${sorvik_table[@]}"
+  [ ${#sorvik_table[@]} -eq 0 ] || printf '%s\n' "${sorvik_table[@]}"
   echo
   echo "clp in the ratios: the faster of its dual and primal simplex. n/a: the program has no --per-gene option."
   echo "clp reads sorvik's TRN.lp with a blank added before every \"+\" that directly follows a name (its reader"
