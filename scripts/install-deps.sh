@@ -10,6 +10,10 @@ packages=(
   glpk-utils                # glpsol: sorvik's solver, and a reference solver in tests
   coinor-clp                # clp: a second, independent reference solver in tests and benchmarks
   graphviz                  # dot: checks that the drawings we write are read by Graphviz
+  libcli11-dev              # command-line options in the GNU form (header-only)
+  clang libclang-rt-14-dev  # libFuzzer and its sanitizer runtime for the fuzz targets
+  valgrind                  # memcheck run of both programs on the examples
+  time                      # /usr/bin/time: peak memory in the benchmarks
 )
 
 missing=()

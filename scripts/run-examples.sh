@@ -4,14 +4,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-cmake -S . -B build -DGRN_BUILD_TESTS=OFF >/dev/null
-cmake --build build -j "$(nproc)" --target quarn sorvik >/dev/null
+cmake -S . -B build-examples -DGRN_BUILD_TESTS=OFF >/dev/null
+cmake --build build-examples -j "$(nproc)" --target quarn sorvik >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r examples/. "$work"/
 
 echo "== quarn on examples/quarn/input.txt"
-(cd "$work/quarn" && "$root/build/quarn/driver/quarn" && echo "-- TRN.dat:" && cat TRN.dat)
+(cd "$work/quarn" && "$root/build-examples/quarn/driver/quarn" && echo "-- TRN.dat:" && cat TRN.dat)
 
 echo "== sorvik on examples/sorvik/expression.txt, penalty weight 0.1"
-(cd "$work/sorvik" && "$root/build/sorvik/sorvik" expression.txt 0.1 && echo "-- TRN.dat:" && cat TRN.dat)
+(cd "$work/sorvik" && "$root/build-examples/sorvik/sorvik" expression.txt 0.1 && echo "-- TRN.dat:" && cat TRN.dat)

@@ -1,0 +1,50 @@
+// The dense simplex tableau of quarn's linear program and the check that it
+// fits in the machine before it is created.
+//
+// The tableau has M + 2 rows (the objective, one row per constraint, the
+// solver's work row) and N + 1 columns (the constants, one per variable),
+// stored column by column: T(r, c), both from 1, lies at entry
+// (c - 1) x (M + 2) + (r - 1). Its size grows with M x N, so a large study
+// can need more memory than the machine has; the check compares the bytes it
+// needs with the physical memory, in 128-bit arithmetic so that no count can
+// overflow it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace quarn {
+
+template <typename Real>
+struct Tableau {
+  std::int32_t row_capacity = 0;  // M + 2
+  std::int32_t col_capacity = 0;  // N + 1
+  std::vector<Real> entries;
+
+  Real& at(std::int32_t r, std::int32_t c) { return entries[index(r, c)]; }
+  Real at(std::int32_t r, std::int32_t c) const { return entries[index(r, c)]; }
+
+ private:
+  std::size_t index(std::int32_t r, std::int32_t c) const {
+    return static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(row_capacity) + static_cast<std::size_t>(r - 1);
+  }
+};
+
+// Bytes taken by (M + 2) x (N + 1) entries of entry_bytes each; saturates at
+// the largest 64-bit value.
+std::uint64_t tableau_bytes(std::int64_t constraint_count, std::int64_t variable_count, std::size_t entry_bytes);
+
+// The machine's physical memory in bytes (0 when the system does not say).
+std::uint64_t physical_memory_bytes();
+
+// True when `bytes` fit in `available` bytes (an unknown amount, 0, lets
+// every size through).
+bool fits_in_memory(std::uint64_t bytes, std::uint64_t available);
+
+// Creates the tableau for M constraints and N variables with every entry 0.
+// Returns false when the memory cannot be had.
+template <typename Real>
+bool create_tableau(std::int32_t constraint_count, std::int32_t variable_count, Tableau<Real>& tableau);
+
+}  // namespace quarn
