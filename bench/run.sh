@@ -85,6 +85,8 @@ fi
 mkdir -p "$workdir"
 workdir=$(realpath "$workdir")
 echo "scratch directory: $workdir" >&2
+empty_input="$workdir/empty-input"
+: >"$empty_input"
 
 # ---------------------------------------------------------------- helpers
 
@@ -100,13 +102,14 @@ maximum() {
 }
 
 # One timed run in directory $1 of the command after it, with standard input
-# from /dev/null (quarn's console pause then ends at once). Sets run_status,
+# from an empty file (quarn's console pause then ends at once, and no line
+# can reach its command interpreter). Sets run_status,
 # run_seconds and run_kb (peak resident memory of the process and the
 # children it waited for); standard output and error go to $1/out, $1/err.
 timed_run() {
   local dir=$1; shift
   set +e
-  (cd "$dir" && "$time_bin" -f '%e %M' -o "$dir/time" timeout -k 10 "$cap" "$@" </dev/null >"$dir/out" 2>"$dir/err")
+  (cd "$dir" && "$time_bin" -f '%e %M' -o "$dir/time" timeout -k 10 "$cap" "$@" <"$empty_input" >"$dir/out" 2>"$dir/err")
   run_status=$?
   set -e
   # GNU time writes a "Command exited with non-zero status" line first.
@@ -147,7 +150,8 @@ cell() {
 
 ratio() {
   if [ -z "$1" ] || [ -z "$2" ]; then echo "-"; return; fi
-  awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3g", a / b; else print "-" }'
+  # times of 0.00 s are below the clock's resolution: no ratio
+  awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.3g", a / b; else print "-" }'
 }
 
 # relative difference |a - b| / max(1, |b|)
@@ -160,17 +164,20 @@ within() {
   awk -v d="$1" -v tol="$2" 'BEGIN { exit !(d <= tol) }'
 }
 
-# HOOK (per-gene modes): true when the program lists the option in its
-# --help text. Run in an empty directory, so a program that does not know
-# --help and simply starts its run finds no input and does nothing there.
-# Until the per-gene modes exist this is false and their columns say so.
-supports_option() {
-  local program=$1 option=$2 dir
+# HOOK (per-gene modes): true when the program takes the per-gene options.
+# The probe runs in an empty directory, where a program that takes them
+# fails for want of its input (status 1), while one that does not know them
+# or refuses them ends with a usage error (status 2). Until the per-gene
+# modes exist this is false and their columns say n/a.
+supports_per_gene() {
+  local dir status
   dir=$(mktemp -d "$workdir/probe.XXXXXX")
-  local text
-  text=$(cd "$dir" && timeout 10 "$program" --help </dev/null 2>&1 || true)
+  set +e
+  (cd "$dir" && timeout 10 "$@" <"$empty_input" >"$dir/out" 2>&1)
+  status=$?
+  set -e
   rm -rf "$dir"
-  grep -q -- "$option" <<<"$text"
+  [ "$status" != 2 ]
 }
 
 # Objectives as each solver prints them.
@@ -188,7 +195,7 @@ quarn_optimum() {  # report line 5: " Maximum of E.F. = " and the optimum
   sed -n 's/.*Maximum of E\.F\. = *\([-+0-9.eE]*\).*/\1/p' "$1" | head -n 1
 }
 
-first_line() { head -n 1 "$1" | cut -c1-100; }
+first_line() { head -n 1 "$1" | cut -c1-240; }
 
 # Tools that ran over the cap at one size are not run at the larger ones.
 declare -A over_cap=()
@@ -204,7 +211,7 @@ declare -A cell_text=() seconds=()
 run_tool() {
   local key=$1 label=$2 base=$3 prepare=$4; shift 4
   local cap_key="$family:$key"
-  if [ -n "${over_cap[$cap_key]:-}" ]; then
+  if [ -n "${over_cap[$cap_key]:-}" ] && [ "${run_anyway:-0}" != 1 ]; then
     cell_text[$key]="skipped"
     note "$label: skipped, over the ${cap} s cap at ${over_cap[$cap_key]}"
     return 1
@@ -213,11 +220,14 @@ run_tool() {
   case "$tool_status" in
     0|3) cell_text[$key]=$(cell "$tool_seconds" "$tool_kb"); seconds[$key]=$tool_seconds
          [ "$tool_status" = 0 ] || note "$label: exit status 3 (not an optimal network)"
+         # quarn says on standard error when it re-solved in double precision.
+         [ ! -s "$tool_dir/err" ] || note "$label: $(first_line "$tool_dir/err")"
          return 0 ;;
     124|137) cell_text[$key]="> ${cap} s"; over_cap[$cap_key]=$label
          note "$label: stopped at the ${cap} s cap"
          return 1 ;;
     *) cell_text[$key]="failed ($tool_status)"
+       [ "${run_anyway:-0}" != 1 ] || cell_text[$key]="refused ($tool_status)"
        note "$label: exit status $tool_status: $(first_line "$tool_dir/err")"
        return 1 ;;
   esac
@@ -230,17 +240,19 @@ copy_quarn_input() { cp "$problem_dir/input.txt" "$1/"; }
 # ---------------------------------------------------------------- quarn's program
 
 quarn_per_gene=0
-if supports_option "$quarn_bin" --per-gene; then quarn_per_gene=1; fi
+if supports_per_gene "$quarn_bin" --per-gene --threads 1; then quarn_per_gene=1; fi
 sorvik_per_gene=0
-if supports_option "$sorvik_bin" --per-gene; then sorvik_per_gene=1; fi
+if supports_per_gene "$sorvik_bin" --per-gene --threads 1 no-such-expression-file 0.5; then sorvik_per_gene=1; fi
 
 # quarn's optimum is the maximum of the negated objective in single
 # precision, printed with 7 significant digits.
 quarn_tolerance=1e-4
-# sorvik's glpsol report and clp both solve in double precision; glpsol
-# prints 10 significant digits.
-sorvik_tolerance=1e-7
+# sorvik's glpsol and the peers solve in double precision, but clp's primal
+# simplex stops within its feasibility tolerance (1e-7 per row), which over
+# thousands of rows moves the objective by a few parts in a million.
+sorvik_tolerance=1e-5
 
+memory_kb=$(awk '/^MemTotal/ { print $2 }' /proc/meminfo)
 quarn_table=()
 family=quarn
 for size in $quarn_sizes; do
@@ -251,34 +263,39 @@ for size in $quarn_sizes; do
   mkdir -p "$problem_dir"
   echo "== $label: M = $m, N = $n" >&2
   "$generator" --genes "$g" --tfs "$f" --intervals "$t" --seed "$seed" --lambda "$lambda" --only quarn \
-    --out "$problem_dir" >/dev/null
+    --out "$problem_dir" >"$problem_dir/generate.out"
   if [ "$quick" = 1 ]; then
     # The generator is seeded: the same options give the same bytes.
     mkdir -p "$problem_dir/again"
     "$generator" --genes "$g" --tfs "$f" --intervals "$t" --seed "$seed" --lambda "$lambda" --only quarn \
-      --out "$problem_dir/again" >/dev/null
+      --out "$problem_dir/again" >"$problem_dir/again/generate.out"
     cmp -s "$problem_dir/input.txt" "$problem_dir/again/input.txt" && cmp -s "$problem_dir/quarn.lp" "$problem_dir/again/quarn.lp" ||
       note "$label: GENERATOR NOT REPRODUCIBLE (two runs with the same seed differ)"
   fi
   cell_text=(); seconds=()
-  copy_quarn_input() { cp "$problem_dir/input.txt" "$1/"; }
-
   agree=()
-  q_opt=""
+  q_opts=()  # quarn's printed optima: default mode, per-gene mode
+  q_dir=""
+  # A tableau larger than the machine's memory is refused at once: run quarn
+  # then even when it was over the cap at a smaller size, to show the refusal.
+  run_anyway=0
+  if awk -v m="$m" -v n="$n" -v kb="$memory_kb" 'BEGIN { exit !((m + 2) * (n + 1) * 4 > kb * 1024) }'; then
+    run_anyway=1
+  fi
   if run_tool quarn "$label, quarn" "$problem_dir/quarn" copy_quarn_input "$quarn_bin"; then
-    q_opt=$(quarn_optimum "$tool_dir/out")
+    q_opts+=("$(quarn_optimum "$tool_dir/out")")
     q_dir=$tool_dir
   fi
+  run_anyway=0
   if [ "$quarn_per_gene" = 1 ]; then
     # HOOK: quarn --per-gene (opt-in per-gene mode)
     if run_tool quarn_pg "$label, quarn --per-gene" "$problem_dir/quarn-per-gene" copy_quarn_input \
          "$quarn_bin" --per-gene --threads "$threads"; then
-      pg_opt=$(quarn_optimum "$tool_dir/out")
-      if [ -n "$q_opt" ]; then
+      q_opts+=("$(quarn_optimum "$tool_dir/out")")
+      if [ -n "$q_dir" ]; then
         if cmp -s "$q_dir/TRN.dat" "$tool_dir/TRN.dat"; then agree+=("per-gene TRN.dat same")
         else agree+=("per-gene TRN.dat DIFFERS"); fi
       fi
-      if [ -n "$pg_opt" ] && [ -z "$q_opt" ]; then q_opt=$pg_opt; fi
     fi
   else
     cell_text[quarn_pg]="n/a"
@@ -297,16 +314,16 @@ for size in $quarn_sizes; do
     fi
   done
   # quarn prints the maximum of the negated objective: compare with -minimum.
-  if [ -n "$q_opt" ]; then
+  if [ ${#q_opts[@]} -gt 0 ] && { [ -n "$g_opt" ] || [ ${#c_opts[@]} -gt 0 ]; }; then
     worst=0
-    for peer in $g_opt "${c_opts[@]}"; do
-      d=$(relative_difference "$q_opt" "$(awk -v p="$peer" 'BEGIN { printf "%.17g", -p }')")
-      worst=$(maximum "$worst" "$d")
+    for q in "${q_opts[@]}"; do
+      for peer in $g_opt "${c_opts[@]}"; do
+        d=$(relative_difference "$q" "$(awk -v p="$peer" 'BEGIN { printf "%.17g", -p }')")
+        worst=$(maximum "$worst" "$d")
+      done
     done
-    if [ -n "$g_opt" ] || [ ${#c_opts[@]} -gt 0 ]; then
-      if within "$worst" "$quarn_tolerance"; then agree+=("optimum yes ($worst)")
-      else agree+=("optimum NO ($worst)"); note "$label: quarn $q_opt, glpsol $g_opt, clp ${c_opts[*]}"; fi
-    fi
+    if within "$worst" "$quarn_tolerance"; then agree+=("optimum yes ($worst)")
+    else agree+=("optimum NO ($worst)"); note "$label: quarn ${q_opts[*]}, glpsol $g_opt, clp ${c_opts[*]}"; fi
   fi
   best_clp=""
   for variant in dual primal; do
@@ -332,7 +349,7 @@ for size in $sorvik_sizes; do
   problem_dir="$workdir/sorvik-$size"
   mkdir -p "$problem_dir"
   echo "== $label: rows $rows, columns $cols" >&2
-  "$generator" --genes "$g" --tfs "$f" --samples "$s" --seed "$seed" --only sorvik --out "$problem_dir" >/dev/null
+  "$generator" --genes "$g" --tfs "$f" --samples "$s" --seed "$seed" --only sorvik --out "$problem_dir" >"$problem_dir/generate.out"
   cell_text=(); seconds=()
   agree=()
   model=""
@@ -425,7 +442,7 @@ penalty weight $lambda, seed $seed; per-gene runs on $threads threads."
   echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
   [ ${#sorvik_table[@]} -eq 0 ] || printf '%s\n' "${sorvik_table[@]}"
   echo
-  echo "clp in the ratios: the faster of its dual and primal simplex. n/a: the program has no --per-gene option."
+  echo "clp in the ratios: the faster of its dual and primal simplex. n/a: the program takes no --per-gene option."
   echo "clp reads sorvik's TRN.lp with a blank added before every \"+\" that directly follows a name (its reader"
   echo "splits terms only at blanks); the program is unchanged."
   if [ ${#notes[@]} -gt 0 ]; then
