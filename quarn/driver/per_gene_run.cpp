@@ -1,0 +1,168 @@
+#include "quarn/driver/per_gene_run.hpp"
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "quarn/driver/diagnostics.hpp"
+#include "quarn/driver/gene_solves.hpp"
+#include "quarn/driver/gene_study.hpp"
+#include "quarn/driver/input_file.hpp"
+#include "quarn/driver/report.hpp"
+#include "quarn/driver/study.hpp"
+#include "quarn/driver/study_solve.hpp"
+#include "quarn/driver/tableau.hpp"
+#include "quarn/output/free_form.hpp"
+#include "quarn/output/network_file.hpp"
+
+namespace quarn {
+
+namespace {
+
+// "gene 3 (name)", the name without its padding blanks.
+std::string gene_label(const Study& study, std::int32_t gene) {
+  std::string name = study.gene_names[static_cast<std::size_t>(gene - 1)];
+  name.erase(name.find_last_not_of(' ') + 1);
+  return "gene " + std::to_string(gene) + " (" + name + ")";
+}
+
+// Whether one gene tableau per thread fits in memory; the reason on standard
+// error when it does not.
+bool gene_tableaus_fit(const Study& gene, unsigned threads) {
+  const std::uint64_t one = tableau_bytes(gene.constraint_count, gene.variable_count, sizeof(float));
+  const std::uint64_t physical = physical_memory_bytes();
+  const std::uint64_t all = one * threads;  // a gene tableau is far below 2^64 / 2^32 bytes
+  if (fits_in_memory(all, physical)) return true;
+  complain("one gene's " + tableau_size_text(gene, one, entry_kind<float>()) + "; " + std::to_string(threads) +
+           " threads need " + std::to_string(all) + " bytes, more than the " + std::to_string(physical) +
+           " bytes of physical memory; use fewer threads");
+  return false;
+}
+
+// The count of genes done on standard error, one line rewritten in place,
+// only when standard error is a terminal.
+class ProgressLine {
+ public:
+  explicit ProgressLine(std::int32_t genes) : genes_(genes), shown_(genes > 0 && isatty(STDERR_FILENO) == 1) {}
+
+  void gene_done(std::int32_t done) {
+    if (!shown_) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (done <= written_) return;  // a later count is already on the line
+    written_ = done;
+    std::fprintf(stderr, "\rquarn: %d of %d genes solved", static_cast<int>(done), static_cast<int>(genes_));
+    std::fflush(stderr);
+  }
+
+  void finish() {
+    if (shown_) std::fputs("\n", stderr);
+  }
+
+ private:
+  std::int32_t genes_;
+  bool shown_;
+  std::mutex mutex_;
+  std::int32_t written_ = 0;
+};
+
+// Reports the genes whose single-precision solve was not taken, and any that
+// could not be solved. Returns the exit status so far, or kFault.
+int review_genes(const Study& study, const std::vector<GeneResult>& results) {
+  for (std::int32_t i = 1; i <= study.gene_count; ++i) {
+    if (results[static_cast<std::size_t>(i - 1)].choice != GeneChoice::unsolved) continue;
+    complain(gene_label(study, i) + ": its tableau cannot be allocated");
+    return kFault;
+  }
+  if (!program_is_bounded(study)) {
+    complain(kUnboundedNotice);
+    return kNotOptimal;
+  }
+  int status = kOptimalNetwork;
+  for (std::int32_t i = 1; i <= study.gene_count; ++i) {
+    switch (results[static_cast<std::size_t>(i - 1)].choice) {
+      case GeneChoice::resolved:
+        complain(gene_label(study, i) + ": " + kResolvedNotice);
+        break;
+      case GeneChoice::resolve_memory:
+        complain(gene_label(study, i) + ": the double-precision re-solve's tableau cannot be allocated");
+        [[fallthrough]];
+      case GeneChoice::neither:
+        complain(gene_label(study, i) + ": " + kNeitherOptimalNotice);
+        status = kNotOptimal;
+        break;
+      default:
+        break;
+    }
+  }
+  return status;
+}
+
+// The genes' reports as one: the first non-zero outcome, the sum of the
+// optima in gene order, and the network column by column.
+SolveResult combine(const Study& study, const std::vector<GeneResult>& results) {
+  SolveResult whole;
+  const auto g = static_cast<std::size_t>(study.gene_count);
+  whole.network.assign(g * static_cast<std::size_t>(study.tf_count), 0.0);
+  whole.optimal = true;
+  for (std::size_t i = 0; i < g; ++i) {
+    const SolveResult& gene = results[i].reported;
+    if (whole.outcome == 0) whole.outcome = gene.outcome;
+    whole.optimum = whole.optimum + gene.optimum;
+    whole.optimal = whole.optimal && gene.optimal;
+    for (std::size_t j = 0; j < static_cast<std::size_t>(study.tf_count); ++j) whole.network[j * g + i] = gene.network[j];
+  }
+  return whole;
+}
+
+}  // namespace
+
+unsigned available_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+int run_quarn_per_gene(unsigned threads) {
+  Study study;
+  InputFault fault;
+  if (!read_input_file(kInputFile, study, fault)) {
+    complain_about_input(fault);
+    return kFault;
+  }
+  print_counts(stdout, study.variable_count, study.constraint_count);
+
+  if (threads == 0) threads = available_cores();
+  threads = static_cast<unsigned>(std::clamp<std::int64_t>(study.gene_count, 1, threads));
+  if (study.gene_count > 0 && !gene_tableaus_fit(GeneStudy(study).of_gene(1), threads)) return kFault;
+
+  write_statement(stdout, FreeFormStatement().integer(study.variable_count));
+  std::fflush(stdout);
+  ProgressLine progress(study.gene_count);
+  const std::vector<GeneResult> results =
+      solve_genes(study, threads, [&progress](std::int32_t done) { progress.gene_done(done); });
+  progress.finish();
+
+  const int status = review_genes(study, results);
+  if (status == kFault) return kFault;
+  const SolveResult reported = combine(study, results);
+  print_outcome(stdout, reported.outcome, reported.optimum);
+  print_network(stdout, reported.network, study.gene_count, study.tf_count);
+  std::fflush(stdout);
+
+  std::string error;
+  if (!write_network(reported.network.data(), study.gene_count, study.tf_count, error)) {
+    complain(error);
+    return kFault;
+  }
+  return status;
+}
+
+}  // namespace quarn
