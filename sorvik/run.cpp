@@ -1,7 +1,6 @@
 #include "sorvik/run.hpp"
 
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "sorvik/expression_file.hpp"
@@ -9,6 +8,7 @@
 #include "sorvik/lp_model_writer.hpp"
 #include "sorvik/network_output.hpp"
 #include "sorvik/run_files.hpp"
+#include "sorvik/run_steps.hpp"
 #include "sorvik/solution_report.hpp"
 #include "sorvik/solver_run.hpp"
 
@@ -16,28 +16,11 @@ namespace sorvik {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-void remove_earlier_outputs(const std::string& data_file) {
-  for (const char* name : {kModelFile, kReportFile, kNetworkFile}) {
-    std::error_code error;
-    if (fs::equivalent(name, data_file, error)) continue;
-    fs::remove(name, error);
-  }
-}
-
-void print_counts(const ExpressionCounts& counts) {
-  std::printf("Genes: %d, TFs: %d, Samples: %d\n", counts.genes, counts.tfs, counts.samples);
-}
-
 int report_status(const SolutionReport& report) {
-  if (report.optimal()) return kStatusOptimal;
-  if (report.status) {
-    std::fprintf(stderr, "sorvik: the solver found no optimal solution (status %s); the network is not optimal\n",
-                 report.status->c_str());
-  } else {
-    std::fprintf(stderr, "sorvik: %s has no Status line; the network is not known to be optimal\n", kReportFile);
-  }
+  const std::string reason = not_optimal_reason(report, kReportFile);
+  if (reason.empty()) return kStatusOptimal;
+  std::fprintf(stderr, "sorvik: %s; the network is %s\n", reason.c_str(),
+               report.status ? "not optimal" : "not known to be optimal");
   return kStatusNotOptimal;
 }
 
