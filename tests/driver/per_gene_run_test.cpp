@@ -91,10 +91,12 @@ TEST(PerGeneRun, HandBuiltReportsByteForByte) {
 }
 
 // On every generated study both modes print the same counts and outcome and
-// an optimum that agrees with glpsol's; where neither mode re-solved, the
-// strengths are the same to the byte.
+// an optimum that agrees with glpsol's (a gene re-solved in double precision
+// included); where neither mode re-solved, the strengths are the same to the
+// byte.
 TEST(PerGeneRun, SameNetworkAsTheWholeStudy) {
   int compared = 0;
+  int per_gene_resolved = 0;
   for (Units units : {Units::small, Units::natural}) {
     for (double lambda : {0.1, 1.0}) {
       for (std::uint32_t seed = 1; seed <= 12; ++seed) {
@@ -114,6 +116,10 @@ TEST(PerGeneRun, SameNetworkAsTheWholeStudy) {
         EXPECT_NEAR(per_gene.optimum(), -minimum, tolerance);
         EXPECT_NEAR(per_gene.optimum(), whole.optimum(), tolerance);
 
+        if (per_gene.resolved()) {
+          ++per_gene_resolved;
+          EXPECT_NE(per_gene.console.err.find("quarn: gene "), std::string::npos) << per_gene.console.err;
+        }
         if (whole.resolved() || per_gene.resolved()) continue;
         ++compared;
         EXPECT_EQ(per_gene.blocks(), whole.blocks());
@@ -122,6 +128,8 @@ TEST(PerGeneRun, SameNetworkAsTheWholeStudy) {
     }
   }
   EXPECT_GE(compared, 24);
+  // The gene-by-gene re-solve was taken and still gave glpsol's optimum.
+  EXPECT_GT(per_gene_resolved, 0);
 }
 
 // A study of many genes in small units: `genes` genes, 5 TFs, two data sets
@@ -183,7 +191,8 @@ TEST(PerGeneRun, SameNetworkForManyGenes) {
 }
 
 TEST(PerGeneRun, ThreadCountChangesNothing) {
-  for (std::uint32_t seed : {3u, 7u}) {
+  // Seed 4 re-solves one gene in double precision.
+  for (std::uint32_t seed : {4u, 7u}) {
     const auto study = generated::generate_study({seed, Units::natural, 0.1});
     const QuarnRun one = run_quarn_in_process(study.input_txt, 1);
     for (int threads : {2, 4, 64}) {
