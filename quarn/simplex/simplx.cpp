@@ -1,9 +1,9 @@
 // The two-phase tableau simplex: phase one drives the artificial variables of
 // the greater-or-equal and equality rows out of the basis by maximising the
 // work row m + 2, phase two maximises the objective row.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <vector>
 
 #include "quarn/output/console_pause.hpp"
@@ -66,11 +66,14 @@ class TwoPhaseRun {
         options_(options),
         phase_one_(static_cast<std::int64_t>(ge_count) + eq_count != 0) {}
 
+  // Sets up the basis lists and the work lists, pausing once per negative
+  // right-hand side.
   void start();
   bool needs_phase_one() const { return phase_one_; }
-  // Each returns the outcome when the call ends in that phase; phase one
-  // returns nothing when it reaches a feasible point.
+  // True, with the outcome set, when the call ends in phase one; false when
+  // phase one reached a feasible point and phase two follows.
   bool phase_one(std::int32_t& outcome);
+  // The outcome of phase two, which always ends the call.
   std::int32_t phase_two();
 
  private:
@@ -173,9 +176,10 @@ void TwoPhaseRun<Real>::remove_candidate_column(std::int32_t kp) {
 
 template <typename Real>
 void TwoPhaseRun<Real>::convert_column(std::int32_t kp) {
-  // The artificial that just left now stands in column kp + 1; the column is
-  // turned into the one of its surplus variable (or, for an equality, a column
-  // that never enters again) and the work row loses the artificial's weight.
+  // The artificial that just left the basis now stands in column kp + 1. The
+  // work row stops counting it, and the column's sign is reversed: for a
+  // greater-or-equal row the column then belongs to the row's surplus
+  // variable; an equality's column has left the candidate list before.
   t_(m_ + 2, kp + 1) = t_(m_ + 2, kp + 1) + Real(1);
   for (std::int32_t r = 1; r <= m_ + 2; ++r) t_(r, kp + 1) = -t_(r, kp + 1);
 }

@@ -157,11 +157,11 @@ void expect_agrees(const LinearProgram& lp, const ReferenceResult& ref, double r
 
 TEST(SimplxCrossCheck, AgreesWithGlpsolOnRandomPrograms) {
   // Seeds 1..400. The float routine works to single precision with absolute
-  // tolerances, so on a few programs of this kind (about one in 1500 beyond
-  // this range) rounding decides: an entry that should be 0 comes out just
-  // below -1.0e-6 and is pivoted on, a zero cost on a ray comes out positive,
-  // or phase one's objective misses -1.0e-4. The double routine agreed with
-  // glpsol on every one of the first 5000.
+  // tolerances, so on a few programs of this kind (3 of the seeds 401..5000)
+  // rounding decides: an entry that should be 0 comes out just below -1.0e-6
+  // and is pivoted on, a zero cost on a ray comes out positive, or phase
+  // one's objective misses -1.0e-4. The double routine agreed with glpsol on
+  // all of the seeds 1..5000.
   constexpr std::uint32_t kPrograms = 400;
   std::int32_t seen[3] = {0, 0, 0};  // infeasible, optimal, unbounded
   for (std::uint32_t seed = 1; seed <= kPrograms; ++seed) {
@@ -178,6 +178,53 @@ TEST(SimplxCrossCheck, AgreesWithGlpsolOnRandomPrograms) {
   EXPECT_GE(seen[0], kPrograms / 20) << "infeasible programs";
   EXPECT_GE(seen[1], kPrograms / 4) << "optimal programs";
   EXPECT_GE(seen[2], kPrograms / 20) << "unbounded programs";
+}
+
+// The shape of quarn's own programs: equality rows only, each explaining a
+// target value by a weighted sum of levels plus a pair of error variables,
+// with the weights split into non-negative halves u - v. The objective
+// maximises minus the absolute errors minus a penalty on the weights, so every
+// program is feasible and bounded. Rows with a negative target are negated to
+// keep the right-hand sides non-negative.
+LinearProgram fitting_program(std::uint32_t seed) {
+  std::mt19937 gen(seed);
+  auto below = [&gen](std::uint32_t bound) { return static_cast<std::int32_t>(gen() % bound); };
+  const std::int32_t levels = 1 + below(5);
+  const std::int32_t rows = 1 + below(12);
+  const double penalty = (1 + below(10)) / 10.0;
+  const std::int32_t n = 2 * levels + 2 * rows;  // u, v per level; e+, e- per row
+
+  LinearProgram lp;
+  lp.objective.assign(static_cast<std::size_t>(n), -1.0);
+  for (std::int32_t j = 0; j < 2 * levels; ++j) lp.objective[j] = -penalty;
+  for (std::int32_t r = 0; r < rows; ++r) {
+    Constraint c{Sense::eq, std::vector<double>(static_cast<std::size_t>(n), 0.0), (below(2001) - 1000) / 500.0};
+    for (std::int32_t j = 0; j < levels; ++j) {
+      const double level = below(2001) / 1000.0;
+      c.coefficients[2 * j] = level;
+      c.coefficients[2 * j + 1] = -level;
+    }
+    c.coefficients[2 * levels + 2 * r] = 1;
+    c.coefficients[2 * levels + 2 * r + 1] = -1;
+    if (c.rhs < 0) {
+      c.rhs = -c.rhs;
+      for (double& a : c.coefficients) a = -a;
+    }
+    lp.constraints.push_back(c);
+  }
+  return lp;
+}
+
+TEST(SimplxCrossCheck, AgreesWithGlpsolOnFittingPrograms) {
+  for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+    const LinearProgram lp = fitting_program(seed);
+    const testing_support::TempDir dir;
+    const ReferenceResult ref = glpsol_solve(lp, dir);
+    const std::string context = "seed " + std::to_string(seed) + "; glpsol: " + ref.detail + "\n" + cplex_lp_text(lp);
+    ASSERT_EQ(ref.outcome, 0) << context;
+    expect_agrees<float>(lp, ref, 1e-3, context + " (float)");
+    expect_agrees<double>(lp, ref, 1e-9, context + " (double)");
+  }
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ struct Constraint {
 struct LinearProgram {
   std::vector<double> objective;
   std::vector<Constraint> constraints;
+  double constant = 0;  // T(1, 1) on entry
 
   std::int32_t var_count() const { return static_cast<std::int32_t>(objective.size()); }
   std::int32_t row_count() const { return static_cast<std::int32_t>(constraints.size()); }
@@ -63,7 +64,7 @@ struct LinearProgram {
   template <typename Real>
   Tableau<Real> tableau(std::int32_t spare_rows = 0, std::int32_t spare_cols = 0, Real spare = 0) const {
     Tableau<Real> t(row_count() + 2 + spare_rows, var_count() + 1 + spare_cols, spare);
-    t(1, 1) = 0;
+    t(1, 1) = static_cast<Real>(constant);
     for (std::int32_t k = 1; k <= var_count(); ++k) t(1, k + 1) = static_cast<Real>(objective[k - 1]);
     for (std::int32_t i = 1; i <= row_count(); ++i) {
       const Constraint& c = constraints[i - 1];
