@@ -72,12 +72,37 @@ class ProgressLine {
   std::int32_t written_ = 0;
 };
 
+// The most genes a message names one by one.
+constexpr std::size_t kGenesNamed = 10;
+
+// "gene 3 (g3)", or "genes 1 (g1), 4 (g4) and 2 more" for several.
+std::string gene_list(const Study& study, const std::vector<std::int32_t>& genes) {
+  if (genes.size() == 1) return gene_label(study, genes[0]);
+  std::string text = "genes ";
+  const std::size_t named = std::min(genes.size(), kGenesNamed);
+  for (std::size_t n = 0; n < named; ++n) {
+    if (n > 0) text += n + 1 == named && named == genes.size() ? " and " : ", ";
+    text += gene_label(study, genes[n]).substr(5);
+  }
+  if (named < genes.size()) text += " and " + std::to_string(genes.size() - named) + " more";
+  return text;
+}
+
+// The genes, in gene order, whose result was chosen as `choice`.
+std::vector<std::int32_t> genes_with(const std::vector<GeneResult>& results, GeneChoice choice) {
+  std::vector<std::int32_t> genes;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (results[i].choice == choice) genes.push_back(static_cast<std::int32_t>(i + 1));
+  }
+  return genes;
+}
+
 // Reports the genes whose single-precision solve was not taken, and any that
-// could not be solved. Returns the exit status so far, or kFault.
+// could not be solved, one line for each kind. Returns the exit status so
+// far, or kFault.
 int review_genes(const Study& study, const std::vector<GeneResult>& results) {
-  for (std::int32_t i = 1; i <= study.gene_count; ++i) {
-    if (results[static_cast<std::size_t>(i - 1)].choice != GeneChoice::unsolved) continue;
-    complain(gene_label(study, i) + ": its tableau cannot be allocated");
+  if (const auto unsolved = genes_with(results, GeneChoice::unsolved); !unsolved.empty()) {
+    complain(gene_list(study, unsolved) + ": the gene's tableau cannot be allocated");
     return kFault;
   }
   if (!program_is_bounded(study)) {
@@ -85,21 +110,17 @@ int review_genes(const Study& study, const std::vector<GeneResult>& results) {
     return kNotOptimal;
   }
   int status = kOptimalNetwork;
-  for (std::int32_t i = 1; i <= study.gene_count; ++i) {
-    switch (results[static_cast<std::size_t>(i - 1)].choice) {
-      case GeneChoice::resolved:
-        complain(gene_label(study, i) + ": " + kResolvedNotice);
-        break;
-      case GeneChoice::resolve_memory:
-        complain(gene_label(study, i) + ": the double-precision re-solve's tableau cannot be allocated");
-        [[fallthrough]];
-      case GeneChoice::neither:
-        complain(gene_label(study, i) + ": " + kNeitherOptimalNotice);
-        status = kNotOptimal;
-        break;
-      default:
-        break;
-    }
+  if (const auto resolved = genes_with(results, GeneChoice::resolved); !resolved.empty()) {
+    complain(gene_list(study, resolved) + ": " + kResolvedNotice);
+  }
+  if (const auto no_memory = genes_with(results, GeneChoice::resolve_memory); !no_memory.empty()) {
+    complain(gene_list(study, no_memory) + ": the double-precision re-solve's tableau cannot be allocated; " +
+             kNeitherOptimalNotice);
+    status = kNotOptimal;
+  }
+  if (const auto neither = genes_with(results, GeneChoice::neither); !neither.empty()) {
+    complain(gene_list(study, neither) + ": " + kNeitherOptimalNotice);
+    status = kNotOptimal;
   }
   return status;
 }

@@ -19,9 +19,10 @@
 //            the accuracy of single precision, not to the bit;
 //   then     the network and TRN.dat as in the whole-study run.
 // The choice between the single-precision solve and the double-precision
-// re-solve is made gene by gene; each gene that was re-solved, or whose
-// solves are both not optimal, is named on standard error, in gene order,
-// after the solves. While the genes are solved and standard error is a
+// re-solve is made gene by gene. After the solves, standard error names the
+// genes that were re-solved on one line and those whose solves are both not
+// optimal on another, in gene order, the first ten of each by number and
+// name and the rest by their count. While the genes are solved and standard error is a
 // terminal, a progress line there counts the genes done.
 //
 // threads: the number of threads; 0 means the processors this process may
