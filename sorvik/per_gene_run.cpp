@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +132,35 @@ class GeneSolves {
   std::atomic<bool> failed_{false};
 };
 
+// Writes TRN.lp on a thread of its own. finish() waits for it and throws the
+// writer's Failure, if any; the destructor waits without throwing, for a run
+// that stops before finish().
+class ModelRecord {
+ public:
+  ModelRecord(const ExpressionData& data, double weight)
+      : writer_([this, &data, weight] {
+          try {
+            write_lp_model(kModelFile, data, weight);
+          } catch (...) {
+            fault_ = std::current_exception();
+          }
+        }) {}
+  ~ModelRecord() {
+    if (writer_.joinable()) writer_.join();
+  }
+  ModelRecord(const ModelRecord&) = delete;
+  ModelRecord& operator=(const ModelRecord&) = delete;
+
+  void finish() {
+    writer_.join();
+    if (fault_) std::rethrow_exception(fault_);
+  }
+
+ private:
+  std::exception_ptr fault_;
+  std::thread writer_;
+};
+
 // Throws for the first gene, in gene order, that failed.
 void stop_at_failed_gene(const std::vector<GeneOutcome>& outcomes) {
   int failed = 0;
@@ -171,9 +201,8 @@ int run_sorvik_per_gene(const CommandLine& command_line, unsigned threads) {
   remove_earlier_outputs(command_line.expression_file);
   const ExpressionData data = read_expression_file(command_line.expression_file, print_counts);
   const ExpressionCounts& counts = data.counts;
-  write_lp_model(kModelFile, data, command_line.penalty_weight);
-
   if (counts.genes == 0) {
+    write_lp_model(kModelFile, data, command_line.penalty_weight);
     write_network_file(kNetworkFile, {}, 0, counts.tfs);
     return kStatusOptimal;
   }
@@ -184,9 +213,13 @@ int run_sorvik_per_gene(const CommandLine& command_line, unsigned threads) {
   std::vector<double> network;
   std::vector<GeneOutcome> outcomes;
   {
+    // No gene solve reads TRN.lp, so the record of the whole model, as long
+    // to write as many gene solves take, is written beside them.
+    ModelRecord record(data, command_line.penalty_weight);
     const ScratchDirectory scratch(kScratchPrefix);
     GeneSolves solves(data, command_line.penalty_weight, scratch);
     solves.run(threads);
+    record.finish();
     stop_at_failed_gene(solves.outcomes());
     network = form_network(solves.u(), solves.v());
     outcomes = solves.outcomes();

@@ -6,16 +6,19 @@
 // together are the whole model, and a solver that is much faster on many small
 // models than on one large one finds the same optimum. The run:
 //   1. prints the data file's name, clears an earlier run's outputs, reads the
-//      data and prints the counts, and writes TRN.lp, all as the whole-model
-//      run does; with no genes it then writes an empty TRN.dat and ends;
-//   2. creates a directory TRN.genes.XXXXXX in the working directory and, for
+//      data and prints the counts, as the whole-model run does; with no genes
+//      it then writes TRN.lp and an empty TRN.dat and ends;
+//   2. writes TRN.lp as the whole-model run does, on a thread of its own
+//      beside the gene solves of step 3 (none of which reads it); a fault in
+//      writing it stops the run once the gene solves are over;
+//   3. creates a directory TRN.genes.XXXXXX in the working directory and, for
 //      every gene, writes the gene's own model there (write_gene_lp_model),
 //      runs glpsol on it into the gene's own report, with its console output
 //      in a log file of the gene, and reads the gene's u and v activities
 //      from that report with the report reader; `threads` genes are in hand
 //      at a time, each with its solver process;
-//   3. removes the directory, also when the run stops with a Failure;
-//   4. prints and writes the network as the whole-model run does.
+//   4. removes the directory, also when the run stops with a Failure;
+//   5. prints and writes the network as the whole-model run does.
 // No TRN.out is written: each gene's report lives in the directory only while
 // it is read.
 //

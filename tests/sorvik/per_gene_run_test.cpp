@@ -130,6 +130,18 @@ TEST(SorvikPerGene, AFailedGeneIsNamedAndLeavesNoScratch) {
   EXPECT_EQ(scratch_left(dir), std::vector<std::string>{});
 }
 
+// TRN.lp is written beside the gene solves; a fault in it still stops the run.
+TEST(SorvikPerGene, AModelRecordThatCannotBeWrittenStopsTheRun) {
+  TempDir dir;
+  write_file(dir / "data.txt", kThreeGenes);
+  fs::create_directories(dir / "TRN.lp" / "in the way");
+  const auto run = run_per_gene(dir, 0.1, 2);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("sorvik: cannot write TRN.lp"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(dir / "TRN.dat"));
+  EXPECT_EQ(scratch_left(dir), std::vector<std::string>{});
+}
+
 TEST(SorvikPerGene, ANonOptimalGeneIsNamedAndTheNetworkStillWritten) {
   TempDir dir;
   TempDir bin;
