@@ -3,13 +3,8 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <new>
+#include <exception>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,120 +12,20 @@
 
 #include "sorvik/expression_file.hpp"
 #include "sorvik/failure.hpp"
+#include "sorvik/gene_solves.hpp"
 #include "sorvik/lp_model_writer.hpp"
 #include "sorvik/network_output.hpp"
 #include "sorvik/run_files.hpp"
 #include "sorvik/run_steps.hpp"
 #include "sorvik/scratch_directory.hpp"
-#include "sorvik/solution_report.hpp"
-#include "sorvik/solver_run.hpp"
 
 namespace sorvik {
 
 namespace {
 
 constexpr const char* kScratchPrefix = "TRN.genes.";
-// How much of a failed solver's output goes into the message.
-constexpr std::size_t kLogShown = 4000;
-
-// What became of one gene.
-struct GeneOutcome {
-  bool solved = false;
-  std::string not_optimal;  // why the report is not optimal; empty when it is
-  std::string failure;      // why the gene could not be solved; empty when it was
-};
 
 std::string gene_label(int gene) { return "gene " + std::to_string(gene); }
-
-std::string tail_of_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (text.size() > kLogShown) text = "..." + text.substr(text.size() - kLogShown);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
-
-// The gene-by-gene solve: each thread takes the next gene until every gene is
-// done or one has failed.
-class GeneSolves {
- public:
-  GeneSolves(const ExpressionData& data, double weight, const ScratchDirectory& scratch)
-      : data_(data),
-        weight_(weight),
-        scratch_(scratch),
-        outcomes_(static_cast<std::size_t>(data.counts.genes)),
-        u_(static_cast<std::size_t>(data.counts.genes) * data.counts.tfs, 0.0),
-        v_(u_.size(), 0.0) {}
-
-  void run(unsigned threads) {
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads; ++t) {
-      try {
-        helpers.emplace_back([this] { work(); });
-      } catch (const std::system_error&) {
-        break;  // fewer at a time than asked for: the threads running take every gene
-      }
-    }
-    work();
-    for (std::thread& helper : helpers) helper.join();
-  }
-
-  const std::vector<GeneOutcome>& outcomes() const { return outcomes_; }
-  const std::vector<double>& u() const { return u_; }
-  const std::vector<double>& v() const { return v_; }
-
- private:
-  void work() {
-    for (;;) {
-      if (failed_.load()) return;
-      const int gene = next_.fetch_add(1);
-      if (gene >= data_.counts.genes) return;
-      GeneOutcome& outcome = outcomes_[static_cast<std::size_t>(gene)];
-      try {
-        solve(gene, outcome);
-        outcome.solved = true;
-      } catch (const Failure& failure) {
-        outcome.failure = failure.what();
-        failed_.store(true);
-      } catch (const std::bad_alloc&) {
-        outcome.failure = "out of memory";
-        failed_.store(true);
-      }
-    }
-  }
-
-  void solve(int gene, GeneOutcome& outcome) {
-    const std::string stem = scratch_.file("gene_" + std::to_string(gene));
-    const std::string model = stem + ".lp";
-    const std::string report_file = stem + ".out";
-    const std::string log = stem + ".log";
-    write_gene_lp_model(model, data_, weight_, gene);
-    try {
-      run_solver_on(model, report_file, log);
-    } catch (const Failure& failure) {
-      const std::string output = tail_of_file(log);
-      throw Failure(kStatusFault, std::string(failure.what()) +
-                                      (output.empty() ? "" : "; the solver's output:\n" + output));
-    }
-    const SolutionReport report = read_solution_report(report_file, data_.counts.genes, data_.counts.tfs);
-    const auto first = static_cast<std::size_t>(gene) * data_.counts.tfs;
-    std::copy_n(report.u.begin() + first, data_.counts.tfs, u_.begin() + first);
-    std::copy_n(report.v.begin() + first, data_.counts.tfs, v_.begin() + first);
-    outcome.not_optimal = not_optimal_reason(report, report_file);
-    // The gene's files are not needed any more; removing them now keeps the
-    // directory at one gene's files per thread.
-    for (const std::string& file : {model, report_file, log}) std::remove(file.c_str());
-  }
-
-  const ExpressionData& data_;
-  double weight_;
-  const ScratchDirectory& scratch_;
-  std::vector<GeneOutcome> outcomes_;  // each entry written by the one thread that took the gene
-  std::vector<double> u_;              // genes x tfs; each thread writes its genes' rows only
-  std::vector<double> v_;
-  std::atomic<int> next_{0};
-  std::atomic<bool> failed_{false};
-};
 
 // Writes TRN.lp on a thread of its own. finish() waits for it and throws the
 // writer's Failure, if any; the destructor waits without throwing, for a run

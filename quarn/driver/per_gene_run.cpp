@@ -1,12 +1,10 @@
 #include "quarn/driver/per_gene_run.hpp"
 
 #include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "quarn/driver/gene_solves.hpp"
 #include "quarn/driver/gene_study.hpp"
 #include "quarn/driver/input_file.hpp"
+#include "quarn/driver/progress_line.hpp"
 #include "quarn/driver/report.hpp"
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/study_solve.hpp"
@@ -45,32 +44,6 @@ bool gene_tableaus_fit(const Study& gene, unsigned threads) {
            " bytes of physical memory; use fewer threads");
   return false;
 }
-
-// The count of genes done on standard error, one line rewritten in place,
-// only when standard error is a terminal.
-class ProgressLine {
- public:
-  explicit ProgressLine(std::int32_t genes) : genes_(genes), shown_(genes > 0 && isatty(STDERR_FILENO) == 1) {}
-
-  void gene_done(std::int32_t done) {
-    if (!shown_) return;
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (done <= written_) return;  // a later count is already on the line
-    written_ = done;
-    std::fprintf(stderr, "\rquarn: %d of %d genes solved", static_cast<int>(done), static_cast<int>(genes_));
-    std::fflush(stderr);
-  }
-
-  void finish() {
-    if (shown_) std::fputs("\n", stderr);
-  }
-
- private:
-  std::int32_t genes_;
-  bool shown_;
-  std::mutex mutex_;
-  std::int32_t written_ = 0;
-};
 
 // The most genes a message names one by one.
 constexpr std::size_t kGenesNamed = 10;
