@@ -96,9 +96,11 @@ int run_sorvik_per_gene(const CommandLine& command_line, unsigned threads) {
   remove_earlier_outputs(command_line.expression_file);
   const ExpressionData data = read_expression_file(command_line.expression_file, print_counts);
   const ExpressionCounts& counts = data.counts;
+  netexport::NamedNetwork named = names_for_exports(command_line, counts);
   if (counts.genes == 0) {
     write_lp_model(kModelFile, data, command_line.penalty_weight);
     write_network_file(kNetworkFile, {}, 0, counts.tfs);
+    write_exports(command_line, named, {});
     return kStatusOptimal;
   }
 
@@ -122,7 +124,9 @@ int run_sorvik_per_gene(const CommandLine& command_line, unsigned threads) {
   print_network(stdout, network, counts.genes, counts.tfs);
   std::fflush(stdout);
   write_network_file(kNetworkFile, network, counts.genes, counts.tfs);
-  return report_genes_not_optimal(outcomes);
+  const int status = report_genes_not_optimal(outcomes);
+  write_exports(command_line, named, network);
+  return status;
 }
 
 }  // namespace sorvik

@@ -18,7 +18,9 @@
 //      from that report with the report reader; `threads` genes are in hand
 //      at a time, each with its solver process;
 //   4. removes the directory, also when the run stops with a Failure;
-//   5. prints and writes the network as the whole-model run does.
+//   5. prints and writes the network, and the named network files that the
+//      command line asks for (--names is read before anything is solved), as
+//      the whole-model run does.
 // No TRN.out is written: each gene's report lives in the directory only while
 // it is read.
 //

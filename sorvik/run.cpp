@@ -1,6 +1,7 @@
 #include "sorvik/run.hpp"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "sorvik/expression_file.hpp"
@@ -31,10 +32,12 @@ int run_sorvik(const CommandLine& command_line) {
   remove_earlier_outputs(command_line.expression_file);
   const ExpressionData data = read_expression_file(command_line.expression_file, print_counts);
   const ExpressionCounts& counts = data.counts;
+  netexport::NamedNetwork named = names_for_exports(command_line, counts);
   write_lp_model(kModelFile, data, command_line.penalty_weight);
 
   if (counts.genes == 0) {
     write_network_file(kNetworkFile, {}, 0, counts.tfs);
+    write_exports(command_line, named, {});
     return kStatusOptimal;
   }
 
@@ -44,7 +47,9 @@ int run_sorvik(const CommandLine& command_line) {
   print_network(stdout, network, counts.genes, counts.tfs);
   std::fflush(stdout);
   write_network_file(kNetworkFile, network, counts.genes, counts.tfs);
-  return report_status(report);
+  const int status = report_status(report);
+  write_exports(command_line, named, network);
+  return status;
 }
 
 }  // namespace sorvik

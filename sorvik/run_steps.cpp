@@ -2,7 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
+#include "netexport/exports.hpp"
+#include "netexport/names_file.hpp"
+#include "sorvik/failure.hpp"
 #include "sorvik/run_files.hpp"
 
 namespace sorvik {
@@ -25,6 +29,33 @@ std::string not_optimal_reason(const SolutionReport& report, const std::string& 
   if (report.optimal()) return {};
   if (report.status) return "the solver found no optimal solution (status " + *report.status + ")";
   return report_name + " has no Status line";
+}
+
+netexport::NamedNetwork names_for_exports(const CommandLine& command_line, const ExpressionCounts& counts) {
+  netexport::NamedNetwork network;
+  const auto genes = static_cast<std::size_t>(counts.genes);
+  const auto tfs = static_cast<std::size_t>(counts.tfs);
+  if (command_line.names_file) {
+    netexport::NetworkNames names;
+    std::string error;
+    if (!netexport::read_names_file(*command_line.names_file, genes, tfs, names, error)) {
+      throw Failure(kStatusFault, error);
+    }
+    network.gene_names = std::move(names.genes);
+    network.tf_names = std::move(names.tfs);
+    return network;
+  }
+  for (std::size_t i = 0; i < genes; ++i) network.gene_names.push_back("gene" + std::to_string(i));
+  for (std::size_t j = 0; j < tfs; ++j) network.tf_names.push_back("tf" + std::to_string(j));
+  return network;
+}
+
+void write_exports(const CommandLine& command_line, netexport::NamedNetwork& named,
+                   const std::vector<double>& network) {
+  if (!command_line.exports.any()) return;
+  named.strengths = network;
+  std::string error;
+  if (!netexport::write_exports(command_line.exports, named, error)) throw Failure(kStatusFault, error);
 }
 
 }  // namespace sorvik

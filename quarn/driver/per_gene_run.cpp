@@ -13,6 +13,7 @@
 #include "quarn/driver/gene_solves.hpp"
 #include "quarn/driver/gene_study.hpp"
 #include "quarn/driver/input_file.hpp"
+#include "quarn/driver/named_network.hpp"
 #include "quarn/driver/progress_line.hpp"
 #include "quarn/driver/report.hpp"
 #include "quarn/driver/study.hpp"
@@ -20,6 +21,7 @@
 #include "quarn/driver/tableau.hpp"
 #include "quarn/output/free_form.hpp"
 #include "quarn/output/network_file.hpp"
+#include "netexport/exports.hpp"
 
 namespace quarn {
 
@@ -124,7 +126,7 @@ unsigned available_cores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-int run_quarn_per_gene(unsigned threads) {
+int run_quarn_per_gene(unsigned threads, const netexport::ExportRequest& exports) {
   Study study;
   InputFault fault;
   if (!read_input_file(kInputFile, study, fault)) {
@@ -153,6 +155,11 @@ int run_quarn_per_gene(unsigned threads) {
 
   std::string error;
   if (!write_network(reported.network.data(), study.gene_count, study.tf_count, error)) {
+    complain(error);
+    return kFault;
+  }
+  const bool all_single = genes_with(results, GeneChoice::resolved).empty();
+  if (exports.any() && !netexport::write_exports(exports, named_network(study, reported.network, all_single), error)) {
     complain(error);
     return kFault;
   }

@@ -25,18 +25,25 @@
 // name and the rest by their count. While the genes are solved and standard error is a
 // terminal, a progress line there counts the genes done.
 //
+// On a run that printed and wrote a network (status 0 or 3), the files that
+// `exports` asks for are written after TRN.dat, as the whole-study run writes
+// them; their strengths count as single precision only when no gene was
+// re-solved.
+//
 // threads: the number of threads; 0 means the processors this process may
 // run on. Never more threads than genes.
 //
 // Exit status as the whole-study run: 0 an optimal network; 1 a fault in
 // input.txt, gene tableaus that do not fit in memory (one per thread), or
-// TRN.dat not written; 3 some gene's reported solve is not optimal, or the
-// penalty weight is negative.
+// TRN.dat or a requested file not written; 3 some gene's reported solve is
+// not optimal, or the penalty weight is negative.
 #pragma once
+
+#include "netexport/exports.hpp"
 
 namespace quarn {
 
-int run_quarn_per_gene(unsigned threads);
+int run_quarn_per_gene(unsigned threads, const netexport::ExportRequest& exports = {});
 
 // The processors this process may run on (at least 1).
 unsigned available_cores();

@@ -6,12 +6,14 @@
 
 #include "quarn/driver/diagnostics.hpp"
 #include "quarn/driver/input_file.hpp"
+#include "quarn/driver/named_network.hpp"
 #include "quarn/driver/report.hpp"
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/study_solve.hpp"
 #include "quarn/driver/tableau.hpp"
 #include "quarn/output/network_file.hpp"
 #include "quarn/simplex/simplex.hpp"
+#include "netexport/exports.hpp"
 
 namespace quarn {
 
@@ -44,7 +46,7 @@ bool solve_whole(const Study& study, const SimplexOptions<Real>& options, SolveR
 
 }  // namespace
 
-int run_quarn() {
+int run_quarn(const netexport::ExportRequest& exports) {
   Study study;
   InputFault fault;
   if (!read_input_file(kInputFile, study, fault)) {
@@ -78,6 +80,11 @@ int run_quarn() {
 
   std::string error;
   if (!write_network(reported->network.data(), study.gene_count, study.tf_count, error)) {
+    complain(error);
+    return kFault;
+  }
+  if (exports.any() &&
+      !netexport::write_exports(exports, named_network(study, reported->network, reported == &single), error)) {
     complain(error);
     return kFault;
   }

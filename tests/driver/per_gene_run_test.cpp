@@ -33,6 +33,7 @@ constexpr char kResolveNotice[] = "solved again in double precision";
 struct QuarnRun {
   in_process::Captured console;
   std::string network_file;
+  std::string edge_list;
   std::vector<std::string> lines;
 
   double optimum() const { return std::strtod(lines.at(4).c_str() + 20, nullptr); }
@@ -45,15 +46,19 @@ struct QuarnRun {
   }
 };
 
-// threads 0 runs the whole-study mode.
-QuarnRun run_quarn_in_process(const std::string& input_txt, int threads) {
+// threads 0 runs the whole-study mode. The edge list is asked for when
+// `edges` is set.
+QuarnRun run_quarn_in_process(const std::string& input_txt, int threads, bool edges = false) {
   TempDir dir;
   write_file(dir / "input.txt", input_txt);
+  netexport::ExportRequest exports;
+  if (edges) exports.edges_file = "edges.tsv";
   QuarnRun run;
   run.console = in_process::run_in(dir.path(), [&] {
-    return threads == 0 ? quarn::run_quarn() : quarn::run_quarn_per_gene(static_cast<unsigned>(threads));
+    return threads == 0 ? quarn::run_quarn(exports) : quarn::run_quarn_per_gene(static_cast<unsigned>(threads), exports);
   });
   if (fs::exists(dir / "TRN.dat")) run.network_file = read_file(dir / "TRN.dat");
+  if (fs::exists(dir / "edges.tsv")) run.edge_list = read_file(dir / "edges.tsv");
   std::istringstream in(run.console.out);
   for (std::string line; std::getline(in, line);) run.lines.push_back(line);
   return run;
@@ -179,8 +184,8 @@ std::string many_gene_study(int genes, std::uint32_t seed) {
 
 TEST(PerGeneRun, SameNetworkForManyGenes) {
   const std::string input = many_gene_study(24, 5);
-  const QuarnRun whole = run_quarn_in_process(input, 0);
-  const QuarnRun per_gene = run_quarn_in_process(input, 4);
+  const QuarnRun whole = run_quarn_in_process(input, 0, true);
+  const QuarnRun per_gene = run_quarn_in_process(input, 4, true);
   ASSERT_EQ(whole.console.status, 0) << whole.console.err;
   ASSERT_EQ(per_gene.console.status, 0) << per_gene.console.err;
   ASSERT_FALSE(whole.resolved() || per_gene.resolved()) << whole.console.err << per_gene.console.err;
@@ -188,6 +193,8 @@ TEST(PerGeneRun, SameNetworkForManyGenes) {
   EXPECT_NEAR(per_gene.optimum(), whole.optimum(), 5e-5 * std::max(1.0, std::fabs(whole.optimum())));
   EXPECT_EQ(per_gene.blocks(), whole.blocks());
   EXPECT_EQ(per_gene.network_file, whole.network_file);
+  EXPECT_NE(per_gene.edge_list, "");
+  EXPECT_EQ(per_gene.edge_list, whole.edge_list);
 }
 
 TEST(PerGeneRun, ThreadCountChangesNothing) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver/in_process_run.hpp"
+#include "sorvik/command_line.hpp"
 #include "sorvik/failure.hpp"
 #include "sorvik/lp_model_writer.hpp"
 #include "sorvik_program.hpp"
@@ -25,12 +26,20 @@ using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-// The entry point as the program runs it: a Failure becomes its message on
+// The entry point as the program runs it, on the command line
+// `sorvik [options] data.txt weight`: a Failure becomes its message on
 // standard error and its exit status.
-in_process::Captured run_per_gene(const TempDir& dir, double weight, unsigned threads) {
+in_process::Captured run_per_gene(const TempDir& dir, const std::string& weight, unsigned threads,
+                                  std::vector<std::string> options = {}) {
+  options.insert(options.begin(), "sorvik");
+  options.push_back("data.txt");
+  options.push_back(weight);
+  std::vector<const char*> argv;
+  for (const std::string& word : options) argv.push_back(word.c_str());
   return in_process::run_in(dir.path(), [&] {
     try {
-      return sorvik::run_sorvik_per_gene({"data.txt", weight}, threads);
+      const auto command_line = sorvik::parse_command_line(static_cast<int>(argv.size()), argv.data());
+      return sorvik::run_sorvik_per_gene(command_line, threads);
     } catch (const sorvik::Failure& failure) {
       std::fflush(stdout);
       std::fprintf(stderr, "sorvik: %s\n", failure.what());
@@ -85,16 +94,17 @@ TEST(SorvikPerGene, SameNetworkAsTheWholeModelRun) {
       const std::string data = sorvik_test::expression_file_text(problem);
       TempDir whole_dir;
       write_file(whole_dir / "data.txt", data);
-      const auto whole = sorvik_test::run_sorvik(whole_dir.path(), {"data.txt", "0.1"});
+      const auto whole = sorvik_test::run_sorvik(whole_dir.path(), {"--edges", "edges.tsv", "data.txt", "0.1"});
       ASSERT_EQ(whole.status, 0) << whole.err;
 
       TempDir dir;
       write_file(dir / "data.txt", data);
-      const auto per_gene = run_per_gene(dir, 0.1, size.threads);
+      const auto per_gene = run_per_gene(dir, "0.1", size.threads, {"--edges", "edges.tsv"});
       ASSERT_EQ(per_gene.status, 0) << per_gene.err;
       EXPECT_EQ(per_gene.err, "");
       EXPECT_EQ(read_file(dir / "TRN.lp"), read_file(whole_dir / "TRN.lp"));
       EXPECT_EQ(read_file(dir / "TRN.dat"), read_file(whole_dir / "TRN.dat"));
+      EXPECT_EQ(read_file(dir / "edges.tsv"), read_file(whole_dir / "edges.tsv"));
       // The console table follows the file name and the counts line.
       EXPECT_NE(per_gene.out.find(read_file(dir / "TRN.dat")), std::string::npos);
       EXPECT_FALSE(fs::exists(dir / "TRN.out"));
@@ -120,7 +130,7 @@ TEST(SorvikPerGene, AFailedGeneIsNamedAndLeavesNoScratch) {
   TempDir bin;
   write_file(dir / "data.txt", kThreeGenes);
   const SolverOnPath solver(bin, solver_failing_on("gene_1.lp"));
-  const auto run = run_per_gene(dir, 0.1, 1);
+  const auto run = run_per_gene(dir, "0.1", 1);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("sorvik: gene 1: the solver glpsol failed with exit status 1"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("stand-in: cannot read the model"), std::string::npos) << run.err;
@@ -135,7 +145,7 @@ TEST(SorvikPerGene, AModelRecordThatCannotBeWrittenStopsTheRun) {
   TempDir dir;
   write_file(dir / "data.txt", kThreeGenes);
   fs::create_directories(dir / "TRN.lp" / "in the way");
-  const auto run = run_per_gene(dir, 0.1, 2);
+  const auto run = run_per_gene(dir, "0.1", 2);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("sorvik: cannot write TRN.lp"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(dir / "TRN.dat"));
@@ -151,7 +161,7 @@ TEST(SorvikPerGene, ANonOptimalGeneIsNamedAndTheNetworkStillWritten) {
       bin, "#!/bin/sh\ncase \"$5\" in *gene_2.lp) cat > \"$4\" <<'REPORT'\nProblem:\nRows: 2\nColumns: 6\n"
            "Status:     UNDEFINED\nObjective: obj = 1\n\n   No. Column name  St   Activity\n"
            "     1 u(2,0) B 0.5 0\nREPORT\nexit 0;; esac\nexec /usr/bin/glpsol \"$@\"\n");
-  const auto run = run_per_gene(dir, 0.1, 2);
+  const auto run = run_per_gene(dir, "0.1", 2);
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.err, "sorvik: gene 2: the solver found no optimal solution (status UNDEFINED); the network is not optimal\n");
   EXPECT_EQ(read_file(dir / "TRN.dat"), "1.000000\t\n2.000000\t\n0.500000\t\n");
@@ -161,7 +171,7 @@ TEST(SorvikPerGene, ANonOptimalGeneIsNamedAndTheNetworkStillWritten) {
 TEST(SorvikPerGene, NoGenesWritesTheModelAndAnEmptyNetwork) {
   TempDir dir;
   write_file(dir / "data.txt", "t\n0\nt\n2\nt\n1\nt\nt\n1\n2\n");
-  const auto run = run_per_gene(dir, 0.1, 0);
+  const auto run = run_per_gene(dir, "0.1", 0);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(read_file(dir / "TRN.lp"), "\nMinimize\nobj:\n\nSubject To\nEnd\n");
   EXPECT_EQ(read_file(dir / "TRN.dat"), "");
