@@ -19,7 +19,14 @@
 // " + %f u(i,l) - %f v(i,l)". A negative zero TF level or penalty weight is
 // written as zero, since " + -0.000000 u(..)" is not readable as a term.
 //
-// Throws a Failure (exit status 1) when the file cannot be created or written.
+// A gene's own model is the same text restricted to that gene: its error
+// terms, then its strength terms, then its rows, with the wrap counts
+// starting afresh in the file. Names keep the gene's own index, so that
+// u(i,j) means the same in both files. Gene i's rows involve only its own
+// variables, so the gene models together are the whole model.
+//
+// Both throw a Failure (exit status 1) when the file cannot be created or
+// written.
 #pragma once
 
 #include <string>
@@ -29,5 +36,8 @@
 namespace sorvik {
 
 void write_lp_model(const std::string& path, const ExpressionData& data, double penalty_weight);
+
+// The model of gene `gene` (0 .. genes - 1) alone.
+void write_gene_lp_model(const std::string& path, const ExpressionData& data, double penalty_weight, int gene);
 
 }  // namespace sorvik
