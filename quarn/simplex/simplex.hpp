@@ -51,6 +51,11 @@ struct SimplexOptions {
   Real optimality_tolerance = 0;
   // Print the variable count line at the start of the call.
   bool print_var_count = true;
+  // false: every exchange rewrites its whole rectangle and the column
+  // searches read the tableau rows, the plain form of the method, kept as
+  // the reference that the sparse form is compared with. Both give the same
+  // outcome, basis and tableau, up to the sign of zeros.
+  bool sparse = true;
 };
 
 // Largest entry of row mm + 1 over the listed columns (signed, or by

@@ -1,6 +1,14 @@
 // The two-phase tableau simplex: phase one drives the artificial variables of
 // the greater-or-equal and equality rows out of the basis by maximising the
 // work row m + 2, phase two maximises the objective row.
+//
+// The exchanges are sparse (see exchange.hpp): with the row patterns kept
+// for the call, an exchange costs in proportion to the non-zeros of its pivot
+// row and column, not to the tableau. The entering-column searches on the
+// objective row and the work row read contiguous copies of those rows, kept
+// equal to the tableau after every change. The result is the one of the dense
+// method to the bit, up to the sign of zeros, which no reader of the result
+// can see.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +16,8 @@
 
 #include "quarn/output/console_pause.hpp"
 #include "quarn/output/free_form.hpp"
+#include "quarn/simplex/column_search.hpp"
+#include "quarn/simplex/exchange.hpp"
 #include "quarn/simplex/simplex.hpp"
 #include "quarn/simplex/tableau_ref.hpp"
 
@@ -86,6 +96,15 @@ class TwoPhaseRun {
   void remove_candidate_column(std::int32_t kp);
   void convert_column(std::int32_t kp);
   void swap_variables(std::int32_t ip, std::int32_t kp);
+  // The exchange at (ip, kp) over rows 1..last_row + 1, with the row copies
+  // brought up to date.
+  void exchange(std::int32_t last_row, std::int32_t ip, std::int32_t kp);
+  // Copies tableau column c of the objective row (and of the work row while
+  // phase one runs) into the row copies.
+  void copy_row_entries(std::int32_t c);
+  // The entering-column search (signed) on row mm + 1, the objective row
+  // (mm = 0) or the work row (mm = m + 1), read from its copy.
+  void search_row(std::int32_t mm, std::int32_t& kp, Real& v) const;
 
   std::int32_t first_eq_row() const { return le_ + ge_ + 1; }
   std::int32_t last_ge_row() const { return le_ + ge_; }
@@ -109,6 +128,11 @@ class TwoPhaseRun {
   std::vector<std::int32_t> candidate_rows_;  // always 1..m in order
   std::vector<std::int32_t> artificial_;      // per greater-or-equal row: 1 while its artificial is the row variable
   bool phase_one_;
+
+  detail::SparseExchange<Real> exchanger_;
+  // Rows 1 and m + 2 of the tableau, entry c holding column c (entry 0 unused).
+  std::vector<Real> objective_row_;
+  std::vector<Real> work_row_;
 };
 
 template <typename Real>
@@ -125,6 +149,42 @@ void TwoPhaseRun<Real>::start() {
     basic_[i - 1] = n_ + i;
   }
   artificial_.assign(static_cast<std::size_t>(ge_), 1);
+  if (!options_.sparse) return;
+  exchanger_.track_rows(data_, row_capacity_, m_, n_);
+  objective_row_.assign(static_cast<std::size_t>(n_) + 2, Real(0));
+  work_row_.assign(static_cast<std::size_t>(n_) + 2, Real(0));
+  for (std::int32_t c = 1; c <= n_ + 1; ++c) objective_row_[c] = t_(1, c);
+}
+
+template <typename Real>
+void TwoPhaseRun<Real>::copy_row_entries(std::int32_t c) {
+  if (!options_.sparse) return;
+  objective_row_[c] = t_(1, c);
+  if (phase_one_) work_row_[c] = t_(m_ + 2, c);
+}
+
+template <typename Real>
+void TwoPhaseRun<Real>::exchange(std::int32_t last_row, std::int32_t ip, std::int32_t kp) {
+  if (!options_.sparse) {
+    detail::dense_exchange(data_, row_capacity_, last_row, n_, ip, kp);
+  } else if (exchanger_.exchange(data_, row_capacity_, last_row, n_, ip, kp)) {
+    for (const auto& entry : exchanger_.changed_columns()) copy_row_entries(entry.column);
+    copy_row_entries(kp + 1);
+  } else {
+    for (std::int32_t c = 1; c <= n_ + 1; ++c) copy_row_entries(c);
+  }
+}
+
+template <typename Real>
+void TwoPhaseRun<Real>::search_row(std::int32_t mm, std::int32_t& kp, Real& v) const {
+  if (!options_.sparse) {
+    simp1(data_, row_capacity_, col_capacity_, mm, candidate_cols_.data(),
+          static_cast<std::int32_t>(candidate_cols_.size()), 0, kp, v);
+    return;
+  }
+  const std::vector<Real>& row = mm == 0 ? objective_row_ : work_row_;
+  detail::largest_entry([&row](std::int32_t c) { return row[static_cast<std::size_t>(c) + 1]; },
+                        candidate_cols_.data(), static_cast<std::int32_t>(candidate_cols_.size()), 0, kp, v);
 }
 
 template <typename Real>
@@ -133,6 +193,7 @@ void TwoPhaseRun<Real>::fill_work_row() {
     Real sum = 0;
     for (std::int32_t i = le_ + 1; i <= m_; ++i) sum = sum + t_(i + 1, c);
     t_(m_ + 2, c) = -sum;
+    if (options_.sparse) work_row_[c] = -sum;
   }
 }
 
@@ -182,6 +243,7 @@ void TwoPhaseRun<Real>::convert_column(std::int32_t kp) {
   // variable; an equality's column has left the candidate list before.
   t_(m_ + 2, kp + 1) = t_(m_ + 2, kp + 1) + Real(1);
   for (std::int32_t r = 1; r <= m_ + 2; ++r) t_(r, kp + 1) = -t_(r, kp + 1);
+  copy_row_entries(kp + 1);
 }
 
 template <typename Real>
@@ -210,8 +272,7 @@ bool TwoPhaseRun<Real>::phase_one(std::int32_t& outcome) {
   while (phase_one_) {
     std::int32_t kp = 0;
     Real v = 0;
-    simp1(data_, row_capacity_, col_capacity_, m_ + 1, candidate_cols_.data(),
-          static_cast<std::int32_t>(candidate_cols_.size()), 0, kp, v);
+    search_row(m_ + 1, kp, v);
     const Real work_value = t_(m_ + 2, 1);
     std::int32_t ip = 0;
     if (v <= tolerance && work_value < -tolerance) {
@@ -234,7 +295,7 @@ bool TwoPhaseRun<Real>::phase_one(std::int32_t& outcome) {
         return true;
       }
     }
-    simp3(data_, row_capacity_, col_capacity_, m_ + 1, n_, ip, kp);
+    exchange(m_ + 1, ip, kp);
     after_phase_one_exchange(ip, kp);
     swap_variables(ip, kp);
   }
@@ -246,14 +307,13 @@ std::int32_t TwoPhaseRun<Real>::phase_two() {
   for (;;) {
     std::int32_t kp = 0;
     Real v = 0;
-    simp1(data_, row_capacity_, col_capacity_, 0, candidate_cols_.data(),
-          static_cast<std::int32_t>(candidate_cols_.size()), 0, kp, v);
+    search_row(0, kp, v);
     if (kp == 0 || v <= options_.optimality_tolerance) return 0;
     std::int32_t ip = 0;
     Real ratio = 0;
     simp2(data_, m_, n_, row_capacity_, col_capacity_, candidate_rows_.data(), m_, kp, ip, ratio);
     if (ip == 0) return 1;
-    simp3(data_, row_capacity_, col_capacity_, m_, n_, ip, kp);
+    exchange(m_, ip, kp);
     swap_variables(ip, kp);
   }
 }
