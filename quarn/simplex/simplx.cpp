@@ -183,17 +183,25 @@ void TwoPhaseRun<Real>::search_row(std::int32_t mm, std::int32_t& kp, Real& v) c
     return;
   }
   const std::vector<Real>& row = mm == 0 ? objective_row_ : work_row_;
-  detail::largest_entry([&row](std::int32_t c) { return row[static_cast<std::size_t>(c) + 1]; },
-                        candidate_cols_.data(), static_cast<std::int32_t>(candidate_cols_.size()), 0, kp, v);
+  detail::largest_entry_signed(row.data(), candidate_cols_.data(), static_cast<std::int32_t>(candidate_cols_.size()),
+                               kp, v);
 }
 
 template <typename Real>
 void TwoPhaseRun<Real>::fill_work_row() {
   for (std::int32_t c = 1; c <= n_ + 1; ++c) {
     Real sum = 0;
-    for (std::int32_t i = le_ + 1; i <= m_; ++i) sum = sum + t_(i + 1, c);
+    if (options_.sparse) {
+      // Adding a zero leaves the sum as it is, up to the sign of a zero sum,
+      // so only the non-zeros are added (in the same order).
+      const Real* col = t_.column(c);
+      for (std::int32_t i = le_ + 1; i <= m_; ++i)
+        if (col[i] != 0) sum = sum + col[i];
+      work_row_[c] = -sum;
+    } else {
+      for (std::int32_t i = le_ + 1; i <= m_; ++i) sum = sum + t_(i + 1, c);
+    }
     t_(m_ + 2, c) = -sum;
-    if (options_.sparse) work_row_[c] = -sum;
   }
 }
 
@@ -227,12 +235,10 @@ void TwoPhaseRun<Real>::end_phase_one() {
 
 template <typename Real>
 void TwoPhaseRun<Real>::remove_candidate_column(std::int32_t kp) {
-  for (auto it = candidate_cols_.begin(); it != candidate_cols_.end(); ++it) {
-    if (*it == kp) {
-      candidate_cols_.erase(it);
-      return;
-    }
-  }
+  // The list starts as 1..n and only loses entries, so it stays increasing
+  // and its first occurrence of kp is found by bisection.
+  const auto it = std::lower_bound(candidate_cols_.begin(), candidate_cols_.end(), kp);
+  if (it != candidate_cols_.end() && *it == kp) candidate_cols_.erase(it);
 }
 
 template <typename Real>
