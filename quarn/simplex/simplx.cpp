@@ -8,7 +8,7 @@
 // objective row and the work row read contiguous copies of those rows, kept
 // equal to the tableau after every change. The result is the one of the dense
 // method to the bit, up to the sign of zeros, which no reader of the result
-// can see.
+// can see (exchange.hpp says why; row_search.hpp why its search is the same).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include "quarn/output/free_form.hpp"
 #include "quarn/simplex/column_search.hpp"
 #include "quarn/simplex/exchange.hpp"
+#include "quarn/simplex/row_search.hpp"
 #include "quarn/simplex/simplex.hpp"
 #include "quarn/simplex/tableau_ref.hpp"
 
@@ -104,7 +105,7 @@ class TwoPhaseRun {
   void copy_row_entries(std::int32_t c);
   // The entering-column search (signed) on row mm + 1, the objective row
   // (mm = 0) or the work row (mm = m + 1), read from its copy.
-  void search_row(std::int32_t mm, std::int32_t& kp, Real& v) const;
+  void search_row(std::int32_t mm, std::int32_t& kp, Real& v);
 
   std::int32_t first_eq_row() const { return le_ + ge_ + 1; }
   std::int32_t last_ge_row() const { return le_ + ge_; }
@@ -130,9 +131,9 @@ class TwoPhaseRun {
   bool phase_one_;
 
   detail::SparseExchange<Real> exchanger_;
-  // Rows 1 and m + 2 of the tableau, entry c holding column c (entry 0 unused).
-  std::vector<Real> objective_row_;
-  std::vector<Real> work_row_;
+  // Copies of rows 1 and m + 2 that answer the signed column search.
+  detail::RowSearch<Real> objective_row_;
+  detail::RowSearch<Real> work_row_;
 };
 
 template <typename Real>
@@ -151,16 +152,14 @@ void TwoPhaseRun<Real>::start() {
   artificial_.assign(static_cast<std::size_t>(ge_), 1);
   if (!options_.sparse) return;
   exchanger_.track_rows(data_, row_capacity_, m_, n_);
-  objective_row_.assign(static_cast<std::size_t>(n_) + 2, Real(0));
-  work_row_.assign(static_cast<std::size_t>(n_) + 2, Real(0));
-  for (std::int32_t c = 1; c <= n_ + 1; ++c) objective_row_[c] = t_(1, c);
+  objective_row_.assign(&t_(1, 1), row_capacity_, n_);
 }
 
 template <typename Real>
 void TwoPhaseRun<Real>::copy_row_entries(std::int32_t c) {
   if (!options_.sparse) return;
-  objective_row_[c] = t_(1, c);
-  if (phase_one_) work_row_[c] = t_(m_ + 2, c);
+  objective_row_.set(c, t_(1, c));
+  if (phase_one_) work_row_.set(c, t_(m_ + 2, c));
 }
 
 template <typename Real>
@@ -176,15 +175,14 @@ void TwoPhaseRun<Real>::exchange(std::int32_t last_row, std::int32_t ip, std::in
 }
 
 template <typename Real>
-void TwoPhaseRun<Real>::search_row(std::int32_t mm, std::int32_t& kp, Real& v) const {
+void TwoPhaseRun<Real>::search_row(std::int32_t mm, std::int32_t& kp, Real& v) {
   if (!options_.sparse) {
     simp1(data_, row_capacity_, col_capacity_, mm, candidate_cols_.data(),
           static_cast<std::int32_t>(candidate_cols_.size()), 0, kp, v);
     return;
   }
-  const std::vector<Real>& row = mm == 0 ? objective_row_ : work_row_;
-  detail::largest_entry_signed(row.data(), candidate_cols_.data(), static_cast<std::int32_t>(candidate_cols_.size()),
-                               kp, v);
+  detail::RowSearch<Real>& row = mm == 0 ? objective_row_ : work_row_;
+  row.best(candidate_cols_.empty() ? 0 : candidate_cols_.front(), kp, v);
 }
 
 template <typename Real>
@@ -197,12 +195,12 @@ void TwoPhaseRun<Real>::fill_work_row() {
       const Real* col = t_.column(c);
       for (std::int32_t i = le_ + 1; i <= m_; ++i)
         if (col[i] != 0) sum = sum + col[i];
-      work_row_[c] = -sum;
     } else {
       for (std::int32_t i = le_ + 1; i <= m_; ++i) sum = sum + t_(i + 1, c);
     }
     t_(m_ + 2, c) = -sum;
   }
+  if (options_.sparse) work_row_.assign(&t_(m_ + 2, 1), row_capacity_, n_);
 }
 
 template <typename Real>
@@ -238,7 +236,10 @@ void TwoPhaseRun<Real>::remove_candidate_column(std::int32_t kp) {
   // The list starts as 1..n and only loses entries, so it stays increasing
   // and its first occurrence of kp is found by bisection.
   const auto it = std::lower_bound(candidate_cols_.begin(), candidate_cols_.end(), kp);
-  if (it != candidate_cols_.end() && *it == kp) candidate_cols_.erase(it);
+  if (it == candidate_cols_.end() || *it != kp) return;
+  candidate_cols_.erase(it);
+  objective_row_.remove(kp);
+  work_row_.remove(kp);
 }
 
 template <typename Real>
