@@ -101,7 +101,7 @@ class SparseExchange {
   static std::int32_t bit_of(std::int32_t c) { return (c - 1) % 64; }
 
  private:
-  std::uint64_t* row_bits(std::int32_t i) { return bits_.data() + static_cast<std::size_t>(i - 1) * words_per_row_; }
+  std::uint64_t* mutable_row_bits(std::int32_t i) { return bits_.data() + static_cast<std::size_t>(i - 1) * words_per_row_; }
   void rebuild_patterns(const Real* tableau, std::int32_t row_capacity);
   // Gathers the pivot row's non-zeros; false if one of them is not finite.
   bool gather_pivot_row(const Real* tableau, std::int32_t row_capacity, std::int32_t last_col, std::int32_t ip,

@@ -89,6 +89,7 @@ class TwoPhaseRun {
 
  private:
   void fill_work_row();
+  void fill_work_row_from_patterns();
   // The equality row whose artificial is still basic and that has a positive
   // entry to pivot on; false when none has.
   bool equality_pivot(std::int32_t& ip, std::int32_t& kp) const;
@@ -187,20 +188,37 @@ void TwoPhaseRun<Real>::search_row(std::int32_t mm, std::int32_t& kp, Real& v) {
 
 template <typename Real>
 void TwoPhaseRun<Real>::fill_work_row() {
+  if (options_.sparse) {
+    fill_work_row_from_patterns();
+    return;
+  }
   for (std::int32_t c = 1; c <= n_ + 1; ++c) {
     Real sum = 0;
-    if (options_.sparse) {
-      // Adding a zero leaves the sum as it is, up to the sign of a zero sum,
-      // so only the non-zeros are added (in the same order).
-      const Real* col = t_.column(c);
-      for (std::int32_t i = le_ + 1; i <= m_; ++i)
-        if (col[i] != 0) sum = sum + col[i];
-    } else {
-      for (std::int32_t i = le_ + 1; i <= m_; ++i) sum = sum + t_(i + 1, c);
-    }
+    for (std::int32_t i = le_ + 1; i <= m_; ++i) sum = sum + t_(i + 1, c);
     t_(m_ + 2, c) = -sum;
   }
-  if (options_.sparse) work_row_.assign(&t_(m_ + 2, 1), row_capacity_, n_);
+}
+
+template <typename Real>
+void TwoPhaseRun<Real>::fill_work_row_from_patterns() {
+  // Adding a zero leaves a sum as it is, up to the sign of a zero sum, so
+  // only the entries in the rows' patterns are added; taking the rows in
+  // increasing order adds each column's entries in the same order as the
+  // plain sum down the column.
+  std::vector<Real> sums(static_cast<std::size_t>(n_) + 2, Real(0));
+  const std::int32_t words = exchanger_.words_per_row();
+  for (std::int32_t i = le_ + 1; i <= m_; ++i) {
+    const std::uint64_t* bits = exchanger_.row_bits(i);
+    for (std::int32_t w = 0; w < words; ++w) {
+      for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
+        const std::int32_t c = w * 64 + __builtin_ctzll(word) + 1;
+        const Real x = t_(i + 1, c);
+        if (x != 0) sums[c] = sums[c] + x;
+      }
+    }
+  }
+  for (std::int32_t c = 1; c <= n_ + 1; ++c) t_(m_ + 2, c) = -sums[c];
+  work_row_.assign(&t_(m_ + 2, 1), row_capacity_, n_);
 }
 
 template <typename Real>

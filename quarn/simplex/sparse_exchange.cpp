@@ -117,7 +117,7 @@ void SparseExchange<Real>::rebuild_patterns(const Real* tableau, std::int32_t ro
     // Offset i holds constraint row i (tableau row i + 1). NaN counts as
     // non-zero.
     for (std::int32_t i = 1; i <= tracked_rows_; ++i)
-      if (!(col[i] == 0)) row_bits(i)[word] |= bit;
+      if (!(col[i] == 0)) mutable_row_bits(i)[word] |= bit;
   }
 }
 
@@ -173,7 +173,7 @@ void SparseExchange<Real>::merge_patterns(std::int32_t ip) {
   const std::uint64_t* pivot_bits = row_bits(ip);
   for (const std::int32_t r : nonzero_rows_) {
     if (r < 1 || r > tracked_rows_) continue;  // the objective row and the work row have no pattern
-    std::uint64_t* bits = row_bits(r);
+    std::uint64_t* bits = mutable_row_bits(r);
     for (const std::int32_t w : pivot_words_) bits[w] |= pivot_bits[w];
   }
 }
