@@ -12,8 +12,8 @@
 // winner's. The copy therefore keeps the winner of every block of 64
 // columns, recomputes only the blocks whose entries changed since the last
 // search, and then walks the block winners. A NaN never wins; a NaN in the
-// first candidate column, which is taken without a test, wins whatever comes
-// after it, and the search reports it as the plain walk does.
+// first candidate column, which is taken without a test, stays whatever comes
+// after it, as in the plain walk.
 //
 // Terms: tableau column c holds column index k = c - 1; the candidates are
 // column indices 1..n, removed one by one, never added back. The caller
@@ -76,9 +76,10 @@ class RowSearch {
       dirty_[b] = 0;
     }
     dirty_blocks_.clear();
+    // The first candidate is taken without a test; a NaN there stays, since
+    // nothing compares greater than NaN.
     kp = first_candidate;
     v = values_[first_candidate + 1];
-    if (std::isnan(v)) return;
     for (const std::int32_t w : block_winner_) {
       if (w != 0 && values_[w + 1] > v) {
         kp = w;
