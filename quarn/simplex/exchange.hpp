@@ -79,6 +79,15 @@ class SparseExchange {
   bool exchange(Real* tableau, std::int32_t row_capacity, std::int32_t last_row, std::int32_t last_col,
                 std::int32_t pivot_row, std::int32_t pivot_col);
 
+  // Finds the rows among 1..last_row + 1 whose entry in column index
+  // pivot_col is not zero (NaN counts as non-zero), for a ratio test to read
+  // and for the next exchange in that column over the same rows, which then
+  // needs no scan of its own. The tableau must not change in between.
+  void find_column_nonzeros(const Real* tableau, std::int32_t row_capacity, std::int32_t last_row,
+                            std::int32_t pivot_col);
+  // The constraint rows (1..row_count) among the rows found, increasing.
+  const std::int32_t* nonzero_constraint_rows(std::int32_t row_count, std::int32_t& count) const;
+
   // The columns other than the pivot column whose entries the last sparse
   // exchange rewrote (those with a non-zero pivot-row entry), in increasing
   // order, with their old pivot-row entries.
@@ -106,9 +115,9 @@ class SparseExchange {
   // Gathers the pivot row's non-zeros; false if one of them is not finite.
   bool gather_pivot_row(const Real* tableau, std::int32_t row_capacity, std::int32_t last_col, std::int32_t ip,
                         std::int32_t kc);
-  // Collects the rows whose scaled pivot-column entry is non-zero; false if
-  // one scaled entry is not finite.
-  bool gather_pivot_column(const Real* pcol, Real piv, std::int32_t rows_end, std::int32_t ip);
+  // Whether every scaled entry of the found rows (the pivot row aside) is
+  // finite.
+  bool scaled_column_is_finite(const Real* pcol, Real piv, std::int32_t ip) const;
   void merge_patterns(std::int32_t ip);
 
   std::int32_t tracked_rows_ = 0;
@@ -118,7 +127,11 @@ class SparseExchange {
 
   // Work storage, sized on first use and kept for the next exchanges.
   std::vector<PivotRowEntry<Real>> pivot_row_entries_;
-  std::vector<std::int32_t> nonzero_rows_;  // row offsets with a non-zero pivot-column entry, increasing
+  // Row offsets with a non-zero entry in column index found_col_ among the
+  // first found_rows_end_ rows, increasing (found_col_ 0: none found).
+  std::vector<std::int32_t> nonzero_rows_;
+  std::int32_t found_col_ = 0;
+  std::int32_t found_rows_end_ = 0;
   std::vector<std::int32_t> runs_;          // [begin, end) pairs of row offsets that are updated
   std::vector<std::int32_t> pivot_words_;   // words of the pivot row's pattern that are not zero
 };

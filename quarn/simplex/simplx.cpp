@@ -107,6 +107,9 @@ class TwoPhaseRun {
   // The entering-column search (signed) on row mm + 1, the objective row
   // (mm = 0) or the work row (mm = m + 1), read from its copy.
   void search_row(std::int32_t mm, std::int32_t& kp, Real& v);
+  // The ratio test on column kp over the candidate rows, ahead of an
+  // exchange over rows 1..last_row + 1.
+  void ratio_test(std::int32_t last_row, std::int32_t kp, std::int32_t& ip, Real& ratio);
 
   std::int32_t first_eq_row() const { return le_ + ge_ + 1; }
   std::int32_t last_ge_row() const { return le_ + ge_; }
@@ -184,6 +187,21 @@ void TwoPhaseRun<Real>::search_row(std::int32_t mm, std::int32_t& kp, Real& v) {
   }
   detail::RowSearch<Real>& row = mm == 0 ? objective_row_ : work_row_;
   row.best(candidate_cols_.empty() ? 0 : candidate_cols_.front(), kp, v);
+}
+
+template <typename Real>
+void TwoPhaseRun<Real>::ratio_test(std::int32_t last_row, std::int32_t kp, std::int32_t& ip, Real& ratio) {
+  if (!options_.sparse) {
+    simp2(data_, m_, n_, row_capacity_, col_capacity_, candidate_rows_.data(), m_, kp, ip, ratio);
+    return;
+  }
+  // The candidate rows are 1..m in order; a row whose entry is zero cannot
+  // qualify, so the test over the rows with non-zero entries, in the same
+  // order, has the same result. The exchange that follows reuses the rows.
+  exchanger_.find_column_nonzeros(data_, row_capacity_, last_row, kp);
+  std::int32_t count = 0;
+  const std::int32_t* rows = exchanger_.nonzero_constraint_rows(m_, count);
+  simp2(data_, m_, n_, row_capacity_, col_capacity_, rows, count, kp, ip, ratio);
 }
 
 template <typename Real>
@@ -313,8 +331,7 @@ bool TwoPhaseRun<Real>::phase_one(std::int32_t& outcome) {
       // With no candidate column left there is nothing to enter, which ends
       // the call as a ratio test without a row does.
       Real ratio = 0;
-      if (kp != 0)
-        simp2(data_, m_, n_, row_capacity_, col_capacity_, candidate_rows_.data(), m_, kp, ip, ratio);
+      if (kp != 0) ratio_test(m_ + 1, kp, ip, ratio);
       if (ip == 0) {
         outcome = -1;
         return true;
@@ -336,7 +353,7 @@ std::int32_t TwoPhaseRun<Real>::phase_two() {
     if (kp == 0 || v <= options_.optimality_tolerance) return 0;
     std::int32_t ip = 0;
     Real ratio = 0;
-    simp2(data_, m_, n_, row_capacity_, col_capacity_, candidate_rows_.data(), m_, kp, ip, ratio);
+    ratio_test(m_, kp, ip, ratio);
     if (ip == 0) return 1;
     exchange(m_, ip, kp);
     swap_variables(ip, kp);

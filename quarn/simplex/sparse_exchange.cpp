@@ -7,6 +7,7 @@
 // with a zero pivot-column entry that fall in a short gap between two
 // non-zero rows join the run (x - a * 0 is x for finite a, up to the sign of
 // a zero), which keeps the runs few and long.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -82,6 +83,7 @@ void scale(Real* x, Real factor, std::int32_t begin, std::int32_t end) {
 void build_runs(const std::vector<std::int32_t>& rows, std::int32_t ip, std::vector<std::int32_t>& runs) {
   runs.clear();
   for (const std::int32_t r : rows) {
+    if (r == ip) continue;
     if (!runs.empty()) {
       const std::int32_t end = runs.back();
       const bool pivot_in_gap = end <= ip && ip < r;
@@ -155,16 +157,31 @@ bool SparseExchange<Real>::gather_pivot_row(const Real* tableau, std::int32_t ro
 }
 
 template <typename Real>
-bool SparseExchange<Real>::gather_pivot_column(const Real* pcol, Real piv, std::int32_t rows_end, std::int32_t ip) {
+void SparseExchange<Real>::find_column_nonzeros(const Real* tableau, std::int32_t row_capacity, std::int32_t last_row,
+                                                std::int32_t pivot_col) {
+  const Real* col = TableauRef<const Real>(tableau, row_capacity).column(pivot_col + 1);
   nonzero_rows_.clear();
+  for (std::int32_t o = 0; o <= last_row; ++o)
+    if (col[o] != 0) nonzero_rows_.push_back(o);
+  found_col_ = pivot_col;
+  found_rows_end_ = last_row + 1;
+}
+
+template <typename Real>
+const std::int32_t* SparseExchange<Real>::nonzero_constraint_rows(std::int32_t row_count, std::int32_t& count) const {
+  // Offset i is constraint row i; the list is increasing, so the constraint
+  // rows are one stretch of it.
+  const auto begin = std::lower_bound(nonzero_rows_.begin(), nonzero_rows_.end(), 1);
+  const auto end = std::upper_bound(begin, nonzero_rows_.end(), row_count);
+  count = static_cast<std::int32_t>(end - begin);
+  return nonzero_rows_.data() + (begin - nonzero_rows_.begin());
+}
+
+template <typename Real>
+bool SparseExchange<Real>::scaled_column_is_finite(const Real* pcol, Real piv, std::int32_t ip) const {
   bool finite = true;
-  for (std::int32_t o = 0; o < rows_end; ++o) {
-    if (o == ip) continue;
-    const Real s = pcol[o] * piv;
-    if (s == 0) continue;
-    nonzero_rows_.push_back(o);
-    finite = finite && is_finite(s);
-  }
+  for (const std::int32_t o : nonzero_rows_)
+    if (o != ip) finite = finite && is_finite(static_cast<Real>(pcol[o] * piv));
   return finite;
 }
 
@@ -172,7 +189,9 @@ template <typename Real>
 void SparseExchange<Real>::merge_patterns(std::int32_t ip) {
   const std::uint64_t* pivot_bits = row_bits(ip);
   for (const std::int32_t r : nonzero_rows_) {
-    if (r < 1 || r > tracked_rows_) continue;  // the objective row and the work row have no pattern
+    // The objective row and the work row have no pattern; the pivot row
+    // keeps its own.
+    if (r < 1 || r > tracked_rows_ || r == ip) continue;
     std::uint64_t* bits = mutable_row_bits(r);
     for (const std::int32_t w : pivot_words_) bits[w] |= pivot_bits[w];
   }
@@ -188,8 +207,14 @@ bool SparseExchange<Real>::exchange(Real* tableau, std::int32_t row_capacity, st
   Real* pcol = t.column(kc);
   const Real piv = static_cast<Real>(Real(1) / pcol[ip]);
 
-  // Nothing is written before every factor is known to be finite.
-  const bool sparse_is_exact = is_finite(piv) && gather_pivot_column(pcol, piv, rows_end, ip) &&
+  if (found_col_ != pivot_col || found_rows_end_ != rows_end)
+    find_column_nonzeros(tableau, row_capacity, last_row, pivot_col);
+  found_col_ = 0;  // the column changes below
+
+  // Nothing is written before every factor is known to be finite. A found
+  // row whose scaled entry underflows to zero is updated all the same, which
+  // leaves it as it is up to the sign of zeros.
+  const bool sparse_is_exact = is_finite(piv) && scaled_column_is_finite(pcol, piv, ip) &&
                                gather_pivot_row(tableau, row_capacity, last_col, ip, kc);
   if (!sparse_is_exact) {
     dense_exchange(tableau, row_capacity, last_row, last_col, pivot_row, pivot_col);
