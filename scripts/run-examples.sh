@@ -11,7 +11,9 @@ trap 'rm -rf "$work"' EXIT
 cp -r examples/. "$work"/
 
 echo "== quarn on examples/quarn/input.txt"
-(cd "$work/quarn" && "$root/build-examples/quarn/driver/quarn" && echo "-- TRN.dat:" && cat TRN.dat)
+(cd "$work/quarn" && "$root/build-examples/quarn/driver/quarn" --edges edges.tsv &&
+  echo "-- TRN.dat:" && cat TRN.dat && echo "-- edges.tsv:" && cat edges.tsv)
 
 echo "== sorvik on examples/sorvik/expression.txt, penalty weight 0.1"
-(cd "$work/sorvik" && "$root/build-examples/sorvik/sorvik" expression.txt 0.1 && echo "-- TRN.dat:" && cat TRN.dat)
+(cd "$work/sorvik" && "$root/build-examples/sorvik/sorvik" --names names.txt --edges edges.tsv expression.txt 0.1 &&
+  echo "-- TRN.dat:" && cat TRN.dat && echo "-- edges.tsv:" && cat edges.tsv)

@@ -1,18 +1,42 @@
-// sorvik's command line: `sorvik EXPRESSION_FILE PENALTY_WEIGHT`.
+// sorvik's command line: `sorvik [OPTIONS] EXPRESSION_FILE PENALTY_WEIGHT`.
 //
 // The penalty weight must be a complete, finite, non-negative decimal number
 // (a negative weight makes the model unbounded). A weight written as negative
-// zero is taken as zero. Any other command line is a usage error: a Failure
-// with exit status 2 whose message says what is wrong and shows the usage.
+// zero is taken as zero. Options, in the GNU forms --name VALUE and
+// --name=VALUE, may stand before, between or after the two arguments:
+//   --edges FILE, --dot FILE, --svg FILE, --threshold X  the network files
+//                    (netexport/export_options.hpp)
+//   --names FILE     gene names, then TF names, one per line, for those files
+//                    (netexport/names_file.hpp); without it genes are gene<i>
+//                    and TFs tf<j>, 0-based
+//   --per-gene       solve the genes one at a time
+//   --threads N      how many genes to solve at once (a positive integer)
+//                    (both are parsed here; main refuses them while the
+//                    per-gene mode is not part of the build)
+//   --help, --version
+// Any other command line is a usage error: a Failure with exit status 2 whose
+// message says what is wrong and shows the usage. So is an option file that
+// is the data file, the names file, TRN.lp, TRN.out, TRN.dat or another
+// option's file.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "netexport/exports.hpp"
 
 namespace sorvik {
 
 struct CommandLine {
   std::string expression_file;
   double penalty_weight = 0.0;
+  netexport::ExportRequest exports;
+  std::optional<std::string> names_file;
+  bool per_gene = false;
+  std::optional<int> threads;
+  // Set by --help and --version: the text for standard output, after which
+  // the program ends with status 0 and runs nothing.
+  std::optional<std::string> text_only;
 };
 
 CommandLine parse_command_line(int argc, const char* const* argv);

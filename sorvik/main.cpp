@@ -1,10 +1,12 @@
 // sorvik: infers a signed regulatory network from steady-state expression
 // samples by linear programming, solved by glpsol.
-//   sorvik EXPRESSION_FILE PENALTY_WEIGHT
+//   sorvik [OPTIONS] EXPRESSION_FILE PENALTY_WEIGHT
+// (sorvik/command_line.hpp; `sorvik --help` lists the options.)
 // Exit status: 0 an optimal network, 1 a fault in the input, a file or the
 // solver, 2 a usage error, 3 a network that is not an optimal solution.
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "sorvik/command_line.hpp"
 #include "sorvik/failure.hpp"
@@ -12,7 +14,17 @@
 
 int main(int argc, char** argv) {
   try {
-    return sorvik::run_sorvik(sorvik::parse_command_line(argc, argv));
+    const sorvik::CommandLine command_line = sorvik::parse_command_line(argc, argv);
+    if (command_line.text_only) {
+      std::fputs(command_line.text_only->c_str(), stdout);
+      return sorvik::kStatusOptimal;
+    }
+    // The per-gene mode is not part of this build yet.
+    if (command_line.per_gene || command_line.threads) {
+      throw sorvik::Failure(sorvik::kStatusUsage, std::string(command_line.per_gene ? "--per-gene" : "--threads") +
+                                                      " is not available in this build");
+    }
+    return sorvik::run_sorvik(command_line);
   } catch (const sorvik::Failure& failure) {
     std::fflush(stdout);
     std::fprintf(stderr, "sorvik: %s\n", failure.what());

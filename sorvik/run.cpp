@@ -2,8 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "netexport/exports.hpp"
+#include "netexport/names_file.hpp"
 #include "sorvik/expression_file.hpp"
 #include "sorvik/failure.hpp"
 #include "sorvik/lp_model_writer.hpp"
@@ -41,6 +45,35 @@ int report_status(const SolutionReport& report) {
   return kStatusNotOptimal;
 }
 
+// The names of the network files: from --names, checked against the counts
+// before anything is solved, or gene<i> and tf<j>.
+netexport::NamedNetwork names_for_exports(const CommandLine& command_line, const ExpressionCounts& counts) {
+  netexport::NamedNetwork network;
+  const auto genes = static_cast<std::size_t>(counts.genes);
+  const auto tfs = static_cast<std::size_t>(counts.tfs);
+  if (command_line.names_file) {
+    netexport::NetworkNames names;
+    std::string error;
+    if (!netexport::read_names_file(*command_line.names_file, genes, tfs, names, error)) {
+      throw Failure(kStatusFault, error);
+    }
+    network.gene_names = std::move(names.genes);
+    network.tf_names = std::move(names.tfs);
+    return network;
+  }
+  for (std::size_t i = 0; i < genes; ++i) network.gene_names.push_back("gene" + std::to_string(i));
+  for (std::size_t j = 0; j < tfs; ++j) network.tf_names.push_back("tf" + std::to_string(j));
+  return network;
+}
+
+void write_exports(const CommandLine& command_line, netexport::NamedNetwork& named,
+                   const std::vector<double>& network) {
+  if (!command_line.exports.any()) return;
+  named.strengths = network;
+  std::string error;
+  if (!netexport::write_exports(command_line.exports, named, error)) throw Failure(kStatusFault, error);
+}
+
 }  // namespace
 
 int run_sorvik(const CommandLine& command_line) {
@@ -48,10 +81,12 @@ int run_sorvik(const CommandLine& command_line) {
   remove_earlier_outputs(command_line.expression_file);
   const ExpressionData data = read_expression_file(command_line.expression_file, print_counts);
   const ExpressionCounts& counts = data.counts;
+  netexport::NamedNetwork named = names_for_exports(command_line, counts);
   write_lp_model(kModelFile, data, command_line.penalty_weight);
 
   if (counts.genes == 0) {
     write_network_file(kNetworkFile, {}, 0, counts.tfs);
+    write_exports(command_line, named, {});
     return kStatusOptimal;
   }
 
@@ -61,7 +96,9 @@ int run_sorvik(const CommandLine& command_line) {
   print_network(stdout, network, counts.genes, counts.tfs);
   std::fflush(stdout);
   write_network_file(kNetworkFile, network, counts.genes, counts.tfs);
-  return report_status(report);
+  const int status = report_status(report);
+  write_exports(command_line, named, network);
+  return status;
 }
 
 }  // namespace sorvik

@@ -10,6 +10,10 @@
 // With no genes there is nothing to solve: the model is written, the solver
 // is not run and TRN.dat is left empty.
 //
+// The names file, when one is given, is read and checked against the counts
+// right after the data file. On a run that printed and wrote a network the
+// files of --edges, --dot and --svg are written after TRN.dat.
+//
 // Returns 0 for an optimal network and 3 when the network was printed and
 // written but the report does not say the solution is optimal (the reason goes
 // to standard error). Every fault throws a Failure.

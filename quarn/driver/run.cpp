@@ -88,6 +88,27 @@ bool solve(const Study& study, const SimplexOptions<Real>& options, bool report_
   return true;
 }
 
+std::string without_trailing_blanks(std::string name) {
+  name.erase(name.find_last_not_of(' ') + 1);
+  return name;
+}
+
+// The reported network under the names of input.txt, turned from the run's
+// column-by-column layout into the exporters' gene-by-gene one.
+netexport::NamedNetwork named_network(const Study& study, const SolveResult& result, bool single_precision) {
+  netexport::NamedNetwork named;
+  for (const std::string& name : study.gene_names) named.gene_names.push_back(without_trailing_blanks(name));
+  for (const std::string& name : study.tf_names) named.tf_names.push_back(without_trailing_blanks(name));
+  const auto genes = static_cast<std::size_t>(study.gene_count);
+  const auto tfs = static_cast<std::size_t>(study.tf_count);
+  named.strengths.resize(genes * tfs);
+  for (std::size_t i = 0; i < genes; ++i) {
+    for (std::size_t j = 0; j < tfs; ++j) named.strengths[i * tfs + j] = result.network[j * genes + i];
+  }
+  named.precision = single_precision ? netexport::Precision::single : netexport::Precision::double_precision;
+  return named;
+}
+
 // With every cost non-negative the program is bounded; a negative penalty
 // weight on existing strength variables makes it unbounded.
 bool program_is_bounded(const Study& study) {
@@ -106,7 +127,7 @@ bool resolve_in_double(const Study& study, SolveResult& result) {
 
 }  // namespace
 
-int run_quarn() {
+int run_quarn(const netexport::ExportRequest& exports) {
   Study study;
   InputFault fault;
   if (!read_input_file(kInputFile, study, fault)) {
@@ -142,6 +163,11 @@ int run_quarn() {
 
   std::string error;
   if (!write_network(reported->network.data(), study.gene_count, study.tf_count, error)) {
+    complain(error);
+    return kFault;
+  }
+  if (exports.any() &&
+      !netexport::write_exports(exports, named_network(study, *reported, reported == &single), error)) {
     complain(error);
     return kFault;
   }

@@ -11,13 +11,20 @@
 // the single-precision report stands and standard error says that the
 // network is not a solution.
 //
+// On a run that printed and wrote a network (status 0 or 3), the files that
+// `exports` asks for are written after TRN.dat, under the names of input.txt
+// without their trailing blanks.
+//
 // Exit status: 0 an optimal network was printed and written; 1 a fault in
 // input.txt (nothing printed, no TRN.dat), a tableau too large for the
-// machine, or TRN.dat not written; 3 the report is not an optimal network.
+// machine, or TRN.dat or a requested file not written; 3 the report is not
+// an optimal network.
 #pragma once
+
+#include "netexport/exports.hpp"
 
 namespace quarn {
 
-int run_quarn();
+int run_quarn(const netexport::ExportRequest& exports = {});
 
 }  // namespace quarn

@@ -1,0 +1,32 @@
+#include "netexport/named_network.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace netexport {
+
+std::vector<Edge> ranked_edges(const NamedNetwork& network, double threshold) {
+  std::vector<Edge> edges;
+  for (std::size_t i = 0; i < network.gene_count(); ++i) {
+    for (std::size_t j = 0; j < network.tf_count(); ++j) {
+      const double strength = network.strength(i, j);
+      if (std::fabs(strength) > threshold) edges.push_back({j, i, strength});
+    }
+  }
+  // Stable: edges of equal magnitude stay in the gene-then-TF order above.
+  std::stable_sort(edges.begin(), edges.end(),
+                   [](const Edge& a, const Edge& b) { return std::fabs(a.strength) > std::fabs(b.strength); });
+  return edges;
+}
+
+std::string strength_text(double value, Precision precision) {
+  char text[64];
+  const auto single = static_cast<float>(value);
+  const bool is_single = static_cast<double>(single) == value;
+  const auto result = precision == Precision::single && is_single ? std::to_chars(text, text + sizeof text, single)
+                                                                  : std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+}  // namespace netexport

@@ -1,0 +1,51 @@
+// A regulatory network under the names of its genes and TFs, and the edges
+// it holds, the one list that both the edge list and the drawing are made of.
+//
+// Terms: gene i = 0..G-1 is a target, TF j = 0..F-1 a regulator; the
+// strength of TF j on gene i is positive for activation, negative for
+// repression and zero for no edge. Strengths are held gene by gene, entry
+// (i, j) at i * F + j, whatever layout the program computed them in.
+//
+// An edge is a pair whose |strength| exceeds the threshold (strictly, so with
+// the threshold 0 every non-zero strength is an edge). Edges are ranked by
+// |strength|, largest first; equal magnitudes keep gene-then-TF order.
+//
+// The caller guarantees gene_names.size() == G, tf_names.size() == F and
+// strengths.size() == G * F.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace netexport {
+
+// The precision the strengths were computed in. A strength is printed with
+// the fewest digits that read back to the same number at this precision.
+enum class Precision { single, double_precision };
+
+struct NamedNetwork {
+  std::vector<std::string> gene_names;
+  std::vector<std::string> tf_names;
+  std::vector<double> strengths;  // gene by gene
+  Precision precision = Precision::double_precision;
+
+  std::size_t gene_count() const { return gene_names.size(); }
+  std::size_t tf_count() const { return tf_names.size(); }
+  double strength(std::size_t gene, std::size_t tf) const { return strengths[gene * tf_count() + tf]; }
+};
+
+struct Edge {
+  std::size_t tf = 0;
+  std::size_t gene = 0;
+  double strength = 0;
+};
+
+std::vector<Edge> ranked_edges(const NamedNetwork& network, double threshold);
+
+// The shortest decimal text that reads back to `value` at `precision`; a
+// value that is not exactly a single-precision number is written at double
+// precision whatever `precision` says, so that nothing is lost.
+std::string strength_text(double value, Precision precision);
+
+}  // namespace netexport

@@ -1,0 +1,42 @@
+// quarn's command line. With no argument quarn runs as it always has: it
+// reads input.txt and writes TRN.dat in the working directory. Options, in
+// the GNU forms --name VALUE and --name=VALUE:
+//   --edges FILE     also write the network as an edge list
+//   --dot FILE       also write the network as a Graphviz drawing
+//   --svg FILE       also render the drawing as SVG with Graphviz's dot
+//   --threshold X    only pairs with |strength| > X are edges (default 0)
+//   --per-gene       solve the genes one at a time
+//   --threads N      how many genes to solve at once (a positive integer)
+//                    (both are parsed here; main refuses them while the
+//                    per-gene mode is not part of the build)
+//   --help, --version
+// An unknown option, a positional argument, a missing or bad value, or an
+// option file that is input.txt, TRN.dat or another option's file is a usage
+// error (exit status 2).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "netexport/exports.hpp"
+
+namespace quarn {
+
+struct QuarnOptions {
+  netexport::ExportRequest exports;
+  bool per_gene = false;
+  std::optional<int> threads;
+};
+
+struct ParsedOptions {
+  QuarnOptions options;
+  // Set when the program ends here: 0 after --help or --version, with
+  // `message` for standard output; 2 for a usage error, with `message` for
+  // standard error. Every message ends with a line feed.
+  std::optional<int> exit_status;
+  std::string message;
+};
+
+ParsedOptions parse_options(int argc, const char* const* argv);
+
+}  // namespace quarn

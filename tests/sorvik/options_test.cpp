@@ -1,0 +1,260 @@
+// sorvik's options: the named edge list and drawing of a run, byte for byte
+// and through Graphviz, --names, --help and --version, and every way the
+// options can go wrong. Runs use the real glpsol.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sorvik_program.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sorvik_test::run_sorvik;
+using testing_support::read_file;
+using testing_support::RunResult;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+// The test's own reader of an edge list: rows of four tab-separated fields.
+using Row = std::vector<std::string>;
+std::vector<Row> read_tsv(const std::string& text) {
+  std::vector<Row> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    Row row;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+      row.push_back(line.substr(start, tab - start));
+    }
+    row.push_back(line.substr(start));
+    EXPECT_EQ(row.size(), 4u) << line;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The worked example (2 genes, 2 TFs, 3 samples) at weight 0.1: its network
+// is -1.09091 -0.181818 / 1.81818 0.636364 as glpsol reports it.
+TEST(SorvikOptions, WorkedExampleEdgeListAndDrawingByteForByte) {
+  TempDir dir;
+  write_file(dir / "data.txt", sorvik_test::fixture("worked_example.txt"));
+  TempDir plain;
+  write_file(plain / "data.txt", sorvik_test::fixture("worked_example.txt"));
+  const RunResult without = run_sorvik(plain.path(), {"data.txt", "0.1"});
+  // Options before, between and after the two arguments.
+  const RunResult run = run_sorvik(dir.path(), {"--edges", "edges.tsv", "data.txt", "--dot=network.dot", "0.1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, without.out);
+  EXPECT_EQ(read_file(dir / "TRN.dat"), read_file(plain / "TRN.dat"));
+  EXPECT_EQ(read_file(dir / "edges.tsv"),
+            "regulator\ttarget\tstrength\tsign\n"
+            "tf0\tgene1\t1.81818\t+1\n"
+            "tf0\tgene0\t-1.09091\t-1\n"
+            "tf1\tgene1\t0.636364\t+1\n"
+            "tf1\tgene0\t-0.181818\t-1\n");
+  EXPECT_EQ(read_file(dir / "network.dot"),
+            "// TF -> gene; red normal arrow: activation, blue tee arrow: repression;\n"
+            "// pen width 1 to 5 in proportion to |strength|.\n"
+            "digraph \"regulatory network\" {\n"
+            "  rankdir=LR;\n"
+            "  ranksep=1.5;\n"
+            "  node [fontname=\"Helvetica\"];\n"
+            "  subgraph tfs {\n"
+            "    rank=same;\n"
+            "    node [shape=box, style=filled, fillcolor=\"#f1e3c6\"];\n"
+            "    tf0 [label=\"tf0\"];\n"
+            "    tf1 [label=\"tf1\"];\n"
+            "  }\n"
+            "  subgraph genes {\n"
+            "    rank=same;\n"
+            "    node [shape=ellipse];\n"
+            "    gene0 [label=\"gene0\"];\n"
+            "    gene1 [label=\"gene1\"];\n"
+            "  }\n"
+            "  tf0 -> gene1 [color=red, arrowhead=normal, penwidth=5.00];\n"
+            "  tf0 -> gene0 [color=blue, arrowhead=tee, penwidth=3.40];\n"
+            "  tf1 -> gene1 [color=red, arrowhead=normal, penwidth=2.40];\n"
+            "  tf1 -> gene0 [color=blue, arrowhead=tee, penwidth=1.40];\n"
+            "}\n");
+}
+
+// --names with blanks, quotes, backslashes, UTF-8 and a TF named like a
+// gene; CR LF line ends; the threshold drops the weakest edge.
+TEST(SorvikOptions, AwkwardNamesRoundTripAndGraphvizDrawsEveryEdge) {
+  TempDir dir;
+  write_file(dir / "data.txt", sorvik_test::fixture("worked_example.txt"));
+  write_file(dir / "names.txt", "CLN 3 \"a\"\r\nback\\slash\r\nΔace2\r\nCLN 3 \"a\"\r\n");
+  const RunResult run = run_sorvik(dir.path(), {"data.txt", "0.1", "--names", "names.txt", "--threshold=0.2", "--edges",
+                                                "edges.tsv", "--svg", "network.svg"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<Row> rows = read_tsv(read_file(dir / "edges.tsv"));
+  const std::vector<Row> expected = {{"regulator", "target", "strength", "sign"},
+                                     {"Δace2", "back\\slash", "1.81818", "+1"},
+                                     {"Δace2", "CLN 3 \"a\"", "-1.09091", "-1"},
+                                     {"CLN 3 \"a\"", "back\\slash", "0.636364", "+1"}};
+  EXPECT_EQ(rows, expected);
+  const std::string svg = read_file(dir / "network.svg");
+  EXPECT_EQ(count(svg, "class=\"edge\""), 3u);
+  EXPECT_EQ(count(svg, "class=\"node\""), 4u);
+  EXPECT_EQ(count(svg, ">CLN 3 &quot;a&quot;<"), 2u);
+  EXPECT_EQ(count(svg, ">back\\slash<"), 1u);
+  EXPECT_EQ(count(svg, ">Δace2<"), 1u);
+  // No DOT file was asked for, and none is left.
+  EXPECT_FALSE(fs::exists(dir / "network.dot"));
+}
+
+TEST(SorvikOptions, HelpAndVersion) {
+  TempDir dir;
+  const RunResult help = run_sorvik(dir.path(), {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("Usage: sorvik [OPTIONS] EXPRESSION_FILE PENALTY_WEIGHT\n", 0), 0u) << help.out;
+  for (const char* text : {"--edges FILE", "--dot FILE", "--svg FILE", "--threshold X", "default 0", "--names FILE",
+                           "--per-gene", "--threads N", "--version", "TRN.lp", "TRN.out", "TRN.dat", "Exit status"}) {
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  }
+  const RunResult version = run_sorvik(dir.path(), {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("sorvik [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(SorvikOptions, Faults) {
+  enum Written { nothing, network };  // network: the run printed and wrote TRN.dat
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // part of standard error
+    Written written;
+    const char* names = "g0\ng1\nt0\nt1\n";  // names.txt; nullptr: none
+    bool no_dot = false;
+  };
+  const std::vector<Case> cases = {
+      {"unknown option", {"data.txt", "0.1", "--edge", "e.tsv"}, 2, "not expected", nothing},
+      {"missing value", {"data.txt", "0.1", "--names"}, 2, "--names", nothing},
+      {"empty file name", {"data.txt", "0.1", "--svg="}, 2, "--svg", nothing},
+      {"negative weight is still refused as such",
+       {"--edges", "e.tsv", "data.txt", "-0.5"},
+       2,
+       "sorvik: the penalty weight -0.5 is negative\nusage: sorvik EXPRESSION_FILE PENALTY_WEIGHT",
+       nothing},
+      {"options without the arguments", {"--edges", "e.tsv"}, 2, "missing the expression data file", nothing},
+      {"bad threshold", {"data.txt", "0.1", "--threshold", "-1"}, 2, "--threshold '-1' is not", nothing},
+      {"zero threads", {"data.txt", "0.1", "--threads=0"}, 2, "--threads '0' is not a positive integer", nothing},
+      {"per-gene not built",
+       {"data.txt", "0.1", "--per-gene"},
+       2,
+       "sorvik: --per-gene is not available in this build",
+       nothing},
+      {"threads not built", {"data.txt", "0.1", "--threads", "4"}, 2, "sorvik: --threads is not available", nothing},
+      {"edge list over the data file",
+       {"data.txt", "0.1", "--edges", "data.txt"},
+       2,
+       "--edges data.txt names the same file as the data file data.txt",
+       nothing},
+      {"drawing over the model",
+       {"data.txt", "0.1", "--dot", "TRN.lp"},
+       2,
+       "names the same file as the model file",
+       nothing},
+      {"picture over the names",
+       {"data.txt", "0.1", "--names", "names.txt", "--svg", "names.txt"},
+       2,
+       "--svg names.txt names the same file as the names file names.txt",
+       nothing},
+      {"too few names",
+       {"data.txt", "0.1", "--names", "names.txt", "--edges", "e.tsv"},
+       1,
+       "names.txt holds 3 names, but the data have 2 genes and 2 TFs: 4 names are needed",
+       nothing,
+       "g0\ng1\nt0\n"},
+      {"too many names",
+       {"data.txt", "0.1", "--names", "names.txt"},
+       1,
+       "names.txt holds 5 names",
+       nothing,
+       "a\nb\nc\nd\ne\n"},
+      {"no names file",
+       {"data.txt", "0.1", "--names", "names.txt"},
+       1,
+       "names.txt: cannot open the names file: No such file",
+       nothing,
+       nullptr},
+      {"unwritable edge list",
+       {"data.txt", "0.1", "--edges", "no/such/e.tsv"},
+       1,
+       "sorvik: cannot create no/such/e.tsv: No such file",
+       network},
+      {"dot not installed",
+       {"data.txt", "0.1", "--svg", "n.svg"},
+       1,
+       "cannot draw n.svg: Graphviz's dot program was not found",
+       network,
+       "",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "data.txt", sorvik_test::fixture("worked_example.txt"));
+    if (c.names) write_file(dir / "names.txt", c.names);
+    std::vector<std::string> env;
+    if (c.no_dot) {
+      // glpsol stays reachable through a folder that holds only it.
+      const fs::path bin = dir.path() / "bin";
+      fs::create_directory(bin);
+      fs::create_symlink("/usr/bin/glpsol", bin / "glpsol");
+      env.push_back("PATH=" + bin.string());
+    }
+    const RunResult run = run_sorvik(dir.path(), c.args, env);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << "expected '" << c.message << "' in:\n" << run.err;
+    EXPECT_EQ(fs::exists(dir / "TRN.dat"), c.written == network);
+    if (c.status == 2) {
+      EXPECT_EQ(run.out, "");
+    }
+    for (const char* name : {"e.tsv", "n.svg"}) EXPECT_FALSE(fs::exists(dir / name)) << name;
+  }
+}
+
+// The shipped example: above the threshold the README suggests, the edge
+// list holds exactly the known network's edges with their signs.
+TEST(SorvikOptions, ExampleStudyEdgeListIsTheKnownNetwork) {
+  TempDir dir;
+  for (const char* name : {"expression.txt", "names.txt"}) {
+    fs::copy_file(fs::path(EXAMPLES_DIR) / "sorvik" / name, dir / name);
+  }
+  const RunResult run = run_sorvik(
+      dir.path(), {"--names", "names.txt", "--threshold", "0.05", "--edges", "edges.tsv", "expression.txt", "0.1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::map<std::pair<std::string, std::string>, double> known;
+  const auto known_rows = read_tsv(read_file(fs::path(EXAMPLES_DIR) / "known_network.tsv"));
+  for (std::size_t r = 1; r < known_rows.size(); ++r)
+    known[{known_rows[r][0], known_rows[r][1]}] = std::stod(known_rows[r][2]);
+  ASSERT_EQ(known.size(), 7u);
+  const auto rows = read_tsv(read_file(dir / "edges.tsv"));
+  ASSERT_EQ(rows.size(), known.size() + 1);
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    SCOPED_TRACE(rows[r][0] + " -> " + rows[r][1]);
+    const auto truth = known.find({rows[r][0], rows[r][1]});
+    ASSERT_NE(truth, known.end());
+    EXPECT_NEAR(std::stod(rows[r][2]), truth->second, 0.03);
+    EXPECT_EQ(rows[r][3], truth->second > 0 ? "+1" : "-1");
+  }
+}
+
+}  // namespace
