@@ -79,6 +79,18 @@ class SparseExchange {
   bool exchange(Real* tableau, std::int32_t row_capacity, std::int32_t last_row, std::int32_t last_col,
                 std::int32_t pivot_row, std::int32_t pivot_col);
 
+  // The same exchange with tableau row 1, and row last_row + 1 when
+  // last_row_copy is given, held outside the tableau: entry c of a copy
+  // stands for that row's entry in column c, and the tableau's own entries of
+  // those rows are stale, except in the pivot column, where they must be
+  // current on entry. The copies are updated with the same operations in
+  // place of those rows; the tableau's entries of those rows stay as they
+  // are, except in the pivot column. A dense fallback writes the copies into
+  // the tableau first and reads them back after, so that they stay the rows'
+  // values in every case.
+  bool exchange(Real* tableau, std::int32_t row_capacity, std::int32_t last_row, std::int32_t last_col,
+                std::int32_t pivot_row, std::int32_t pivot_col, Real* first_row_copy, Real* last_row_copy);
+
   // Finds the rows among 1..last_row + 1 whose entry in column index
   // pivot_col is not zero (NaN counts as non-zero), for a ratio test to read
   // and for the next exchange in that column over the same rows, which then

@@ -48,10 +48,17 @@ class RowSearch {
 
   Real value(std::int32_t c) const { return values_[c]; }
 
+  // The row itself, entry c holding tableau column c, for a caller that
+  // updates it in place and then calls changed(c) for every entry it wrote.
+  Real* values() { return values_.data(); }
+  void changed(std::int32_t c) {
+    if (c >= 2) mark(c - 1);
+  }
+
   // The row's entry in tableau column c is now `value`.
   void set(std::int32_t c, Real value) {
     values_[c] = value;
-    if (c >= 2) mark(c - 1);
+    changed(c);
   }
 
   // Column index k leaves the candidates.

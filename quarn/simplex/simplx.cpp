@@ -4,9 +4,12 @@
 //
 // The exchanges are sparse (see exchange.hpp): with the row patterns kept
 // for the call, an exchange costs in proportion to the non-zeros of its pivot
-// row and column, not to the tableau. The entering-column searches on the
-// objective row and the work row read contiguous copies of those rows, kept
-// equal to the tableau after every change. The result is the one of the dense
+// row and column, not to the tableau. The objective row and the work row
+// live in contiguous copies while the method runs, where the exchanges update
+// them and the entering-column searches read them; the tableau's own entries
+// of those rows are brought up to date in the pivot column before each ratio
+// test and exchange, in the whole row when the row stops changing (the work
+// row at the end of phase one) and when the call ends. The result is the one of the dense
 // method to the bit, up to the sign of zeros, which no reader of the result
 // can see (exchange.hpp says why; row_search.hpp why its search is the same).
 #include <algorithm>
@@ -104,6 +107,14 @@ class TwoPhaseRun {
   // Copies tableau column c of the objective row (and of the work row while
   // phase one runs) into the row copies.
   void copy_row_entries(std::int32_t c);
+  // The other way: the copies' entries of tableau column c into the tableau.
+  void write_row_entries(std::int32_t c);
+
+ public:
+  // Writes the row copies into the tableau; the last step of the call.
+  void write_rows();
+
+ private:
   // The entering-column search (signed) on row mm + 1, the objective row
   // (mm = 0) or the work row (mm = m + 1), read from its copy.
   void search_row(std::int32_t mm, std::int32_t& kp, Real& v);
@@ -167,14 +178,38 @@ void TwoPhaseRun<Real>::copy_row_entries(std::int32_t c) {
 }
 
 template <typename Real>
+void TwoPhaseRun<Real>::write_row_entries(std::int32_t c) {
+  if (!options_.sparse) return;
+  t_(1, c) = objective_row_.value(c);
+  if (phase_one_) t_(m_ + 2, c) = work_row_.value(c);
+}
+
+template <typename Real>
+void TwoPhaseRun<Real>::write_rows() {
+  for (std::int32_t c = 1; c <= n_ + 1; ++c) write_row_entries(c);
+}
+
+template <typename Real>
 void TwoPhaseRun<Real>::exchange(std::int32_t last_row, std::int32_t ip, std::int32_t kp) {
   if (!options_.sparse) {
     detail::dense_exchange(data_, row_capacity_, last_row, n_, ip, kp);
-  } else if (exchanger_.exchange(data_, row_capacity_, last_row, n_, ip, kp)) {
-    for (const auto& entry : exchanger_.changed_columns()) copy_row_entries(entry.column);
-    copy_row_entries(kp + 1);
+    return;
+  }
+  write_row_entries(kp + 1);
+  // The work row takes part while phase one runs (last_row is then m + 1).
+  Real* work = last_row == m_ + 1 ? work_row_.values() : nullptr;
+  if (exchanger_.exchange(data_, row_capacity_, last_row, n_, ip, kp, objective_row_.values(), work)) {
+    for (const auto& entry : exchanger_.changed_columns()) {
+      objective_row_.changed(entry.column);
+      if (work != nullptr) work_row_.changed(entry.column);
+    }
+    objective_row_.changed(kp + 1);
+    if (work != nullptr) work_row_.changed(kp + 1);
   } else {
-    for (std::int32_t c = 1; c <= n_ + 1; ++c) copy_row_entries(c);
+    for (std::int32_t c = 1; c <= n_ + 1; ++c) {
+      objective_row_.changed(c);
+      if (work != nullptr) work_row_.changed(c);
+    }
   }
 }
 
@@ -198,6 +233,7 @@ void TwoPhaseRun<Real>::ratio_test(std::int32_t last_row, std::int32_t kp, std::
   // The candidate rows are 1..m in order; a row whose entry is zero cannot
   // qualify, so the test over the rows with non-zero entries, in the same
   // order, has the same result. The exchange that follows reuses the rows.
+  write_row_entries(kp + 1);
   exchanger_.find_column_nonzeros(data_, row_capacity_, last_row, kp);
   std::int32_t count = 0;
   const std::int32_t* rows = exchanger_.nonzero_constraint_rows(m_, count);
@@ -258,6 +294,9 @@ bool TwoPhaseRun<Real>::equality_pivot(std::int32_t& ip, std::int32_t& kp) const
 
 template <typename Real>
 void TwoPhaseRun<Real>::end_phase_one() {
+  // The work row changes no more: the tableau gets it whole.
+  for (std::int32_t c = 1; c <= n_ + 1; ++c)
+    if (options_.sparse) t_(m_ + 2, c) = work_row_.value(c);
   phase_one_ = false;
   // A greater-or-equal row whose artificial never left the basis changes sign
   // so that it expresses the surplus variable.
@@ -316,7 +355,7 @@ bool TwoPhaseRun<Real>::phase_one(std::int32_t& outcome) {
     std::int32_t kp = 0;
     Real v = 0;
     search_row(m_ + 1, kp, v);
-    const Real work_value = t_(m_ + 2, 1);
+    const Real work_value = options_.sparse ? work_row_.value(1) : t_(m_ + 2, 1);
     std::int32_t ip = 0;
     if (v <= tolerance && work_value < -tolerance) {
       outcome = -1;
@@ -381,8 +420,8 @@ void simplx(Real* tableau, std::int32_t row_count, std::int32_t var_count, std::
   TwoPhaseRun<Real> run(tableau, row_count, var_count, row_capacity, col_capacity, le_count, ge_count, eq_count,
                         nonbasic, basic, options);
   run.start();
-  if (run.needs_phase_one() && run.phase_one(outcome)) return;
-  outcome = run.phase_two();
+  if (!run.needs_phase_one() || !run.phase_one(outcome)) outcome = run.phase_two();
+  run.write_rows();
 }
 
 template void simplx<float>(float*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,

@@ -78,16 +78,18 @@ void scale(Real* x, Real factor, std::int32_t begin, std::int32_t end) {
   for (std::int32_t i = begin; i < end; ++i) x[i] = x[i] * factor;
 }
 
-// Splits the increasing non-zero row offsets into runs, joining short gaps
-// that do not hold the pivot row.
-void build_runs(const std::vector<std::int32_t>& rows, std::int32_t ip, std::vector<std::int32_t>& runs) {
+// Splits the increasing non-zero row offsets into runs, leaving out the pivot
+// row and the rows held in copies (first_copied, last_copied; -1 for none),
+// and joining short gaps that do not hold one of those.
+void build_runs(const std::vector<std::int32_t>& rows, std::int32_t ip, std::int32_t first_copied,
+                std::int32_t last_copied, std::vector<std::int32_t>& runs) {
   runs.clear();
   for (const std::int32_t r : rows) {
-    if (r == ip) continue;
+    if (r == ip || r == first_copied || r == last_copied) continue;
     if (!runs.empty()) {
       const std::int32_t end = runs.back();
-      const bool pivot_in_gap = end <= ip && ip < r;
-      if (r - end <= kLongestJoinedGap && !pivot_in_gap) {
+      const auto in_gap = [&](std::int32_t row) { return end <= row && row < r; };
+      if (r - end <= kLongestJoinedGap && !in_gap(ip) && !in_gap(first_copied) && !in_gap(last_copied)) {
         runs.back() = r + 1;
         continue;
       }
@@ -200,6 +202,13 @@ void SparseExchange<Real>::merge_patterns(std::int32_t ip) {
 template <typename Real>
 bool SparseExchange<Real>::exchange(Real* tableau, std::int32_t row_capacity, std::int32_t last_row,
                                     std::int32_t last_col, std::int32_t pivot_row, std::int32_t pivot_col) {
+  return exchange(tableau, row_capacity, last_row, last_col, pivot_row, pivot_col, nullptr, nullptr);
+}
+
+template <typename Real>
+bool SparseExchange<Real>::exchange(Real* tableau, std::int32_t row_capacity, std::int32_t last_row,
+                                    std::int32_t last_col, std::int32_t pivot_row, std::int32_t pivot_col,
+                                    Real* first_row_copy, Real* last_row_copy) {
   const TableauRef<Real> t(tableau, row_capacity);
   const std::int32_t ip = pivot_row;
   const std::int32_t rows_end = last_row + 1;
@@ -216,18 +225,45 @@ bool SparseExchange<Real>::exchange(Real* tableau, std::int32_t row_capacity, st
   // leaves it as it is up to the sign of zeros.
   const bool sparse_is_exact = is_finite(piv) && scaled_column_is_finite(pcol, piv, ip) &&
                                gather_pivot_row(tableau, row_capacity, last_col, ip, kc);
+  // Row offsets held in the copies (-1: none).
+  const std::int32_t first_copied = first_row_copy != nullptr ? 0 : -1;
+  const std::int32_t last_copied = last_row_copy != nullptr ? last_row : -1;
   if (!sparse_is_exact) {
+    for (std::int32_t c = 1; c <= last_col + 1; ++c) {
+      if (first_row_copy != nullptr) t.column(c)[0] = first_row_copy[c];
+      if (last_row_copy != nullptr) t.column(c)[last_row] = last_row_copy[c];
+    }
     dense_exchange(tableau, row_capacity, last_row, last_col, pivot_row, pivot_col);
+    for (std::int32_t c = 1; c <= last_col + 1; ++c) {
+      if (first_row_copy != nullptr) first_row_copy[c] = t.column(c)[0];
+      if (last_row_copy != nullptr) last_row_copy[c] = t.column(c)[last_row];
+    }
     if (tracking()) rebuild_patterns(tableau, row_capacity);
     return false;
   }
 
   scale(pcol, piv, 0, ip);
   scale(pcol, piv, ip + 1, rows_end);
-  build_runs(nonzero_rows_, ip, runs_);
+  build_runs(nonzero_rows_, ip, first_copied, last_copied, runs_);
   update_rectangle(tableau, static_cast<std::size_t>(row_capacity), pcol, pivot_row_entries_.data(),
                    pivot_row_entries_.size(), runs_.data(), runs_.size());
   for (const PivotRowEntry<Real>& entry : pivot_row_entries_) t.column(entry.column)[ip] = -entry.value * piv;
+  // The copied rows, by the same operation as the rest of their row; a zero
+  // pivot-column entry leaves a row as it is.
+  if (first_row_copy != nullptr) {
+    const Real p = pcol[0];
+    if (p != 0)
+      for (const PivotRowEntry<Real>& entry : pivot_row_entries_)
+        first_row_copy[entry.column] = first_row_copy[entry.column] - entry.value * p;
+    first_row_copy[kc] = p;
+  }
+  if (last_row_copy != nullptr) {
+    const Real p = pcol[last_row];
+    if (p != 0)
+      for (const PivotRowEntry<Real>& entry : pivot_row_entries_)
+        last_row_copy[entry.column] = last_row_copy[entry.column] - entry.value * p;
+    last_row_copy[kc] = p;
+  }
   pcol[ip] = piv;
   if (tracking()) merge_patterns(ip);
   return true;

@@ -186,15 +186,23 @@ testing::AssertionResult patterns_cover(const quarn::detail::SparseExchange<Real
 }
 
 // Exchanges at random non-zero pivots of a fitting tableau, tracked sparse
-// against plain, compared after every step; one step puts an infinity into
-// the pivot row so that the plain fallback and the rebuilt patterns are
-// taken in the middle of the run.
-TEST(SparseMethod, TrackedExchangesStayEqualToPlainExchanges) {
+// against plain, compared after every step, with the objective and work rows
+// in the tableau and, as simplx runs them, held in copies outside it. One
+// step puts an infinity into the pivot row so that the plain fallback and the
+// rebuilt patterns are taken in the middle of the run.
+void run_tracked_exchanges(bool with_row_copies) {
   for (std::uint32_t seed = 1; seed <= 20; ++seed) {
     std::int32_t m = 0;
     std::int32_t n = 0;
     Tableau<float> sparse = fitting_tableau<float>({4, 3, {6, 4}, 0.5}, seed, m, n);
+    for (std::int32_t c = 1; c <= n + 1; ++c) sparse(m + 2, c) = static_cast<float>(c % 5) - 2.0f;  // a work row
     Tableau<float> plain = sparse;
+    std::vector<float> first_row(static_cast<std::size_t>(n) + 2);
+    std::vector<float> work_row(static_cast<std::size_t>(n) + 2);
+    for (std::int32_t c = 1; c <= n + 1; ++c) {
+      first_row[c] = sparse(1, c);
+      work_row[c] = sparse(m + 2, c);
+    }
     quarn::detail::SparseExchange<float> exchange;
     exchange.track_rows(sparse.data.data(), sparse.row_capacity, m, n);
     std::mt19937 gen(seed);
@@ -217,13 +225,36 @@ TEST(SparseMethod, TrackedExchangesStayEqualToPlainExchanges) {
         }
       }
       // Phase one's range (work row included) and phase two's.
-      const std::int32_t last_row = step % 2 == 0 ? m + 1 : m;
-      exchange.exchange(sparse.data.data(), sparse.row_capacity, last_row, n, ip, kp);
+      const bool work_takes_part = step % 2 == 0;
+      const std::int32_t last_row = work_takes_part ? m + 1 : m;
+      if (with_row_copies) {
+        // The pivot column's entries of the copied rows must be current.
+        sparse(1, kp + 1) = first_row[kp + 1];
+        if (work_takes_part) sparse(m + 2, kp + 1) = work_row[kp + 1];
+        exchange.exchange(sparse.data.data(), sparse.row_capacity, last_row, n, ip, kp, first_row.data(),
+                          work_takes_part ? work_row.data() : nullptr);
+      } else {
+        exchange.exchange(sparse.data.data(), sparse.row_capacity, last_row, n, ip, kp);
+      }
       quarn::detail::dense_exchange(plain.data.data(), plain.row_capacity, last_row, n, ip, kp);
-      ASSERT_TRUE(same_up_to_zero_sign(sparse.data, plain.data)) << "seed " << seed << ", step " << step;
-      ASSERT_TRUE(patterns_cover(exchange, sparse, m, n)) << "seed " << seed << ", step " << step;
+      Tableau<float> seen = sparse;
+      if (with_row_copies) {
+        for (std::int32_t c = 1; c <= n + 1; ++c) {
+          seen(1, c) = first_row[c];
+          seen(m + 2, c) = work_row[c];
+        }
+      }
+      const std::string where =
+          "seed " + std::to_string(seed) + ", step " + std::to_string(step) + (with_row_copies ? ", row copies" : "");
+      ASSERT_TRUE(same_up_to_zero_sign(seen.data, plain.data)) << where;
+      ASSERT_TRUE(patterns_cover(exchange, sparse, m, n)) << where;
     }
   }
+}
+
+TEST(SparseMethod, TrackedExchangesStayEqualToPlainExchanges) {
+  run_tracked_exchanges(false);
+  run_tracked_exchanges(true);
 }
 
 }  // namespace
