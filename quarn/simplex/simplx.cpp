@@ -295,8 +295,8 @@ bool TwoPhaseRun<Real>::equality_pivot(std::int32_t& ip, std::int32_t& kp) const
 template <typename Real>
 void TwoPhaseRun<Real>::end_phase_one() {
   // The work row changes no more: the tableau gets it whole.
-  for (std::int32_t c = 1; c <= n_ + 1; ++c)
-    if (options_.sparse) t_(m_ + 2, c) = work_row_.value(c);
+  if (options_.sparse)
+    for (std::int32_t c = 1; c <= n_ + 1; ++c) t_(m_ + 2, c) = work_row_.value(c);
   phase_one_ = false;
   // A greater-or-equal row whose artificial never left the basis changes sign
   // so that it expresses the surplus variable.
