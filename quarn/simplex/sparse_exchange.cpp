@@ -119,9 +119,17 @@ void SparseExchange<Real>::rebuild_patterns(const Real* tableau, std::int32_t ro
     const std::uint64_t bit = std::uint64_t{1} << bit_of(c);
     const std::int32_t word = word_of(c);
     // Offset i holds constraint row i (tableau row i + 1). NaN counts as
-    // non-zero.
-    for (std::int32_t i = 1; i <= tracked_rows_; ++i)
-      if (!(col[i] == 0)) mutable_row_bits(i)[word] |= bit;
+    // non-zero. Most entries are zero: a stretch of rows is first tested as
+    // a whole (without branches, so that the test vectorises).
+    constexpr std::int32_t kStretch = 32;
+    for (std::int32_t first = 1; first <= tracked_rows_; first += kStretch) {
+      const std::int32_t end = std::min(first + kStretch, tracked_rows_ + 1);
+      bool any = false;
+      for (std::int32_t i = first; i < end; ++i) any |= col[i] != 0;
+      if (!any) continue;
+      for (std::int32_t i = first; i < end; ++i)
+        if (col[i] != 0) mutable_row_bits(i)[word] |= bit;
+    }
   }
 }
 
