@@ -137,7 +137,8 @@ class SparseExchange {
   std::int32_t words_per_row_ = 0;
   std::vector<std::uint64_t> bits_;
 
-  // Work storage, sized on first use and kept for the next exchanges.
+  // Work storage, kept for the next exchanges (sized by track_rows, else on
+  // first use).
   std::vector<PivotRowEntry<Real>> pivot_row_entries_;
   // Row offsets with a non-zero entry in column index found_col_ among the
   // first found_rows_end_ rows, increasing (found_col_ 0: none found).

@@ -43,6 +43,7 @@ class RowSearch {
     block_winner_.assign(static_cast<std::size_t>(blocks), 0);
     dirty_.assign(static_cast<std::size_t>(blocks), 1);
     dirty_blocks_.clear();
+    dirty_blocks_.reserve(static_cast<std::size_t>(blocks));
     for (std::int32_t b = 0; b < blocks; ++b) dirty_blocks_.push_back(b);
   }
 

@@ -108,6 +108,12 @@ void SparseExchange<Real>::track_rows(const Real* tableau, std::int32_t row_capa
   tracked_cols_ = var_count + 1;
   words_per_row_ = (tracked_cols_ + 63) / 64;
   rebuild_patterns(tableau, row_capacity);
+  // Work storage at its largest, so that no exchange allocates.
+  const auto rows = static_cast<std::size_t>(row_count) + 2;
+  nonzero_rows_.reserve(rows);
+  runs_.reserve(2 * rows);
+  pivot_row_entries_.reserve(static_cast<std::size_t>(tracked_cols_));
+  pivot_words_.reserve(static_cast<std::size_t>(words_per_row_));
 }
 
 template <typename Real>
