@@ -51,7 +51,17 @@ inline __attribute__((always_inline)) void update_rectangle_body(Real* tableau, 
                                                                  const PivotRowEntry<Real>* entries,
                                                                  std::size_t entry_count, const std::int32_t* runs,
                                                                  std::size_t run_bounds) {
+  // The columns lie far apart, so the hardware does not fetch the next one
+  // ahead; a hint a few columns ahead hides part of the wait.
+  constexpr std::size_t kAhead = 4;
+  constexpr std::size_t kLine = 64 / sizeof(Real);
   for (std::size_t e = 0; e < entry_count; ++e) {
+    if (e + kAhead < entry_count) {
+      const Real* next = tableau + static_cast<std::size_t>(entries[e + kAhead].column - 1) * row_capacity;
+      for (std::size_t k = 0; k < run_bounds; k += 2)
+        for (std::int32_t i = runs[k]; i < runs[k + 1]; i += static_cast<std::int32_t>(kLine))
+          __builtin_prefetch(next + i, 1);
+    }
     Real* col = tableau + static_cast<std::size_t>(entries[e].column - 1) * row_capacity;
     const Real a = entries[e].value;
     for (std::size_t k = 0; k < run_bounds; k += 2) {
