@@ -6,18 +6,28 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <random>
 
 namespace sorvik {
 
 namespace {
 
-// The permissions open(2) would give a new file: 0666 less the umask. The
-// umask can only be read by setting it; the programs have one thread.
-mode_t new_file_mode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+// Creates a new file "<prefix>XXXXXX" (six random letters and digits) with
+// the permissions any new file gets (0666 less the umask), trying other
+// names while one is taken. Unlike mkstemp this leaves the umask to the
+// system, which is safe while another thread creates files too.
+int create_unique(const std::string& prefix, std::string& name) {
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kLetters) - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = prefix;
+    for (int k = 0; k < 6; ++k) name += kLetters[pick(random)];
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 }  // namespace
@@ -63,12 +73,11 @@ bool AtomicFile::open(const std::filesystem::path& path, std::string& error) {
     return open_stream(error);
   }
   std::string pattern = ".";
-  pattern.append(path.filename().string()).append(".XXXXXX");
-  std::string name = (path.parent_path() / pattern).string();
-  fd_ = mkostemp(name.data(), O_CLOEXEC);
+  pattern.append(path.filename().string()).append(".");
+  std::string name;
+  fd_ = create_unique((path.parent_path() / pattern).string(), name);
   if (fd_ < 0) return fail(true, errno, error);
   temporary_ = name;
-  if (fchmod(fd_, new_file_mode()) != 0) return fail(true, errno, error);
   return open_stream(error);
 }
 

@@ -92,9 +92,9 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       app.add_option("--names", names_file,
                      "Gene names, then TF names, one per line, for the network files (default gene<i>, tf<j>)")
           ->type_name("FILE");
-  app.add_flag("--per-gene", per_gene, "Solve one linear program per gene (not available in this build)");
+  app.add_flag("--per-gene", per_gene, "Solve one small linear program per gene, several genes at a time");
   auto* threads_option =
-      app.add_option("--threads", threads_text, "With --per-gene, solve up to N genes at once, N >= 1 (not available in this build)")
+      app.add_option("--threads", threads_text, "With --per-gene, solve up to N genes at once, N >= 1 (default: the cores available)")
           ->type_name("N");
 
   CommandLine line;
@@ -128,6 +128,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     line.threads = *threads;
   }
   line.per_gene = per_gene;
+  if (line.threads && !per_gene) usage_error("--threads needs --per-gene");
 
   std::vector<netexport::OwnFile> own_files = {{"the data file " + expression_file, expression_file},
                                                {std::string("the model file ") + kModelFile, kModelFile},

@@ -19,8 +19,14 @@
 // " + %f u(i,l) - %f v(i,l)". A negative zero TF level or penalty weight is
 // written as zero, since " + -0.000000 u(..)" is not readable as a term.
 //
-// The file is replaced whole (see atomic_file.hpp). Throws a Failure (exit
-// status 1) naming the file and the system's reason when it cannot be
+// A gene's own model is the same text restricted to that gene: its error
+// terms, then its strength terms, then its rows, with the wrap counts
+// starting afresh in the file. Names keep the gene's own index, so that
+// u(i,j) means the same in both files. Gene i's rows involve only its own
+// variables, so the gene models together are the whole model.
+//
+// Both replace the file whole (see atomic_file.hpp) and throw a Failure
+// (exit status 1) naming the file and the system's reason when it cannot be
 // created or written; an earlier file of that name then stays as it was.
 #pragma once
 
@@ -31,5 +37,8 @@
 namespace sorvik {
 
 void write_lp_model(const std::string& path, const ExpressionData& data, double penalty_weight);
+
+// The model of gene `gene` (0 .. genes - 1) alone.
+void write_gene_lp_model(const std::string& path, const ExpressionData& data, double penalty_weight, int gene);
 
 }  // namespace sorvik

@@ -10,6 +10,7 @@
 
 #include "sorvik/command_line.hpp"
 #include "sorvik/failure.hpp"
+#include "sorvik/per_gene_run.hpp"
 #include "sorvik/run.hpp"
 
 int main(int argc, char** argv) {
@@ -19,10 +20,8 @@ int main(int argc, char** argv) {
       std::fputs(command_line.text_only->c_str(), stdout);
       return sorvik::kStatusOptimal;
     }
-    // The per-gene mode is not part of this build yet.
-    if (command_line.per_gene || command_line.threads) {
-      throw sorvik::Failure(sorvik::kStatusUsage, std::string(command_line.per_gene ? "--per-gene" : "--threads") +
-                                                      " is not available in this build");
+    if (command_line.per_gene) {
+      return sorvik::run_sorvik_per_gene(command_line, static_cast<unsigned>(command_line.threads.value_or(0)));
     }
     return sorvik::run_sorvik(command_line);
   } catch (const sorvik::Failure& failure) {

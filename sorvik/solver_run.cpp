@@ -1,6 +1,8 @@
 #include "sorvik/solver_run.hpp"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -22,17 +24,46 @@ constexpr const char* kSolver = "glpsol";
 
 [[noreturn]] void fail(const std::string& fault) { throw Failure(kStatusFault, fault); }
 
-void remove_old_report() {
+void remove_old_report(const std::string& report) {
   std::error_code error;
-  std::filesystem::remove(kReportFile, error);
-  if (error) fail(std::string("cannot remove the old report ") + kReportFile + ": " + error.message());
+  std::filesystem::remove(report, error);
+  if (error) fail("cannot remove the old report " + report + ": " + error.message());
 }
 
-pid_t start_solver() {
-  const char* argv[] = {kSolver, "--lp", "--simplex", "-o", kReportFile, kModelFile, nullptr};
+// The child's standard output and standard error go to `log` when one is
+// named.
+class OutputRedirection {
+ public:
+  explicit OutputRedirection(const std::string& log) {
+    if (log.empty()) return;
+    if (posix_spawn_file_actions_init(&actions_) != 0) fail("cannot prepare the solver's log " + log);
+    active_ = true;
+    if (posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) !=
+            0 ||
+        posix_spawn_file_actions_adddup2(&actions_, STDOUT_FILENO, STDERR_FILENO) != 0) {
+      fail("cannot prepare the solver's log " + log);
+    }
+  }
+  ~OutputRedirection() {
+    if (active_) posix_spawn_file_actions_destroy(&actions_);
+  }
+  OutputRedirection(const OutputRedirection&) = delete;
+  OutputRedirection& operator=(const OutputRedirection&) = delete;
+
+  const posix_spawn_file_actions_t* actions() const { return active_ ? &actions_ : nullptr; }
+
+ private:
+  posix_spawn_file_actions_t actions_{};
+  bool active_ = false;
+};
+
+pid_t start_solver(const std::string& model, const std::string& report, const std::string& log) {
+  const char* argv[] = {kSolver, "--lp", "--simplex", "-o", report.c_str(), model.c_str(), nullptr};
+  const OutputRedirection redirection(log);
   pid_t pid = 0;
   // posix_spawnp takes the arguments as char* const[]; it does not change them.
-  const int error = posix_spawnp(&pid, kSolver, nullptr, nullptr, const_cast<char* const*>(argv), environ);
+  const int error =
+      posix_spawnp(&pid, kSolver, redirection.actions(), nullptr, const_cast<char* const*>(argv), environ);
   if (error == ENOENT) fail(std::string("the solver ") + kSolver + " was not found on the PATH");
   if (error != 0) fail(std::string("cannot start the solver ") + kSolver + ": " + std::strerror(error));
   return pid;
@@ -54,14 +85,16 @@ void wait_for_solver(pid_t pid) {
 
 }  // namespace
 
-void run_solver() {
-  remove_old_report();
-  std::fflush(stdout);
-  wait_for_solver(start_solver());
+void run_solver_on(const std::string& model, const std::string& report, const std::string& log) {
+  remove_old_report(report);
+  if (log.empty()) std::fflush(stdout);
+  wait_for_solver(start_solver(model, report, log));
   std::error_code ignored;
-  if (!std::filesystem::exists(kReportFile, ignored)) {
-    fail(std::string("the solver ") + kSolver + " ended without writing its report " + kReportFile);
+  if (!std::filesystem::exists(report, ignored)) {
+    fail(std::string("the solver ") + kSolver + " ended without writing its report " + report);
   }
 }
+
+void run_solver() { run_solver_on(kModelFile, kReportFile); }
 
 }  // namespace sorvik

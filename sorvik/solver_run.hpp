@@ -1,18 +1,26 @@
-// Runs the solver on the model file and waits for it: the command
-//   glpsol --lp --simplex -o TRN.out TRN.lp
-// in the working directory, glpsol found by the ordinary PATH search. It
-// shares the console, so standard output is flushed first: the lines the
-// program wrote so far come before the solver's own.
+// Runs the solver on a model file and waits for it: the command
+//   glpsol --lp --simplex -o REPORT MODEL
+// in the working directory, glpsol found by the ordinary PATH search.
 //
-// Any TRN.out already present is removed before the solver starts, so that a
+// run_solver solves TRN.lp into TRN.out and shares the console, so standard
+// output is flushed first: the lines the program wrote so far come before the
+// solver's own. run_solver_on takes the two file names and, when a log file
+// is named, sends the solver's standard output and standard error there
+// instead of the console (calls from several threads at once are safe).
+//
+// Any report already present is removed before the solver starts, so that a
 // report left by an earlier run is never read as this run's. Throws a Failure
 // (exit status 1) that says which fault it was when the solver cannot be
 // started, is not found, is stopped by a signal, ends with a non-zero status
-// or ends without writing TRN.out.
+// or ends without writing its report.
 #pragma once
+
+#include <string>
 
 namespace sorvik {
 
 void run_solver();
+
+void run_solver_on(const std::string& model, const std::string& report, const std::string& log = {});
 
 }  // namespace sorvik

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "quarn/driver/options.hpp"
+#include "quarn/driver/per_gene_run.hpp"
 #include "quarn/driver/run.hpp"
 
 int main(int argc, char** argv) {
@@ -13,10 +14,8 @@ int main(int argc, char** argv) {
     return *parsed.exit_status;
   }
   const quarn::QuarnOptions& options = parsed.options;
-  // The per-gene mode is not part of this build yet.
-  if (options.per_gene || options.threads) {
-    std::fprintf(stderr, "quarn: %s is not available in this build\n", options.per_gene ? "--per-gene" : "--threads");
-    return 2;
+  if (options.per_gene) {
+    return quarn::run_quarn_per_gene(static_cast<unsigned>(options.threads.value_or(0)), options.exports);
   }
   return quarn::run_quarn(options.exports);
 }

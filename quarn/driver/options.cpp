@@ -60,9 +60,9 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
   const netexport::ExportOptions export_options(app);
   std::string threads_text;
   bool per_gene = false;
-  app.add_flag("--per-gene", per_gene, "Solve one linear program per gene (not available in this build)");
+  app.add_flag("--per-gene", per_gene, "Solve one small linear program per gene, several genes at a time");
   auto* threads_option =
-      app.add_option("--threads", threads_text, "With --per-gene, solve up to N genes at once, N >= 1 (not available in this build)")
+      app.add_option("--threads", threads_text, "With --per-gene, solve up to N genes at once, N >= 1 (default: the cores available)")
           ->type_name("N");
 
   ParsedOptions parsed;
@@ -94,6 +94,7 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
     parsed.options.threads = threads;
   }
   parsed.options.per_gene = per_gene;
+  if (parsed.options.threads && !per_gene) return usage_error("--threads needs --per-gene");
 
   const std::string clash = netexport::clashing_files(
       exports, {{"the input file input.txt", "input.txt"}, {"the network file TRN.dat", "TRN.dat"}});

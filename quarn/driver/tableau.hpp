@@ -12,15 +12,56 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <utility>
 
 namespace quarn {
+
+// Zero-filled storage for the entries, taken straight from the system's
+// memory map. The solver touches only the rows and columns that its
+// exchanges reach, so pages that stay zero are never written; large blocks
+// are offered transparent huge pages, which cuts the cost of the page faults
+// of the pages that are. Reused storage (one tableau per gene, say) is
+// cleared over the entries asked for.
+template <typename Real>
+class TableauStorage {
+ public:
+  TableauStorage() = default;
+  ~TableauStorage();
+  TableauStorage(const TableauStorage&) = delete;
+  TableauStorage& operator=(const TableauStorage&) = delete;
+  TableauStorage(TableauStorage&& other) noexcept { swap(other); }
+  TableauStorage& operator=(TableauStorage&& other) noexcept {
+    swap(other);
+    return *this;
+  }
+
+  // Makes room for `count` entries, all 0. False when the memory cannot be had.
+  bool reset(std::size_t count);
+  void clear();
+
+  Real* data() { return data_; }
+  const Real* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  Real& operator[](std::size_t i) { return data_[i]; }
+  Real operator[](std::size_t i) const { return data_[i]; }
+
+ private:
+  void swap(TableauStorage& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(mapped_bytes_, other.mapped_bytes_);
+  }
+
+  Real* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t mapped_bytes_ = 0;
+};
 
 template <typename Real>
 struct Tableau {
   std::int32_t row_capacity = 0;  // M + 2
   std::int32_t col_capacity = 0;  // N + 1
-  std::vector<Real> entries;
+  TableauStorage<Real> entries;
 
   Real& at(std::int32_t r, std::int32_t c) { return entries[index(r, c)]; }
   Real at(std::int32_t r, std::int32_t c) const { return entries[index(r, c)]; }

@@ -30,7 +30,20 @@
 // simplx" once per negative right-hand side) as quarn's console pause does.
 //
 // The work lists are sized from the counts and belong to the call, so the
-// routines have no size limit of their own and are re-entrant.
+// routines have no size limit of their own and are re-entrant. Besides them
+// simplx keeps, for the call, a bit set per constraint row of the columns
+// that may be non-zero in it: row_count x ceil((var_count + 1) / 64) 64-bit
+// words, about 1/32 of a float tableau.
+//
+// simp3 and simplx rewrite only the tableau entries that an exchange can
+// change: an entry whose row has a zero pivot-column entry, or whose column
+// has a zero pivot-row entry, keeps its value (see exchange.hpp). The
+// outcome, the basis lists and every tableau value are those of the plain
+// method, which rewrites every entry (SimplexOptions::sparse = false), except
+// that a zero may carry the other sign; nothing in these routines or in
+// their callers' reading of the result (comparisons, T(1, 1) and the
+// right-hand sides printed with no sign on a value that rounds to zero)
+// tells the two zeros apart.
 //
 // With an empty candidate column list (n = 0, or every column removed in
 // phase one) simp1 reports no column (best_col 0, best_value 0): phase two
@@ -54,6 +67,11 @@ struct SimplexOptions {
   Real optimality_tolerance = 0;
   // Print the variable count line at the start of the call.
   bool print_var_count = true;
+  // false: every exchange rewrites its whole rectangle and the column
+  // searches read the tableau rows, the plain form of the method, kept as
+  // the reference that the sparse form is compared with. Both give the same
+  // outcome, basis and tableau, up to the sign of zeros.
+  bool sparse = true;
 };
 
 // Largest entry of row mm + 1 over the listed columns (signed, or by

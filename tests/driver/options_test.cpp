@@ -151,8 +151,7 @@ TEST(QuarnOptions, Faults) {
       {"threshold nan", {"--threshold", "nan"}, 2, "--threshold 'nan' is not", false},
       {"zero threads", {"--threads", "0"}, 2, "--threads '0' is not a positive integer", false},
       {"threads not whole", {"--threads=1.5"}, 2, "--threads '1.5' is not a positive integer", false},
-      {"per-gene not built", {"--per-gene"}, 2, "quarn: --per-gene is not available in this build", false},
-      {"threads not built", {"--threads", "2"}, 2, "quarn: --threads is not available in this build", false},
+      {"threads without per-gene", {"--threads", "2"}, 2, "quarn: --threads needs --per-gene", false},
       {"edge list over TRN.dat",
        {"--edges", "TRN.dat"},
        2,
@@ -190,7 +189,7 @@ TEST(QuarnOptions, Faults) {
     const RunResult run = run_quarn(dir, c.args, env);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << "expected '" << c.message << "' in:\n" << run.err;
-    if (c.status == 2 && c.message.find("not available") == std::string::npos) {
+    if (c.status == 2) {
       EXPECT_NE(run.err.find("Try 'quarn --help'"), std::string::npos) << run.err;
     }
     EXPECT_EQ(fs::exists(dir / "TRN.dat"), c.network_written);
@@ -229,6 +228,24 @@ TEST(QuarnOptions, ExampleStudyEdgeListIsTheKnownNetwork) {
     ASSERT_NE(truth, known.end());
     EXPECT_NEAR(std::stod(rows[r][2]), truth->second, 0.05 * std::fabs(truth->second));
     EXPECT_EQ(rows[r][3], truth->second > 0 ? "+1" : "-1");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The per-gene mode through the program: the same report and TRN.dat as the
+// whole-study run on the documented example, with any thread count.
+TEST(QuarnOptions, PerGeneModeGivesTheSameReport) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--per-gene"}, std::vector<std::string>{"--per-gene", "--threads=2"}}) {
+    TempDir dir;
+    fs::copy_file(kDocumented / "input.txt", dir / "input.txt");
+    const RunResult run = run_quarn(dir, args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, read_file(kDocumented / "stdout.txt"));
+    EXPECT_EQ(read_file(dir / "TRN.dat"), read_file(kDocumented / "TRN.dat"));
   }
 }
 

@@ -164,6 +164,7 @@ TEST(QuarnProgram, TableauLargerThanMemoryIsRefusedAfterTheCounts) {
   EXPECT_NE(run.err.find("M = 294000 constraints and N = 768000 variables needs " + std::to_string(bytes) + " bytes"),
             std::string::npos)
       << run.err;
+  EXPECT_NE(run.err.find("quarn --per-gene"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(dir / "TRN.dat"));
 }
 

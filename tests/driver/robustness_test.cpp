@@ -101,17 +101,23 @@ TEST(QuarnRobustness, TheSimplexGivesUpOnThatProgramInsteadOfCycling) {
   quarn::Study study;
   quarn::InputFault fault;
   ASSERT_TRUE(quarn::read_input(in, study, fault)) << fault.message;
-  quarn::Tableau<float> tableau;
-  ASSERT_TRUE(quarn::create_tableau(study.constraint_count, study.variable_count, tableau));
-  quarn::assemble_tableau(study, tableau);
-  std::vector<std::int32_t> nonbasic(static_cast<std::size_t>(study.variable_count));
-  std::vector<std::int32_t> basic(static_cast<std::size_t>(study.constraint_count));
-  std::int32_t outcome = 0;
-  quarn::SimplexOptions<float> options;
-  options.print_var_count = false;
-  quarn::simplx(tableau.entries.data(), study.constraint_count, study.variable_count, tableau.row_capacity,
-                tableau.col_capacity, 0, 0, study.constraint_count, outcome, nonbasic.data(), basic.data(), options);
-  EXPECT_EQ(outcome, quarn::kOutcomeStalled);
+  // Both forms of the exchange keep the phase objective where the guard looks.
+  for (const bool sparse : {true, false}) {
+    SCOPED_TRACE(sparse ? "sparse exchange" : "dense exchange");
+    quarn::Tableau<float> tableau;
+    ASSERT_TRUE(quarn::create_tableau(study.constraint_count, study.variable_count, tableau));
+    quarn::assemble_tableau(study, tableau);
+    std::vector<std::int32_t> nonbasic(static_cast<std::size_t>(study.variable_count));
+    std::vector<std::int32_t> basic(static_cast<std::size_t>(study.constraint_count));
+    std::int32_t outcome = 0;
+    quarn::SimplexOptions<float> options;
+    options.print_var_count = false;
+    options.sparse = sparse;
+    quarn::simplx(tableau.entries.data(), study.constraint_count, study.variable_count, tableau.row_capacity,
+                  tableau.col_capacity, 0, 0, study.constraint_count, outcome, nonbasic.data(), basic.data(),
+                  options);
+    EXPECT_EQ(outcome, quarn::kOutcomeStalled);
+  }
 }
 
 TEST(QuarnRobustness, EveryTruncationOfTheExampleIsAFaultWithALine) {

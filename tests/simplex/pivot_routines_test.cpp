@@ -1,19 +1,23 @@
 // simp1 (entering column), simp2 (ratio test) and simp3 (exchange) on small
 // tableaus built by hand, and simp3 against a plain row-by-row exchange on
-// random tableaus, compared to the bit.
+// random tableaus, dense and sparse, compared to the bit up to the sign of
+// zeros.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "quarn/simplex/exchange.hpp"
 #include "tableau_builder.hpp"
 
 namespace {
 
 using simplex_testing::same_bits;
+using simplex_testing::same_up_to_zero_sign;
 using simplex_testing::Tableau;
 
 // ---------------------------------------------------------------- simp1
@@ -160,24 +164,31 @@ void row_order_exchange(Tableau<Real>& t, std::int32_t last_row, std::int32_t la
   t(ip + 1, kp + 1) = piv;
 }
 
-// A random entry: mostly values over several orders of magnitude, with exact
-// zeros of both signs so that signed-zero results are compared as well.
+// A random entry: values over several orders of magnitude, or an exact zero
+// of either sign with probability zero_share / 8, so that both sparse
+// tableaus (where the exchange skips most entries) and signed-zero results
+// are compared.
 template <typename Real>
-Real random_entry(std::mt19937& gen) {
-  const std::uint32_t kind = gen() % 8;
-  if (kind == 0) return Real(0);
-  if (kind == 1) return -Real(0);
+Real random_entry(std::mt19937& gen, std::uint32_t zero_share) {
+  const std::uint32_t kind = gen() % 16;
+  if (kind < zero_share) return Real(0);
+  if (kind < 2 * zero_share) return -Real(0);
   const Real mantissa = static_cast<Real>(static_cast<std::int32_t>(gen() % 20001) - 10000) / Real(997);
   return mantissa * static_cast<Real>(std::ldexp(1.0, static_cast<int>(gen() % 13) - 6));
 }
 
+// simp3 rewrites only entries whose row and column have non-zero factors;
+// the plain exchange (detail::dense_exchange) rewrites all. The plain one
+// must match the row-by-row statement to the bit, simp3 up to the sign of
+// zeros.
 template <typename Real>
 void compare_with_row_order(std::uint32_t seed) {
   std::mt19937 gen(seed);
   const auto rows = static_cast<std::int32_t>(2 + gen() % 30);
   const auto cols = static_cast<std::int32_t>(2 + gen() % 30);
+  const std::uint32_t zero_share = seed % 8;
   Tableau<Real> a(rows + 1, cols + 1);  // one spare row and column
-  for (Real& x : a.data) x = random_entry<Real>(gen);
+  for (Real& x : a.data) x = random_entry<Real>(gen, zero_share);
   // Rows 1..last_row + 1 and columns 1..last_col + 1 take part; the rest of
   // the storage (at least the spare row and column) must stay as it was.
   const auto last_row = static_cast<std::int32_t>(1 + gen() % (rows - 1));
@@ -185,17 +196,53 @@ void compare_with_row_order(std::uint32_t seed) {
   const auto ip = static_cast<std::int32_t>(1 + gen() % last_row);
   const auto kp = static_cast<std::int32_t>(1 + gen() % last_col);
   if (a(ip + 1, kp + 1) == 0) a(ip + 1, kp + 1) = Real(-0.75);
-  Tableau<Real> b = a;
+  Tableau<Real> plain = a;
+  Tableau<Real> by_rows = a;
   quarn::simp3(a.data.data(), a.row_capacity, a.col_capacity, last_row, last_col, ip, kp);
-  row_order_exchange(b, last_row, last_col, ip, kp);
-  ASSERT_TRUE(same_bits(a.data, b.data)) << "seed " << seed << ": " << rows << "x" << cols << " last_row "
-                                         << last_row << " last_col " << last_col << " pivot " << ip << "," << kp;
+  quarn::detail::dense_exchange(plain.data.data(), plain.row_capacity, last_row, last_col, ip, kp);
+  row_order_exchange(by_rows, last_row, last_col, ip, kp);
+  const auto where = [&] {
+    return "seed " + std::to_string(seed) + ": " + std::to_string(rows) + "x" + std::to_string(cols) + " last_row " +
+           std::to_string(last_row) + " last_col " + std::to_string(last_col) + " pivot " + std::to_string(ip) + "," +
+           std::to_string(kp);
+  };
+  ASSERT_TRUE(same_bits(plain.data, by_rows.data)) << where();
+  ASSERT_TRUE(same_up_to_zero_sign(a.data, by_rows.data)) << where();
 }
 
-TEST(Simp3, MatchesRowOrderExchangeToTheBit) {
-  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+TEST(Simp3, MatchesRowOrderExchange) {
+  for (std::uint32_t seed = 1; seed <= 400; ++seed) {
     compare_with_row_order<float>(seed);
     compare_with_row_order<double>(seed);
+  }
+}
+
+// Factors that are not finite: the plain exchange turns x - 0 * inf into NaN
+// in rows or columns whose other factor is zero, which simp3 must reproduce
+// rather than skip. Tableau 4 x 4, pivot at row index 1, column index 1
+// (T(2, 2)); rows 1..4 and columns 1..4 take part.
+TEST(Simp3, NonFiniteFactorsGiveThePlainResult) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    float in[4][4];
+  };
+  const Case cases[] = {
+      {"an infinity in the pivot row", {{1, 0, 2, 3}, {4, -2, inf, 5}, {6, 0, 7, 8}, {9, 1, 0, 2}}},
+      {"a NaN in the pivot row", {{1, 0, 2, 3}, {4, -2, nan, 5}, {6, 0, 7, 8}, {9, 1, 0, 2}}},
+      {"a NaN in the pivot column", {{1, 0, 2, 3}, {4, -2, 0, 5}, {6, nan, 7, 8}, {9, 1, 0, 2}}},
+      {"a scaled pivot-column entry that overflows", {{1, 0, 2, 3}, {4, 0.5f, 0, 5}, {6, 3e38f, 7, 8}, {9, 1, 0, 2}}},
+      {"a pivot whose reciprocal overflows", {{1, 0, 2, 3}, {4, 1e-39f, 0, 5}, {6, 0, 7, 8}, {9, 1, 0, 2}}},
+  };
+  for (const Case& tc : cases) {
+    Tableau<float> a(4, 4);
+    for (std::int32_t r = 1; r <= 4; ++r)
+      for (std::int32_t c = 1; c <= 4; ++c) a(r, c) = tc.in[r - 1][c - 1];
+    Tableau<float> by_rows = a;
+    quarn::simp3(a.data.data(), a.row_capacity, a.col_capacity, 3, 3, 1, 1);
+    row_order_exchange(by_rows, 3, 3, 1, 1);
+    EXPECT_TRUE(same_up_to_zero_sign(a.data, by_rows.data)) << tc.name;
   }
 }
 

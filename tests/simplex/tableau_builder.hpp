@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -33,6 +34,24 @@ struct Tableau {
 template <typename Real>
 bool same_bits(const std::vector<Real>& a, const std::vector<Real>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Real)) == 0;
+}
+
+// Equality of two arrays entry by entry up to the sign of zeros and the
+// payload of NaNs, which no reader of a solver result can tell apart; every
+// other entry must match to the bit. The message names the first entry that
+// differs (as a zero-based index) and both values.
+template <typename Real>
+testing::AssertionResult same_up_to_zero_sign(const std::vector<Real>& a, const std::vector<Real>& b) {
+  if (a.size() != b.size()) return testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size();
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const bool same = std::memcmp(&a[i], &b[i], sizeof(Real)) == 0 || (a[i] == 0 && b[i] == 0) ||
+                      (std::isnan(a[i]) && std::isnan(b[i]));
+    if (!same) {
+      return testing::AssertionFailure() << "entry " << i << ": " << testing::PrintToString(a[i]) << " and "
+                                         << testing::PrintToString(b[i]);
+    }
+  }
+  return testing::AssertionSuccess();
 }
 
 enum class Sense { le, ge, eq };

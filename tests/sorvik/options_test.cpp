@@ -155,12 +155,7 @@ TEST(SorvikOptions, Faults) {
       {"options without the arguments", {"--edges", "e.tsv"}, 2, "missing the expression data file", nothing},
       {"bad threshold", {"data.txt", "0.1", "--threshold", "-1"}, 2, "--threshold '-1' is not", nothing},
       {"zero threads", {"data.txt", "0.1", "--threads=0"}, 2, "--threads '0' is not a positive integer", nothing},
-      {"per-gene not built",
-       {"data.txt", "0.1", "--per-gene"},
-       2,
-       "sorvik: --per-gene is not available in this build",
-       nothing},
-      {"threads not built", {"data.txt", "0.1", "--threads", "4"}, 2, "sorvik: --threads is not available", nothing},
+      {"threads without per-gene", {"data.txt", "0.1", "--threads", "4"}, 2, "sorvik: --threads needs --per-gene", nothing},
       {"edge list over the data file",
        {"data.txt", "0.1", "--edges", "data.txt"},
        2,
@@ -255,6 +250,27 @@ TEST(SorvikOptions, ExampleStudyEdgeListIsTheKnownNetwork) {
     EXPECT_NEAR(std::stod(rows[r][2]), truth->second, 0.03);
     EXPECT_EQ(rows[r][3], truth->second > 0 ? "+1" : "-1");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The per-gene mode through the program: the same TRN.dat and TRN.lp as the
+// whole-model run, and the console table at the end of standard output.
+TEST(SorvikOptions, PerGeneModeGivesTheSameNetwork) {
+  TempDir plain;
+  write_file(plain / "data.txt", sorvik_test::fixture("worked_example.txt"));
+  ASSERT_EQ(run_sorvik(plain.path(), {"data.txt", "0.1"}).status, 0);
+  TempDir dir;
+  write_file(dir / "data.txt", sorvik_test::fixture("worked_example.txt"));
+  const RunResult run = run_sorvik(dir.path(), {"--per-gene", "--threads", "2", "data.txt", "0.1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string network = read_file(plain / "TRN.dat");
+  EXPECT_EQ(read_file(dir / "TRN.dat"), network);
+  EXPECT_EQ(read_file(dir / "TRN.lp"), read_file(plain / "TRN.lp"));
+  ASSERT_GE(run.out.size(), network.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - network.size()), network);
 }
 
 }  // namespace

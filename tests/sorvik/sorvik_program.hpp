@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -35,6 +37,36 @@ struct Problem {
   std::vector<double> tf_levels;
   double weight = 0.0;
 };
+
+inline double round_to_thousandths(double x) { return std::round(x * 1000.0) / 1000.0; }
+
+// A sparse signed network of one or two TFs per gene; gene levels are the
+// network times the TF levels plus noise of at most 0.02. Uses the raw output
+// of mt19937, whose sequence the C++ standard fixes, so every platform builds
+// the same problem.
+inline Problem generate_problem(std::uint32_t seed, int genes, int tfs, int samples, double weight,
+                         std::vector<double>& network) {
+  std::mt19937 rng(seed);
+  auto uniform = [&] { return rng() / 4294967296.0; };
+  Problem p{genes, tfs, samples, {}, {}, weight};
+  network.assign(genes * tfs, 0.0);
+  for (int i = 0; i < genes; ++i) {
+    const int edges = 1 + static_cast<int>(rng() % 2);
+    for (int e = 0; e < edges; ++e) {
+      const double strength = std::round((0.5 + 1.5 * uniform()) * 100.0) / 100.0;
+      network[i * tfs + rng() % tfs] = (rng() % 2 == 0 ? 1.0 : -1.0) * strength;
+    }
+  }
+  for (int n = 0; n < tfs * samples; ++n) p.tf_levels.push_back(round_to_thousandths(0.2 + 2.8 * uniform()));
+  for (int i = 0; i < genes; ++i) {
+    for (int k = 0; k < samples; ++k) {
+      double level = 0.04 * uniform() - 0.02;
+      for (int j = 0; j < tfs; ++j) level += network[i * tfs + j] * p.tf_levels[j * samples + k];
+      p.gene_levels.push_back(round_to_thousandths(level));
+    }
+  }
+  return p;
+}
 
 // The expression data file of `problem`, every level written with `%.3f`.
 inline std::string expression_file_text(const Problem& p) {

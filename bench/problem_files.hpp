@@ -1,0 +1,30 @@
+// The two input files of a synthetic problem: quarn's input.txt and sorvik's
+// expression data file.
+//
+// input.txt: captions, the penalty weight, log flag 0 (levels as written),
+// the data-set capacity (the number of data sets), the gene and TF counts and
+// names (g1.., tf1..), then one block per time course and the END line.
+// Gene rows and TF rows hold one value per time point.
+//
+// Expression data file: a caption, the gene count, a caption, the TF count,
+// a caption, the sample count, a caption, one row per gene, a caption, one
+// row per TF.
+//
+// Levels are written with six decimals ("%.6f") and time points with "%.6g";
+// the values held by the problem are already rounded to that form. Both
+// writers throw std::runtime_error naming the file when it cannot be written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bench/synthetic_problem.hpp"
+
+namespace bench {
+
+void write_quarn_input(const std::string& path, double penalty_weight, const std::vector<TimeCourse>& courses,
+                       int genes, int tfs);
+
+void write_expression_file(const std::string& path, const SteadyStateSamples& samples);
+
+}  // namespace bench

@@ -1,0 +1,24 @@
+#include "quarn/driver/progress_line.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace quarn {
+
+ProgressLine::ProgressLine(std::int32_t genes) : genes_(genes), shown_(genes > 0 && isatty(STDERR_FILENO) == 1) {}
+
+void ProgressLine::gene_done(std::int32_t done) {
+  if (!shown_) return;
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (done <= written_) return;
+  written_ = done;
+  std::fprintf(stderr, "\rquarn: %d of %d genes solved", static_cast<int>(done), static_cast<int>(genes_));
+  std::fflush(stderr);
+}
+
+void ProgressLine::finish() {
+  if (shown_) std::fputs("\n", stderr);
+}
+
+}  // namespace quarn

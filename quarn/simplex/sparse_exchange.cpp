@@ -1,0 +1,299 @@
+// The sparse exchange: only the rows with a non-zero pivot-column entry and
+// the columns with a non-zero pivot-row entry are rewritten (see
+// exchange.hpp for why that gives the dense result).
+//
+// The updated rows are held as runs of consecutive row offsets, so that the
+// inner loop runs down a contiguous piece of a column and vectorises; rows
+// with a zero pivot-column entry that fall in a short gap between two
+// non-zero rows join the run (x - a * 0 is x for finite a, up to the sign of
+// a zero), which keeps the runs few and long.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "quarn/simplex/exchange.hpp"
+#include "quarn/simplex/tableau_ref.hpp"
+
+namespace quarn::detail {
+
+namespace {
+
+// Rows with a zero pivot-column entry between two updated rows join one run
+// when there are at most this many of them.
+constexpr std::int32_t kLongestJoinedGap = 8;
+
+template <typename Real>
+bool is_finite(Real x) {
+  return std::fabs(x) <= std::numeric_limits<Real>::max();  // false for NaN
+}
+
+// x[i] = x[i] - a * p[i] for i in [0, count): the dense exchange's operation.
+template <typename Real>
+inline __attribute__((always_inline)) void subtract_multiple(Real* __restrict x, const Real* __restrict p, Real a,
+                                                             std::int32_t count) {
+  for (std::int32_t i = 0; i < count; ++i) x[i] = x[i] - a * p[i];
+}
+
+// The rectangle: for every listed column, its updated rows. Compiled for
+// AVX2 and for the baseline, chosen at load time; every lane does the same
+// IEEE operations as scalar code (the build contracts nothing into fused
+// multiply-adds), so the choice never changes a bit. The sanitizer build
+// keeps one version, since its run-time checks start after the choice is made.
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define QUARN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define QUARN_VECTOR_CLONES
+#endif
+
+template <typename Real>
+inline __attribute__((always_inline)) void update_rectangle_body(Real* tableau, std::size_t row_capacity,
+                                                                 const Real* pcol,
+                                                                 const PivotRowEntry<Real>* entries,
+                                                                 std::size_t entry_count, const std::int32_t* runs,
+                                                                 std::size_t run_bounds) {
+  // The columns lie far apart, so the hardware does not fetch the next one
+  // ahead; a hint a few columns ahead hides part of the wait.
+  constexpr std::size_t kAhead = 4;
+  constexpr std::size_t kLine = 64 / sizeof(Real);
+  for (std::size_t e = 0; e < entry_count; ++e) {
+    if (e + kAhead < entry_count) {
+      const Real* next = tableau + static_cast<std::size_t>(entries[e + kAhead].column - 1) * row_capacity;
+      for (std::size_t k = 0; k < run_bounds; k += 2)
+        for (std::int32_t i = runs[k]; i < runs[k + 1]; i += static_cast<std::int32_t>(kLine))
+          __builtin_prefetch(next + i, 1);
+    }
+    Real* col = tableau + static_cast<std::size_t>(entries[e].column - 1) * row_capacity;
+    const Real a = entries[e].value;
+    for (std::size_t k = 0; k < run_bounds; k += 2) {
+      const std::int32_t begin = runs[k];
+      subtract_multiple(col + begin, pcol + begin, a, runs[k + 1] - begin);
+    }
+  }
+}
+
+QUARN_VECTOR_CLONES void update_rectangle(float* tableau, std::size_t row_capacity, const float* pcol,
+                                          const PivotRowEntry<float>* entries, std::size_t entry_count,
+                                          const std::int32_t* runs, std::size_t run_bounds) {
+  update_rectangle_body(tableau, row_capacity, pcol, entries, entry_count, runs, run_bounds);
+}
+
+QUARN_VECTOR_CLONES void update_rectangle(double* tableau, std::size_t row_capacity, const double* pcol,
+                                          const PivotRowEntry<double>* entries, std::size_t entry_count,
+                                          const std::int32_t* runs, std::size_t run_bounds) {
+  update_rectangle_body(tableau, row_capacity, pcol, entries, entry_count, runs, run_bounds);
+}
+
+template <typename Real>
+void scale(Real* x, Real factor, std::int32_t begin, std::int32_t end) {
+  for (std::int32_t i = begin; i < end; ++i) x[i] = x[i] * factor;
+}
+
+// Splits the increasing non-zero row offsets into runs, leaving out the pivot
+// row and the rows held in copies (first_copied, last_copied; -1 for none),
+// and joining short gaps that do not hold one of those.
+void build_runs(const std::vector<std::int32_t>& rows, std::int32_t ip, std::int32_t first_copied,
+                std::int32_t last_copied, std::vector<std::int32_t>& runs) {
+  runs.clear();
+  for (const std::int32_t r : rows) {
+    if (r == ip || r == first_copied || r == last_copied) continue;
+    if (!runs.empty()) {
+      const std::int32_t end = runs.back();
+      const auto in_gap = [&](std::int32_t row) { return end <= row && row < r; };
+      if (r - end <= kLongestJoinedGap && !in_gap(ip) && !in_gap(first_copied) && !in_gap(last_copied)) {
+        runs.back() = r + 1;
+        continue;
+      }
+    }
+    runs.push_back(r);
+    runs.push_back(r + 1);
+  }
+}
+
+}  // namespace
+
+template <typename Real>
+void SparseExchange<Real>::track_rows(const Real* tableau, std::int32_t row_capacity, std::int32_t row_count,
+                                      std::int32_t var_count) {
+  tracked_rows_ = row_count;
+  tracked_cols_ = var_count + 1;
+  words_per_row_ = (tracked_cols_ + 63) / 64;
+  rebuild_patterns(tableau, row_capacity);
+  // Work storage at its largest, so that no exchange allocates.
+  const auto rows = static_cast<std::size_t>(row_count) + 2;
+  nonzero_rows_.reserve(rows);
+  runs_.reserve(2 * rows);
+  pivot_row_entries_.reserve(static_cast<std::size_t>(tracked_cols_));
+  pivot_words_.reserve(static_cast<std::size_t>(words_per_row_));
+}
+
+template <typename Real>
+void SparseExchange<Real>::rebuild_patterns(const Real* tableau, std::int32_t row_capacity) {
+  bits_.assign(static_cast<std::size_t>(tracked_rows_) * static_cast<std::size_t>(words_per_row_), 0);
+  const TableauRef<const Real> t(tableau, row_capacity);
+  for (std::int32_t c = 1; c <= tracked_cols_; ++c) {
+    const Real* col = t.column(c);
+    const std::uint64_t bit = std::uint64_t{1} << bit_of(c);
+    const std::int32_t word = word_of(c);
+    // Offset i holds constraint row i (tableau row i + 1). NaN counts as
+    // non-zero. Most entries are zero: a stretch of rows is first tested as
+    // a whole (without branches, so that the test vectorises).
+    constexpr std::int32_t kStretch = 32;
+    for (std::int32_t first = 1; first <= tracked_rows_; first += kStretch) {
+      const std::int32_t end = std::min(first + kStretch, tracked_rows_ + 1);
+      bool any = false;
+      for (std::int32_t i = first; i < end; ++i) any |= col[i] != 0;
+      if (!any) continue;
+      for (std::int32_t i = first; i < end; ++i)
+        if (col[i] != 0) mutable_row_bits(i)[word] |= bit;
+    }
+  }
+}
+
+template <typename Real>
+bool SparseExchange<Real>::gather_pivot_row(const Real* tableau, std::int32_t row_capacity, std::int32_t last_col,
+                                            std::int32_t ip, std::int32_t kc) {
+  const TableauRef<const Real> t(tableau, row_capacity);
+  pivot_row_entries_.clear();
+  bool finite = true;
+  auto take = [&](std::int32_t c) {
+    const Real a = t.column(c)[ip];
+    if (a == 0) return;
+    pivot_row_entries_.push_back({c, a});
+    finite = finite && is_finite(a);
+  };
+  if (!tracking()) {
+    for (std::int32_t c = 1; c <= last_col + 1; ++c)
+      if (c != kc) take(c);
+    return finite;
+  }
+  pivot_words_.clear();
+  const std::uint64_t* bits = row_bits(ip);
+  for (std::int32_t w = 0; w < words_per_row_; ++w) {
+    std::uint64_t word = bits[w];
+    if (word == 0) continue;
+    pivot_words_.push_back(w);
+    while (word != 0) {
+      const std::int32_t c = w * 64 + __builtin_ctzll(word) + 1;
+      word &= word - 1;
+      if (c > last_col + 1) break;
+      if (c != kc) take(c);
+    }
+  }
+  return finite;
+}
+
+template <typename Real>
+void SparseExchange<Real>::find_column_nonzeros(const Real* tableau, std::int32_t row_capacity, std::int32_t last_row,
+                                                std::int32_t pivot_col) {
+  const Real* col = TableauRef<const Real>(tableau, row_capacity).column(pivot_col + 1);
+  nonzero_rows_.clear();
+  for (std::int32_t o = 0; o <= last_row; ++o)
+    if (col[o] != 0) nonzero_rows_.push_back(o);
+  found_col_ = pivot_col;
+  found_rows_end_ = last_row + 1;
+}
+
+template <typename Real>
+const std::int32_t* SparseExchange<Real>::nonzero_constraint_rows(std::int32_t row_count, std::int32_t& count) const {
+  // Offset i is constraint row i; the list is increasing, so the constraint
+  // rows are one stretch of it.
+  const auto begin = std::lower_bound(nonzero_rows_.begin(), nonzero_rows_.end(), 1);
+  const auto end = std::upper_bound(begin, nonzero_rows_.end(), row_count);
+  count = static_cast<std::int32_t>(end - begin);
+  return nonzero_rows_.data() + (begin - nonzero_rows_.begin());
+}
+
+template <typename Real>
+bool SparseExchange<Real>::scaled_column_is_finite(const Real* pcol, Real piv, std::int32_t ip) const {
+  bool finite = true;
+  for (const std::int32_t o : nonzero_rows_)
+    if (o != ip) finite = finite && is_finite(static_cast<Real>(pcol[o] * piv));
+  return finite;
+}
+
+template <typename Real>
+void SparseExchange<Real>::merge_patterns(std::int32_t ip) {
+  const std::uint64_t* pivot_bits = row_bits(ip);
+  for (const std::int32_t r : nonzero_rows_) {
+    // The objective row and the work row have no pattern; the pivot row
+    // keeps its own.
+    if (r < 1 || r > tracked_rows_ || r == ip) continue;
+    std::uint64_t* bits = mutable_row_bits(r);
+    for (const std::int32_t w : pivot_words_) bits[w] |= pivot_bits[w];
+  }
+}
+
+template <typename Real>
+bool SparseExchange<Real>::exchange(Real* tableau, std::int32_t row_capacity, std::int32_t last_row,
+                                    std::int32_t last_col, std::int32_t pivot_row, std::int32_t pivot_col) {
+  return exchange(tableau, row_capacity, last_row, last_col, pivot_row, pivot_col, nullptr, nullptr);
+}
+
+template <typename Real>
+bool SparseExchange<Real>::exchange(Real* tableau, std::int32_t row_capacity, std::int32_t last_row,
+                                    std::int32_t last_col, std::int32_t pivot_row, std::int32_t pivot_col,
+                                    Real* first_row_copy, Real* last_row_copy) {
+  const TableauRef<Real> t(tableau, row_capacity);
+  const std::int32_t ip = pivot_row;
+  const std::int32_t rows_end = last_row + 1;
+  const std::int32_t kc = pivot_col + 1;
+  Real* pcol = t.column(kc);
+  const Real piv = static_cast<Real>(Real(1) / pcol[ip]);
+
+  if (found_col_ != pivot_col || found_rows_end_ != rows_end)
+    find_column_nonzeros(tableau, row_capacity, last_row, pivot_col);
+  found_col_ = 0;  // the column changes below
+
+  // Nothing is written before every factor is known to be finite. A found
+  // row whose scaled entry underflows to zero is updated all the same, which
+  // leaves it as it is up to the sign of zeros.
+  const bool sparse_is_exact = is_finite(piv) && scaled_column_is_finite(pcol, piv, ip) &&
+                               gather_pivot_row(tableau, row_capacity, last_col, ip, kc);
+  // Row offsets held in the copies (-1: none).
+  const std::int32_t first_copied = first_row_copy != nullptr ? 0 : -1;
+  const std::int32_t last_copied = last_row_copy != nullptr ? last_row : -1;
+  if (!sparse_is_exact) {
+    for (std::int32_t c = 1; c <= last_col + 1; ++c) {
+      if (first_row_copy != nullptr) t.column(c)[0] = first_row_copy[c];
+      if (last_row_copy != nullptr) t.column(c)[last_row] = last_row_copy[c];
+    }
+    dense_exchange(tableau, row_capacity, last_row, last_col, pivot_row, pivot_col);
+    for (std::int32_t c = 1; c <= last_col + 1; ++c) {
+      if (first_row_copy != nullptr) first_row_copy[c] = t.column(c)[0];
+      if (last_row_copy != nullptr) last_row_copy[c] = t.column(c)[last_row];
+    }
+    if (tracking()) rebuild_patterns(tableau, row_capacity);
+    return false;
+  }
+
+  scale(pcol, piv, 0, ip);
+  scale(pcol, piv, ip + 1, rows_end);
+  build_runs(nonzero_rows_, ip, first_copied, last_copied, runs_);
+  update_rectangle(tableau, static_cast<std::size_t>(row_capacity), pcol, pivot_row_entries_.data(),
+                   pivot_row_entries_.size(), runs_.data(), runs_.size());
+  for (const PivotRowEntry<Real>& entry : pivot_row_entries_) t.column(entry.column)[ip] = -entry.value * piv;
+  // The copied rows, by the same operation as the rest of their row; a zero
+  // pivot-column entry leaves a row as it is.
+  if (first_row_copy != nullptr) {
+    const Real p = pcol[0];
+    if (p != 0)
+      for (const PivotRowEntry<Real>& entry : pivot_row_entries_)
+        first_row_copy[entry.column] = first_row_copy[entry.column] - entry.value * p;
+    first_row_copy[kc] = p;
+  }
+  if (last_row_copy != nullptr) {
+    const Real p = pcol[last_row];
+    if (p != 0)
+      for (const PivotRowEntry<Real>& entry : pivot_row_entries_)
+        last_row_copy[entry.column] = last_row_copy[entry.column] - entry.value * p;
+    last_row_copy[kc] = p;
+  }
+  pcol[ip] = piv;
+  if (tracking()) merge_patterns(ip);
+  return true;
+}
+
+template class SparseExchange<float>;
+template class SparseExchange<double>;
+
+}  // namespace quarn::detail

@@ -1,0 +1,132 @@
+#include "sorvik/per_gene_run.hpp"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sorvik/expression_file.hpp"
+#include "sorvik/failure.hpp"
+#include "sorvik/gene_solves.hpp"
+#include "sorvik/lp_model_writer.hpp"
+#include "sorvik/network_output.hpp"
+#include "sorvik/run_files.hpp"
+#include "sorvik/run_steps.hpp"
+#include "sorvik/scratch_directory.hpp"
+
+namespace sorvik {
+
+namespace {
+
+constexpr const char* kScratchPrefix = "TRN.genes.";
+
+std::string gene_label(int gene) { return "gene " + std::to_string(gene); }
+
+// Writes TRN.lp on a thread of its own. finish() waits for it and throws the
+// writer's Failure, if any; the destructor waits without throwing, for a run
+// that stops before finish().
+class ModelRecord {
+ public:
+  ModelRecord(const ExpressionData& data, double weight)
+      : writer_([this, &data, weight] {
+          try {
+            write_lp_model(kModelFile, data, weight);
+          } catch (...) {
+            fault_ = std::current_exception();
+          }
+        }) {}
+  ~ModelRecord() {
+    if (writer_.joinable()) writer_.join();
+  }
+  ModelRecord(const ModelRecord&) = delete;
+  ModelRecord& operator=(const ModelRecord&) = delete;
+
+  void finish() {
+    writer_.join();
+    if (fault_) std::rethrow_exception(fault_);
+  }
+
+ private:
+  std::exception_ptr fault_;
+  std::thread writer_;
+};
+
+// Throws for the first gene, in gene order, that failed.
+void stop_at_failed_gene(const std::vector<GeneOutcome>& outcomes) {
+  int failed = 0;
+  std::optional<std::size_t> first;
+  for (std::size_t gene = 0; gene < outcomes.size(); ++gene) {
+    if (outcomes[gene].failure.empty()) continue;
+    ++failed;
+    if (!first) first = gene;
+  }
+  if (!first) return;
+  std::string message = gene_label(static_cast<int>(*first)) + ": " + outcomes[*first].failure;
+  if (failed > 1) message += "\n(and " + std::to_string(failed - 1) + " more genes failed)";
+  throw Failure(kStatusFault, message);
+}
+
+int report_genes_not_optimal(const std::vector<GeneOutcome>& outcomes) {
+  int status = kStatusOptimal;
+  for (std::size_t gene = 0; gene < outcomes.size(); ++gene) {
+    if (outcomes[gene].not_optimal.empty()) continue;
+    std::fprintf(stderr, "sorvik: %s: %s; the network is not optimal\n", gene_label(static_cast<int>(gene)).c_str(),
+                 outcomes[gene].not_optimal.c_str());
+    status = kStatusNotOptimal;
+  }
+  return status;
+}
+
+}  // namespace
+
+unsigned available_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+int run_sorvik_per_gene(const CommandLine& command_line, unsigned threads) {
+  std::printf("%s\n", command_line.expression_file.c_str());
+  remove_earlier_outputs(command_line.expression_file);
+  const ExpressionData data = read_expression_file(command_line.expression_file, print_counts);
+  const ExpressionCounts& counts = data.counts;
+  netexport::NamedNetwork named = names_for_exports(command_line, counts);
+  if (counts.genes == 0) {
+    write_lp_model(kModelFile, data, command_line.penalty_weight);
+    write_network_file(kNetworkFile, {}, 0, counts.tfs);
+    write_exports(command_line, named, {});
+    return kStatusOptimal;
+  }
+
+  if (threads == 0) threads = available_cores();
+  threads = std::min(threads, static_cast<unsigned>(counts.genes));
+  std::fflush(stdout);
+  std::vector<double> network;
+  std::vector<GeneOutcome> outcomes;
+  {
+    // No gene solve reads TRN.lp, so the record of the whole model, as long
+    // to write as many gene solves take, is written beside them.
+    ModelRecord record(data, command_line.penalty_weight);
+    const ScratchDirectory scratch(kScratchPrefix);
+    GeneSolves solves(data, command_line.penalty_weight, scratch);
+    solves.run(threads);
+    record.finish();
+    stop_at_failed_gene(solves.outcomes());
+    network = form_network(solves.u(), solves.v());
+    outcomes = solves.outcomes();
+  }
+  print_network(stdout, network, counts.genes, counts.tfs);
+  std::fflush(stdout);
+  write_network_file(kNetworkFile, network, counts.genes, counts.tfs);
+  const int status = report_genes_not_optimal(outcomes);
+  write_exports(command_line, named, network);
+  return status;
+}
+
+}  // namespace sorvik

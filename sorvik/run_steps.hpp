@@ -1,0 +1,39 @@
+// Steps that the whole-model run and the gene-by-gene run share: clearing
+// the outputs of an earlier run, the counts line, the reason why a solver
+// report does not give an optimal network, and the named network files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "netexport/named_network.hpp"
+#include "sorvik/command_line.hpp"
+
+#include "sorvik/expression_file.hpp"
+#include "sorvik/solution_report.hpp"
+
+namespace sorvik {
+
+// Removes the TRN.out that an earlier run left (unless it is the data file
+// itself), so that no stale report is ever read. TRN.lp and TRN.dat are
+// replaced whole when they are written, so a run that stops early leaves
+// those of an earlier run as they were.
+void remove_earlier_outputs(const std::string& data_file);
+
+void print_counts(const ExpressionCounts& counts);
+
+// Empty when the report says the solution is optimal; else why not, in a
+// phrase that names `report_name` when the report has no status line.
+std::string not_optimal_reason(const SolutionReport& report, const std::string& report_name);
+
+// The names of the network files: from --names, checked against the counts
+// before anything is solved (a Failure with exit status 1 when they do not
+// fit), or gene<i> and tf<j>.
+netexport::NamedNetwork names_for_exports(const CommandLine& command_line, const ExpressionCounts& counts);
+
+// Writes the network files the command line asks for, if any; a Failure with
+// exit status 1 when one cannot be written. network: genes x TFs, row by row.
+void write_exports(const CommandLine& command_line, netexport::NamedNetwork& named,
+                   const std::vector<double>& network);
+
+}  // namespace sorvik

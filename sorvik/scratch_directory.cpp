@@ -1,0 +1,30 @@
+#include "sorvik/scratch_directory.hpp"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "sorvik/failure.hpp"
+
+namespace sorvik {
+
+ScratchDirectory::ScratchDirectory(const std::string& prefix) {
+  std::string pattern = prefix + "XXXXXX";
+  std::vector<char> text(pattern.begin(), pattern.end());
+  text.push_back('\0');
+  if (mkdtemp(text.data()) == nullptr) {
+    throw Failure(kStatusFault, "cannot create a directory " + pattern + " in the working directory: " +
+                                    std::strerror(errno));
+  }
+  name_ = text.data();
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(name_, ignored);
+}
+
+}  // namespace sorvik

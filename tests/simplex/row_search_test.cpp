@@ -1,0 +1,76 @@
+// The row copy that answers simplx's signed column search, against the plain
+// search (simp1's walk over the candidate list) on random rows with repeated
+// values, zeros of both signs, infinities and NaNs, while candidates are
+// removed and entries change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "quarn/simplex/column_search.hpp"
+#include "quarn/simplex/row_search.hpp"
+
+namespace {
+
+float special_entry(std::mt19937& gen) {
+  const float pool[] = {0.0f,
+                        -0.0f,
+                        1.0f,
+                        1.0f,
+                        -1.0f,
+                        2.5f,
+                        2.5f,
+                        std::numeric_limits<float>::denorm_min(),
+                        std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN(),
+                        3.0e38f};
+  const std::uint32_t pick = gen() % 24;
+  if (pick < 12) return pool[pick];
+  return static_cast<float>(static_cast<std::int32_t>(gen() % 2001) - 1000) / 100.0f;
+}
+
+TEST(RowSearch, FindsWhatThePlainSearchFinds) {
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+    std::mt19937 gen(seed);
+    const auto n = static_cast<std::int32_t>(1 + gen() % 300);
+    std::vector<float> row(static_cast<std::size_t>(n) + 2);  // entry c: tableau column c
+    for (float& x : row) x = special_entry(gen);
+    std::vector<std::int32_t> candidates;
+    for (std::int32_t k = 1; k <= n; ++k) candidates.push_back(k);
+    quarn::detail::RowSearch<float> search;
+    search.assign(row.data() + 1, 1, n);  // T(r, 1) is entry 1
+
+    for (int step = 0; step < 40; ++step) {
+      std::int32_t kp = -1;
+      float v = -7;
+      search.best(candidates.empty() ? 0 : candidates.front(), kp, v);
+      std::int32_t plain_kp = -1;
+      float plain_v = -7;
+      quarn::detail::largest_entry([&row](std::int32_t c) { return row[static_cast<std::size_t>(c) + 1]; },
+                                   candidates.data(), static_cast<std::int32_t>(candidates.size()), 0, plain_kp,
+                                   plain_v);
+      ASSERT_EQ(kp, plain_kp) << "seed " << seed << ", step " << step;
+      ASSERT_EQ(std::memcmp(&v, &plain_v, sizeof v), 0) << "seed " << seed << ", step " << step;
+
+      // Some entries change (the constant column too), and now and then a
+      // candidate goes, the first one included.
+      for (int changes = static_cast<int>(gen() % 6); changes > 0; --changes) {
+        const auto c = static_cast<std::int32_t>(1 + gen() % (n + 1));
+        row[c] = special_entry(gen);
+        search.set(c, row[c]);
+      }
+      if (!candidates.empty() && gen() % 3 == 0) {
+        const std::size_t at = gen() % 4 == 0 ? 0 : gen() % candidates.size();
+        search.remove(candidates[at]);
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+    }
+  }
+}
+
+}  // namespace
