@@ -292,8 +292,13 @@ for size in $quarn_sizes; do
     if run_tool quarn_pg "$label, quarn --per-gene" "$problem_dir/quarn-per-gene" copy_quarn_input \
          "$quarn_bin" --per-gene --threads "$threads"; then
       q_opts+=("$(quarn_optimum "$tool_dir/out")")
+      # The strengths are the same only where both modes kept their
+      # single-precision solves; a re-solve may pick another optimal vertex
+      # (the optima are compared below either way).
       if [ -n "$q_dir" ]; then
-        if cmp -s "$q_dir/TRN.dat" "$tool_dir/TRN.dat"; then agree+=("per-gene TRN.dat same")
+        if grep -q "solved again in double precision" "$q_dir/err" "$tool_dir/err"; then
+          agree+=("per-gene re-solved, TRN.dat not compared")
+        elif cmp -s "$q_dir/TRN.dat" "$tool_dir/TRN.dat"; then agree+=("per-gene TRN.dat same")
         else agree+=("per-gene TRN.dat DIFFERS"); fi
       fi
     fi
