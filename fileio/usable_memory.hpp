@@ -1,5 +1,5 @@
 // How much more memory the program can take before the system refuses it or
-// kills the program for it, so that a study too large for the machine is
+// kills the program for it, so that a study or data set too large for the machine is
 // refused with a message up front instead of dying halfway.
 //
 // The smallest of: the memory the system reports available (MemAvailable in
@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-namespace quarn {
+namespace fileio {
 
 std::uint64_t usable_memory_bytes();
 
-}  // namespace quarn
+}  // namespace fileio

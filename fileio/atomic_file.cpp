@@ -1,4 +1,4 @@
-#include "quarn/output/atomic_file.hpp"
+#include "fileio/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-namespace quarn {
+namespace fileio {
 
 namespace {
 
@@ -116,4 +116,4 @@ void AtomicFile::discard() {
   temporary_.clear();
 }
 
-}  // namespace quarn
+}  // namespace fileio
