@@ -18,6 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::count_occurrences;
 using testing_support::read_file;
 using testing_support::run_program;
 using testing_support::RunResult;
@@ -31,30 +32,8 @@ RunResult run_quarn(const TempDir& dir, const std::vector<std::string>& args,
   return run_program(QUARN_BIN, args, dir.path(), std::nullopt, env);
 }
 
-// The test's own reader of an edge list: the header, then rows of exactly
-// four tab-separated fields.
 using Row = std::vector<std::string>;
-std::vector<Row> read_tsv(const std::string& text) {
-  std::vector<Row> rows;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    Row row;
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
-      row.push_back(line.substr(start, tab - start));
-    }
-    row.push_back(line.substr(start));
-    EXPECT_EQ(row.size(), 4u) << line;
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+using testing_support::read_tsv;
 
 TEST(QuarnOptions, DocumentedExampleEdgeListAndDrawingByteForByte) {
   TempDir dir;
@@ -105,10 +84,10 @@ TEST(QuarnOptions, AwkwardNamesRoundTripAndGraphvizDrawsEveryEdge) {
   EXPECT_EQ(rows[2], (Row{"two \"w\"", "b\\ é", "-1", "-1"}));
 
   const std::string svg = read_file(dir / "network.svg");
-  EXPECT_EQ(count(svg, "class=\"edge\""), 2u);
-  EXPECT_EQ(count(svg, "class=\"node\""), 3u);
-  EXPECT_EQ(count(svg, ">two &quot;w&quot;<"), 2u);
-  EXPECT_EQ(count(svg, ">b\\ é<"), 1u);
+  EXPECT_EQ(count_occurrences(svg, "class=\"edge\""), 2u);
+  EXPECT_EQ(count_occurrences(svg, "class=\"node\""), 3u);
+  EXPECT_EQ(count_occurrences(svg, ">two &quot;w&quot;<"), 2u);
+  EXPECT_EQ(count_occurrences(svg, ">b\\ é<"), 1u);
 }
 
 TEST(QuarnOptions, HelpAndVersion) {

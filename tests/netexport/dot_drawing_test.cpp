@@ -14,16 +14,11 @@
 namespace {
 
 using netexport::NamedNetwork;
+using testing_support::count_occurrences;
 using testing_support::read_file;
 using testing_support::run_program;
 using testing_support::TempDir;
 using testing_support::write_file;
-
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 TEST(DotDrawing, SmallNetworkByteForByte) {
   // Two genes, two TFs; the strongest edge gets pen width 5, the others their
@@ -86,12 +81,12 @@ TEST(DotDrawing, GraphvizDrawsEveryNodeAndEdgeOfAwkwardNames) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::string svg = read_file(dir / "net.svg");
-  EXPECT_EQ(count(svg, "class=\"edge\""), edges);
-  EXPECT_EQ(count(svg, "class=\"node\""), genes.size() + tfs.size());
+  EXPECT_EQ(count_occurrences(svg, "class=\"edge\""), edges);
+  EXPECT_EQ(count_occurrences(svg, "class=\"node\""), genes.size() + tfs.size());
   // Each edge is one path in its colour.
   const std::string drawing = netexport::dot_drawing_text(net, 0);
-  EXPECT_EQ(count(svg, "<path fill=\"none\" stroke=\"red\""), count(drawing, "color=red"));
-  EXPECT_EQ(count(svg, "<path fill=\"none\" stroke=\"blue\""), count(drawing, "color=blue"));
+  EXPECT_EQ(count_occurrences(svg, "<path fill=\"none\" stroke=\"red\""), count_occurrences(drawing, "color=red"));
+  EXPECT_EQ(count_occurrences(svg, "<path fill=\"none\" stroke=\"blue\""), count_occurrences(drawing, "color=blue"));
   // The labels come out as written (SVG escapes its own markup characters).
   for (const char* label : {">two words<", ">say &quot;hi&quot;<", ">back\\slash\\<", ">gène α<", ">&#45;&gt;<",
                             ">edge [color=green]<", ">\\&quot;<", ">Ω;}<"}) {

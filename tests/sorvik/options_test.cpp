@@ -17,34 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using sorvik_test::run_sorvik;
+using testing_support::count_occurrences;
 using testing_support::read_file;
 using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-// The test's own reader of an edge list: rows of four tab-separated fields.
 using Row = std::vector<std::string>;
-std::vector<Row> read_tsv(const std::string& text) {
-  std::vector<Row> rows;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    Row row;
-    std::size_t start = 0;
-    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
-      row.push_back(line.substr(start, tab - start));
-    }
-    row.push_back(line.substr(start));
-    EXPECT_EQ(row.size(), 4u) << line;
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+using testing_support::read_tsv;
 
 // The worked example (2 genes, 2 TFs, 3 samples) at weight 0.1: its network
 // is -1.09091 -0.181818 / 1.81818 0.636364 as glpsol reports it.
@@ -107,11 +87,11 @@ TEST(SorvikOptions, AwkwardNamesRoundTripAndGraphvizDrawsEveryEdge) {
                                      {"CLN 3 \"a\"", "back\\slash", "0.636364", "+1"}};
   EXPECT_EQ(rows, expected);
   const std::string svg = read_file(dir / "network.svg");
-  EXPECT_EQ(count(svg, "class=\"edge\""), 3u);
-  EXPECT_EQ(count(svg, "class=\"node\""), 4u);
-  EXPECT_EQ(count(svg, ">CLN 3 &quot;a&quot;<"), 2u);
-  EXPECT_EQ(count(svg, ">back\\slash<"), 1u);
-  EXPECT_EQ(count(svg, ">Δace2<"), 1u);
+  EXPECT_EQ(count_occurrences(svg, "class=\"edge\""), 3u);
+  EXPECT_EQ(count_occurrences(svg, "class=\"node\""), 4u);
+  EXPECT_EQ(count_occurrences(svg, ">CLN 3 &quot;a&quot;<"), 2u);
+  EXPECT_EQ(count_occurrences(svg, ">back\\slash<"), 1u);
+  EXPECT_EQ(count_occurrences(svg, ">Δace2<"), 1u);
   // No DOT file was asked for, and none is left.
   EXPECT_FALSE(fs::exists(dir / "network.dot"));
 }

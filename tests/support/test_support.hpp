@@ -40,6 +40,13 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
                       const std::vector<std::string>& extra_env = {});
 
 std::string read_file(const std::filesystem::path& path);
+
+// The tests' own reader of an edge list: every line split at tabs, the header
+// included; a line without exactly `fields` fields fails the test.
+std::vector<std::vector<std::string>> read_tsv(const std::string& text, std::size_t fields = 4);
+
+// How often `what` occurs in `text`.
+std::size_t count_occurrences(const std::string& text, const std::string& what);
 void write_file(const std::filesystem::path& path, const std::string& content);
 
 }  // namespace testing_support
