@@ -8,7 +8,7 @@
 
 #include "sorvik/failure.hpp"
 #include "sorvik/text_tokens.hpp"
-#include "fileio/usable_memory.hpp"
+#include "common/usable_memory.hpp"
 
 namespace sorvik {
 
@@ -88,7 +88,7 @@ void check_memory(const ExpressionCounts& counts, const std::string& path) {
   const Wide tfs = static_cast<Wide>(counts.tfs);
   const Wide samples = static_cast<Wide>(counts.samples);
   const Wide bytes = ((genes + tfs) * samples + 3 * genes * tfs) * sizeof(double);
-  const std::uint64_t usable = fileio::usable_memory_bytes();
+  const std::uint64_t usable = common::usable_memory_bytes();
   if (usable != 0 && bytes > usable) {
     throw Failure(kStatusFault,
                   path + ":6: the counts need " + decimal(bytes) +

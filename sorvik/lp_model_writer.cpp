@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "fileio/atomic_file.hpp"
+#include "common/atomic_file.hpp"
 #include "sorvik/failure.hpp"
 
 namespace sorvik {
@@ -86,7 +86,7 @@ void write_constraints(std::FILE* out, const ExpressionData& data, GeneRange gen
 }
 
 void write_model(const std::string& path, const ExpressionData& data, double penalty_weight, GeneRange genes) {
-  fileio::AtomicFile file;
+  common::AtomicFile file;
   std::string error;
   if (!file.open(path, error)) throw Failure(kStatusFault, error);
   std::FILE* out = file.stream();

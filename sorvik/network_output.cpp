@@ -1,6 +1,6 @@
 #include "sorvik/network_output.hpp"
 
-#include "fileio/atomic_file.hpp"
+#include "common/atomic_file.hpp"
 #include "sorvik/failure.hpp"
 
 namespace sorvik {
@@ -19,7 +19,7 @@ void print_network(std::FILE* out, const std::vector<double>& network, int genes
 }
 
 void write_network_file(const std::string& path, const std::vector<double>& network, int genes, int tfs) {
-  fileio::AtomicFile file;
+  common::AtomicFile file;
   std::string error;
   if (!file.open(path, error)) throw Failure(kStatusFault, error);
   print_network(file.stream(), network, genes, tfs);

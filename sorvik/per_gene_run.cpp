@@ -1,7 +1,5 @@
 #include "sorvik/per_gene_run.hpp"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -10,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/available_cores.hpp"
 #include "sorvik/expression_file.hpp"
 #include "sorvik/failure.hpp"
 #include "sorvik/gene_solves.hpp"
@@ -84,12 +83,7 @@ int report_genes_not_optimal(const std::vector<GeneOutcome>& outcomes) {
 
 }  // namespace
 
-unsigned available_cores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
+unsigned available_cores() { return common::available_cores(); }
 
 int run_sorvik_per_gene(const CommandLine& command_line, unsigned threads) {
   std::printf("%s\n", command_line.expression_file.c_str());

@@ -6,6 +6,8 @@
 #include <streambuf>
 #include <string>
 
+#include "common/shown_text.hpp"
+
 namespace sorvik {
 
 namespace {
@@ -75,23 +77,7 @@ std::vector<std::string_view> split_tokens(std::string_view line, std::string_vi
   return first_tokens(line, separators, line.size());
 }
 
-std::string shown_token(std::string_view token) {
-  constexpr std::size_t kShown = 40;
-  std::string shown;
-  for (const char c : token.substr(0, kShown)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      shown += c;
-    } else {
-      constexpr char kHex[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0x0f];
-    }
-  }
-  if (token.size() > kShown) shown += "...";
-  return shown;
-}
+std::string shown_token(std::string_view token) { return common::shown_text(token); }
 
 std::optional<int> parse_integer(std::string_view token) {
   // from_chars takes a minus sign but not a plus sign.

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <limits>
 
-#include "fileio/usable_memory.hpp"
+#include "common/usable_memory.hpp"
 
 namespace quarn {
 
@@ -217,7 +217,7 @@ bool check_data_set_memory(std::size_t k, const Study& study, std::int32_t n, st
   const std::uint64_t kept = (genes * points + tfs * points + genes * (points - 1)) * sizeof(double);
   const std::uint64_t while_read = std::max(genes, tfs) * points * sizeof(std::int64_t);
   const std::uint64_t needed = table_bytes(study) + kept + while_read;
-  const std::uint64_t usable = fileio::usable_memory_bytes();
+  const std::uint64_t usable = common::usable_memory_bytes();
   if (usable != 0 && needed > usable) {
     return fail(fault, line,
                 "data set " + std::to_string(k) + ": the level and slope tables would need " +

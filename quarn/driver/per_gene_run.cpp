@@ -1,7 +1,5 @@
 #include "quarn/driver/per_gene_run.hpp"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/available_cores.hpp"
 #include "quarn/driver/diagnostics.hpp"
 #include "quarn/driver/gene_solves.hpp"
 #include "quarn/driver/gene_study.hpp"
@@ -119,12 +118,7 @@ SolveResult combine(const Study& study, const std::vector<GeneResult>& results) 
 
 }  // namespace
 
-unsigned available_cores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
+unsigned available_cores() { return common::available_cores(); }
 
 int run_quarn_per_gene(unsigned threads, const netexport::ExportRequest& exports) {
   Study study;

@@ -6,6 +6,7 @@
 #include <streambuf>
 #include <string>
 
+#include "common/shown_text.hpp"
 #include "quarn/driver/study.hpp"
 
 namespace quarn {
@@ -62,24 +63,12 @@ bool parse_real(std::string text, double& value, bool& finite) {
   return true;
 }
 
-// The text as a message shows it: in quotation marks, bytes that are not
-// printable as \xNN, cut to its first 40 characters with "..." after, so
-// that binary or endless input gives a readable message of one line.
+// The text as a message shows it, in quotation marks.
 std::string quoted(const std::string& text) {
-  constexpr std::size_t kShown = 40;
   std::string shown = "\"";
-  for (const char c : text.substr(0, kShown)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      shown += c;
-    } else {
-      constexpr char kHex[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0x0f];
-    }
-  }
-  return shown + (text.size() > kShown ? "...\"" : "\"");
+  shown += common::shown_text(text);
+  shown += '"';
+  return shown;
 }
 
 }  // namespace

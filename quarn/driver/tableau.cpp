@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "fileio/usable_memory.hpp"
+#include "common/usable_memory.hpp"
 
 namespace quarn {
 
@@ -77,7 +77,7 @@ bool create_tableau(std::int32_t constraint_count, std::int32_t variable_count, 
   tableau.col_capacity = variable_count + 1;
   // The solve may come to write every entry: memory that the system promises
   // but does not have would get the program killed halfway.
-  if (!fits_in_memory(tableau_bytes(constraint_count, variable_count, sizeof(Real)), fileio::usable_memory_bytes())) {
+  if (!fits_in_memory(tableau_bytes(constraint_count, variable_count, sizeof(Real)), common::usable_memory_bytes())) {
     return false;
   }
   const auto entries = static_cast<std::size_t>(tableau.row_capacity) * static_cast<std::size_t>(tableau.col_capacity);

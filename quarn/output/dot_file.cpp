@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "fileio/atomic_file.hpp"
+#include "common/atomic_file.hpp"
 #include "quarn/output/free_form.hpp"
 
 namespace quarn {
@@ -108,7 +108,7 @@ DotFileStatus write_dotfile(const char* names, const double* matrix, std::int32_
                  kFileName, static_cast<int>(r), static_cast<int>(c));
     return DotFileStatus::refused;
   }
-  fileio::AtomicFile file;
+  common::AtomicFile file;
   std::string error;
   if (file.open(kFileName, error)) {
     // A failed write sets the stream's error flag, which commit reports.

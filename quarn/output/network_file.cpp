@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "fileio/atomic_file.hpp"
+#include "common/atomic_file.hpp"
 #include "quarn/output/fixed_field.hpp"
 
 namespace quarn {
@@ -21,7 +21,7 @@ bool write_text(std::FILE* file, const std::string& text) {
 
 bool write_network(const double* matrix, std::int32_t row_count, std::int32_t col_count, std::string& error,
                    const std::filesystem::path& path) {
-  fileio::AtomicFile file;
+  common::AtomicFile file;
   if (!file.open(path, error)) return false;
   bool ok = true;
   for (std::int32_t i = 1; i <= row_count && ok; ++i) {

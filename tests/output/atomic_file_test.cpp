@@ -1,7 +1,7 @@
 // AtomicFile: the target is replaced whole or stays as it was, and no
 // temporary is left behind, on success, on a full disk, in a read-only
 // directory and when the target cannot be replaced.
-#include "fileio/atomic_file.hpp"
+#include "common/atomic_file.hpp"
 
 #include <sys/stat.h>
 
@@ -18,7 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using fileio::AtomicFile;
+using common::AtomicFile;
 using testing_support::read_file;
 using testing_support::SmallFilesystem;
 using testing_support::TempDir;

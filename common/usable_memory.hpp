@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-namespace fileio {
+namespace common {
 
 std::uint64_t usable_memory_bytes();
 
-}  // namespace fileio
+}  // namespace common

@@ -1,4 +1,4 @@
-#include "fileio/usable_memory.hpp"
+#include "common/usable_memory.hpp"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-namespace fileio {
+namespace common {
 
 namespace {
 
@@ -72,4 +72,4 @@ std::uint64_t usable_memory_bytes() {
   return least == kUnknown ? 0 : least;
 }
 
-}  // namespace fileio
+}  // namespace common

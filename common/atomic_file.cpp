@@ -1,4 +1,4 @@
-#include "fileio/atomic_file.hpp"
+#include "common/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-namespace fileio {
+namespace common {
 
 namespace {
 
@@ -116,4 +116,4 @@ void AtomicFile::discard() {
   temporary_.clear();
 }
 
-}  // namespace fileio
+}  // namespace common

@@ -25,7 +25,7 @@
 #include <filesystem>
 #include <string>
 
-namespace fileio {
+namespace common {
 
 class AtomicFile {
  public:
@@ -60,4 +60,4 @@ class AtomicFile {
   bool creation_failed_ = false;
 };
 
-}  // namespace fileio
+}  // namespace common
