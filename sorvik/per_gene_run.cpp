@@ -115,9 +115,7 @@ int run_sorvik_per_gene(const CommandLine& command_line, unsigned threads) {
     network = form_network(solves.u(), solves.v());
     outcomes = solves.outcomes();
   }
-  print_network(stdout, network, counts.genes, counts.tfs);
-  std::fflush(stdout);
-  write_network_file(kNetworkFile, network, counts.genes, counts.tfs);
+  print_and_write_network(network, counts);
   const int status = report_genes_not_optimal(outcomes);
   write_exports(command_line, named, network);
   return status;

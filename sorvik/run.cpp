@@ -44,9 +44,7 @@ int run_sorvik(const CommandLine& command_line) {
   run_solver();
   const SolutionReport report = read_solution_report(kReportFile, counts.genes, counts.tfs);
   const std::vector<double> network = form_network(report.u, report.v);
-  print_network(stdout, network, counts.genes, counts.tfs);
-  std::fflush(stdout);
-  write_network_file(kNetworkFile, network, counts.genes, counts.tfs);
+  print_and_write_network(network, counts);
   const int status = report_status(report);
   write_exports(command_line, named, network);
   return status;

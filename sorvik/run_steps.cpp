@@ -7,6 +7,7 @@
 #include "netexport/exports.hpp"
 #include "netexport/names_file.hpp"
 #include "sorvik/failure.hpp"
+#include "sorvik/network_output.hpp"
 #include "sorvik/run_files.hpp"
 
 namespace sorvik {
@@ -23,6 +24,12 @@ void remove_earlier_outputs(const std::string& data_file) {
 
 void print_counts(const ExpressionCounts& counts) {
   std::printf("Genes: %d, TFs: %d, Samples: %d\n", counts.genes, counts.tfs, counts.samples);
+}
+
+void print_and_write_network(const std::vector<double>& network, const ExpressionCounts& counts) {
+  print_network(stdout, network, counts.genes, counts.tfs);
+  std::fflush(stdout);
+  write_network_file(kNetworkFile, network, counts.genes, counts.tfs);
 }
 
 std::string not_optimal_reason(const SolutionReport& report, const std::string& report_name) {

@@ -22,6 +22,10 @@ void remove_earlier_outputs(const std::string& data_file);
 
 void print_counts(const ExpressionCounts& counts);
 
+// The network on the console, complete before TRN.dat is written with the
+// same rows. network: genes x TFs, row by row.
+void print_and_write_network(const std::vector<double>& network, const ExpressionCounts& counts);
+
 // Empty when the report says the solution is optimal; else why not, in a
 // phrase that names `report_name` when the report has no status line.
 std::string not_optimal_reason(const SolutionReport& report, const std::string& report_name);

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -216,20 +215,7 @@ TEST(SorvikOptions, ExampleStudyEdgeListIsTheKnownNetwork) {
   const RunResult run = run_sorvik(
       dir.path(), {"--names", "names.txt", "--threshold", "0.05", "--edges", "edges.tsv", "expression.txt", "0.1"});
   ASSERT_EQ(run.status, 0) << run.err;
-  std::map<std::pair<std::string, std::string>, double> known;
-  const auto known_rows = read_tsv(read_file(fs::path(EXAMPLES_DIR) / "known_network.tsv"));
-  for (std::size_t r = 1; r < known_rows.size(); ++r)
-    known[{known_rows[r][0], known_rows[r][1]}] = std::stod(known_rows[r][2]);
-  ASSERT_EQ(known.size(), 7u);
-  const auto rows = read_tsv(read_file(dir / "edges.tsv"));
-  ASSERT_EQ(rows.size(), known.size() + 1);
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    SCOPED_TRACE(rows[r][0] + " -> " + rows[r][1]);
-    const auto truth = known.find({rows[r][0], rows[r][1]});
-    ASSERT_NE(truth, known.end());
-    EXPECT_NEAR(std::stod(rows[r][2]), truth->second, 0.03);
-    EXPECT_EQ(rows[r][3], truth->second > 0 ? "+1" : "-1");
-  }
+  testing_support::expect_known_network(read_file(dir / "edges.tsv"), [](double) { return 0.03; });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -62,6 +63,23 @@ std::vector<std::vector<std::string>> read_tsv(const std::string& text, std::siz
     rows.push_back(row);
   }
   return rows;
+}
+
+void expect_known_network(const std::string& edges, const std::function<double(double)>& tolerance) {
+  std::map<std::pair<std::string, std::string>, double> known;
+  const auto known_rows = read_tsv(read_file(fs::path(EXAMPLES_DIR) / "known_network.tsv"));
+  for (std::size_t r = 1; r < known_rows.size(); ++r)
+    known[{known_rows[r][0], known_rows[r][1]}] = std::stod(known_rows[r][2]);
+  ASSERT_EQ(known.size(), 7u);
+  const auto rows = read_tsv(edges);
+  ASSERT_EQ(rows.size(), known.size() + 1);
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    SCOPED_TRACE(rows[r][0] + " -> " + rows[r][1]);
+    const auto truth = known.find({rows[r][0], rows[r][1]});
+    ASSERT_NE(truth, known.end());
+    EXPECT_NEAR(std::stod(rows[r][2]), truth->second, tolerance(truth->second));
+    EXPECT_EQ(rows[r][3], truth->second > 0 ? "+1" : "-1");
+  }
 }
 
 std::size_t count_occurrences(const std::string& text, const std::string& what) {

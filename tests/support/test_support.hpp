@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,11 @@ std::string read_file(const std::filesystem::path& path);
 // The tests' own reader of an edge list: every line split at tabs, the header
 // included; a line without exactly `fields` fields fails the test.
 std::vector<std::vector<std::string>> read_tsv(const std::string& text, std::size_t fields = 4);
+
+// Checks an edge list against the shipped example's known network
+// (examples/known_network.tsv): the same edges, their signs, and each
+// strength within tolerance(true strength).
+void expect_known_network(const std::string& edges, const std::function<double(double)>& tolerance);
 
 // How often `what` occurs in `text`.
 std::size_t count_occurrences(const std::string& text, const std::string& what);
