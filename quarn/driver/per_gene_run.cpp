@@ -18,7 +18,6 @@
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/study_solve.hpp"
 #include "quarn/driver/tableau.hpp"
-#include "quarn/output/free_form.hpp"
 #include "quarn/output/network_file.hpp"
 #include "netexport/exports.hpp"
 
@@ -133,8 +132,7 @@ int run_quarn_per_gene(unsigned threads, const netexport::ExportRequest& exports
   threads = static_cast<unsigned>(std::clamp<std::int64_t>(study.gene_count, 1, threads));
   if (study.gene_count > 0 && !gene_tableaus_fit(GeneStudy(study).of_gene(1), threads)) return kFault;
 
-  write_statement(stdout, FreeFormStatement().integer(study.variable_count));
-  std::fflush(stdout);
+  print_variable_count(stdout, study.variable_count);
   ProgressLine progress(study.gene_count);
   const std::vector<GeneResult> results =
       solve_genes(study, threads, [&progress](std::int32_t done) { progress.gene_done(done); });

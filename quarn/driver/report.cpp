@@ -20,6 +20,11 @@ void print_counts(std::FILE* out, std::int32_t variable_count, std::int32_t cons
   write_statement(out, FreeFormStatement().integer(variable_count).integer(constraint_count));
 }
 
+void print_variable_count(std::FILE* out, std::int32_t variable_count) {
+  write_statement(out, FreeFormStatement().integer(variable_count));
+  std::fflush(out);
+}
+
 void print_outcome(std::FILE* out, std::int32_t outcome, float optimum) {
   write_statement(out, FreeFormStatement().integer(outcome));
   write_statement(out, FreeFormStatement().text(" "));

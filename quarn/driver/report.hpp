@@ -1,7 +1,7 @@
 // quarn's console report, written on standard output with the free-form
 // rules (quarn/output/free_form.hpp):
 //   line 1   N and M, 12 characters each;
-//   line 2   N again, written by the solver itself;
+//   line 2   N again, as the solver writes it at the start of its call;
 //   line 3   the solver's outcome code;
 //   line 4   two blanks;
 //   line 5   "  Maximum of E.F. = " and the optimum as a 15-character real;
@@ -17,6 +17,9 @@
 namespace quarn {
 
 void print_counts(std::FILE* out, std::int32_t variable_count, std::int32_t constraint_count);
+
+// Line 2, as simplx writes it; flushed, since the solve that follows can take long.
+void print_variable_count(std::FILE* out, std::int32_t variable_count);
 
 void print_outcome(std::FILE* out, std::int32_t outcome, float optimum);
 

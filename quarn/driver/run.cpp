@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "quarn/driver/block_solve.hpp"
 #include "quarn/driver/diagnostics.hpp"
 #include "quarn/driver/input_file.hpp"
 #include "quarn/driver/named_network.hpp"
@@ -36,8 +37,14 @@ bool solve_whole(const Study& study, const SimplexOptions<Real>& options, SolveR
              " bytes of physical memory" + kPerGeneHint);
     return false;
   }
+  // The blocks give the whole tableau's result without its memory; the
+  // whole tableau is the way of record when they cannot.
+  bool count_printed = false;
+  if (solve_study_in_blocks(study, options, result, count_printed)) return true;
+  SimplexOptions<Real> whole_options = options;
+  if (count_printed) whole_options.print_var_count = false;
   Tableau<Real> tableau;
-  if (!solve_study(study, options, tableau, result)) {
+  if (!solve_study(study, whole_options, tableau, result)) {
     complain(tableau_size_text(study, bytes, entry_kind<Real>()) + ", which cannot be allocated" + kPerGeneHint);
     return false;
   }

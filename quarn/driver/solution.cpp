@@ -14,20 +14,6 @@ constexpr double kResidualTolerance = 1e-3;
 }  // namespace
 
 template <typename Real>
-std::vector<Real> variable_values(const Tableau<Real>& tableau, const std::vector<std::int32_t>& basic,
-                                  std::int32_t variable_count) {
-  std::vector<Real> values(static_cast<std::size_t>(variable_count), Real{0});
-  std::vector<bool> seen(values.size(), false);
-  for (std::size_t l = 0; l < basic.size(); ++l) {
-    const std::int32_t x = basic[l];
-    if (x < 1 || x > variable_count || seen[static_cast<std::size_t>(x - 1)]) continue;
-    seen[static_cast<std::size_t>(x - 1)] = true;  // the first row that names x gives its value
-    values[static_cast<std::size_t>(x - 1)] = tableau.at(static_cast<std::int32_t>(l) + 2, 1);
-  }
-  return values;
-}
-
-template <typename Real>
 std::vector<double> network_of(const Study& study, const std::vector<Real>& values) {
   const VariableNumbers x = variable_numbers(study);
   const std::int32_t g = study.gene_count;
@@ -71,8 +57,6 @@ bool satisfies_equalities(const Study& study, const std::vector<Real>& values) {
   return true;
 }
 
-template std::vector<float> variable_values(const Tableau<float>&, const std::vector<std::int32_t>&, std::int32_t);
-template std::vector<double> variable_values(const Tableau<double>&, const std::vector<std::int32_t>&, std::int32_t);
 template std::vector<double> network_of(const Study&, const std::vector<float>&);
 template std::vector<double> network_of(const Study&, const std::vector<double>&);
 template bool satisfies_equalities(const Study&, const std::vector<float>&);

@@ -23,10 +23,28 @@
 
 namespace quarn {
 
-// value(x) for x = 1..N at index x - 1. basic holds M entries.
+// value(x) for x = 1..N at index x - 1, from the right-hand side of
+// constraint row l, rhs(l), for l = 1..M. basic holds M entries.
+template <typename Real, typename RightHandSide>
+std::vector<Real> variable_values(RightHandSide rhs, const std::vector<std::int32_t>& basic,
+                                  std::int32_t variable_count) {
+  std::vector<Real> values(static_cast<std::size_t>(variable_count), Real{0});
+  std::vector<bool> seen(values.size(), false);
+  for (std::size_t l = 0; l < basic.size(); ++l) {
+    const std::int32_t x = basic[l];
+    if (x < 1 || x > variable_count || seen[static_cast<std::size_t>(x - 1)]) continue;
+    seen[static_cast<std::size_t>(x - 1)] = true;  // the first row that names x gives its value
+    values[static_cast<std::size_t>(x - 1)] = rhs(static_cast<std::int32_t>(l) + 1);
+  }
+  return values;
+}
+
+// The same from a whole tableau.
 template <typename Real>
 std::vector<Real> variable_values(const Tableau<Real>& tableau, const std::vector<std::int32_t>& basic,
-                                  std::int32_t variable_count);
+                                  std::int32_t variable_count) {
+  return variable_values<Real>([&tableau](std::int32_t l) { return tableau.at(l + 1, 1); }, basic, variable_count);
+}
 
 // The G x F network, column by column.
 template <typename Real>

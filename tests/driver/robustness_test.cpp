@@ -246,17 +246,19 @@ TEST(QuarnRobustness, TooLittleMemoryIsRefusedBeforeItIsTaken) {
     EXPECT_NE(run.err.find("data set 1: the level and slope tables would need"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir / "TRN.dat"));
   }
-  {
-    // 60 genes and TFs of 50 points: M = 2940, N = 13080, a tableau of 154 MB.
-    SCOPED_TRACE("tableau");
-    TempDir dir;
-    const RunResult run = run_quarn_with_memory(dir, slashed_study(60, 60, 50), 100000);
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(run.out, "       13080        2940\n");
-    EXPECT_NE(run.err.find("M = 2940 constraints and N = 13080 variables needs 153937208 bytes"), std::string::npos)
-        << run.err;
-    EXPECT_FALSE(fs::exists(dir / "TRN.dat"));
-  }
+}
+
+// The default run keeps one tableau per gene, not the whole tableau, so a
+// study whose whole tableau is beyond the address-space limit still runs.
+TEST(QuarnRobustness, TheWholeTableauIsNeverAllocated) {
+  if (kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
+  // 60 genes and TFs of 50 points: M = 2940, N = 13080, a whole tableau of 154 MB.
+  TempDir dir;
+  const RunResult run = run_quarn_with_memory(dir, slashed_study(60, 60, 50), 100000);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("       13080        2940\n       13080\n           0\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(fs::exists(dir / "TRN.dat"));
 }
 
 }  // namespace

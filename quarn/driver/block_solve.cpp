@@ -1,0 +1,150 @@
+#include "quarn/driver/block_solve.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "quarn/driver/gene_study.hpp"
+#include "quarn/driver/lp_assembly.hpp"
+#include "quarn/driver/report.hpp"
+#include "quarn/driver/solution.hpp"
+#include "quarn/driver/tableau.hpp"
+#include "quarn/simplex/block_simplex.hpp"
+
+namespace quarn {
+
+namespace {
+
+// One gene's block: its tableau and, in the whole program's numbers, its
+// constraint rows and its variables.
+template <typename Real>
+struct GeneBlock {
+  Tableau<Real> tableau;
+  std::vector<std::int32_t> rows;
+  std::vector<std::int32_t> columns;
+};
+
+// Gene i's rows: constraint T_k G + (i - 1)(n_k - 1) + t of data set k
+// (T_k intervals before it), in the order of the gene's own study.
+std::vector<std::int32_t> gene_rows(const Study& study, std::int32_t gene) {
+  std::vector<std::int32_t> rows;
+  std::int32_t before = 0;
+  for (const DataSet& set : study.data_sets) {
+    const std::int32_t intervals = set.interval_count();
+    for (std::int32_t t = 1; t <= intervals; ++t) rows.push_back(before * study.gene_count + (gene - 1) * intervals + t);
+    before += intervals;
+  }
+  return rows;
+}
+
+// Gene i's variables in the order of its own study: its w, its s, its u, its v.
+std::vector<std::int32_t> gene_columns(const Study& study, std::int32_t gene, const std::vector<std::int32_t>& rows) {
+  const VariableNumbers x = variable_numbers(study);
+  std::vector<std::int32_t> columns;
+  columns.reserve(2 * rows.size() + 2 * static_cast<std::size_t>(study.tf_count));
+  for (const std::int32_t c : rows) columns.push_back(x.w(c));
+  for (const std::int32_t c : rows) columns.push_back(x.s(c));
+  for (std::int32_t j = 1; j <= study.tf_count; ++j) columns.push_back(x.u(gene, j));
+  for (std::int32_t j = 1; j <= study.tf_count; ++j) columns.push_back(x.v(gene, j));
+  return columns;
+}
+
+template <typename Real>
+bool build_blocks(const Study& study, std::vector<GeneBlock<Real>>& blocks) {
+  GeneStudy genes(study);
+  blocks.resize(static_cast<std::size_t>(study.gene_count));
+  for (std::int32_t i = 1; i <= study.gene_count; ++i) {
+    GeneBlock<Real>& block = blocks[static_cast<std::size_t>(i - 1)];
+    const Study& gene = genes.of_gene(i);
+    if (!create_tableau(gene.constraint_count, gene.variable_count, block.tableau)) return false;
+    assemble_tableau(gene, block.tableau);
+    block.rows = gene_rows(study, i);
+    block.columns = gene_columns(study, i, block.rows);
+  }
+  return true;
+}
+
+template <typename Real>
+std::vector<TableauBlock<Real>> block_views(std::vector<GeneBlock<Real>>& blocks) {
+  std::vector<TableauBlock<Real>> views;
+  views.reserve(blocks.size());
+  for (GeneBlock<Real>& block : blocks) {
+    TableauBlock<Real> view;
+    view.tableau = block.tableau.entries.data();
+    view.row_capacity = block.tableau.row_capacity;
+    view.rows = static_cast<std::int32_t>(block.rows.size());
+    view.vars = static_cast<std::int32_t>(block.columns.size());
+    view.row_numbers = block.rows.data();
+    view.column_numbers = block.columns.data();
+    views.push_back(view);
+  }
+  return views;
+}
+
+// The right-hand side of constraint row l of the whole program, from the
+// block that holds it.
+template <typename Real>
+class BlockConstants {
+ public:
+  explicit BlockConstants(const std::vector<GeneBlock<Real>>& blocks, std::int32_t row_count)
+      : blocks_(blocks), gene_(static_cast<std::size_t>(row_count) + 1), local_(static_cast<std::size_t>(row_count) + 1) {
+    for (std::size_t g = 0; g < blocks.size(); ++g) {
+      for (std::size_t r = 0; r < blocks[g].rows.size(); ++r) {
+        gene_[static_cast<std::size_t>(blocks[g].rows[r])] = static_cast<std::int32_t>(g);
+        local_[static_cast<std::size_t>(blocks[g].rows[r])] = static_cast<std::int32_t>(r) + 1;
+      }
+    }
+  }
+  Real operator()(std::int32_t l) const {
+    const auto at = static_cast<std::size_t>(l);
+    return blocks_[static_cast<std::size_t>(gene_[at])].tableau.at(local_[at] + 1, 1);
+  }
+
+ private:
+  const std::vector<GeneBlock<Real>>& blocks_;
+  std::vector<std::int32_t> gene_;
+  std::vector<std::int32_t> local_;
+};
+
+}  // namespace
+
+template <typename Real>
+bool solve_study_in_blocks(const Study& study, const SimplexOptions<Real>& options, SolveResult& result,
+                           bool& count_printed) {
+  count_printed = false;
+  if (study.gene_count <= 0) return false;
+  const std::int32_t m = study.constraint_count;
+  const std::int32_t n = study.variable_count;
+  try {
+    std::vector<GeneBlock<Real>> blocks;
+    if (!build_blocks(study, blocks)) return false;
+    std::vector<TableauBlock<Real>> views = block_views(blocks);
+    std::vector<std::int32_t> nonbasic(static_cast<std::size_t>(n));
+    std::vector<std::int32_t> basic(static_cast<std::size_t>(m));
+    SimplexOptions<Real> quiet = options;
+    quiet.print_var_count = false;
+    if (options.print_var_count) {
+      print_variable_count(stdout, n);
+      count_printed = true;
+    }
+    std::int32_t outcome = 0;
+    Real objective = 0;
+    // The whole program's T(1, 1) starts at 0, as the assembly leaves it.
+    if (!block_simplx(views, m, n, 0, 0, m, Real(0), outcome, nonbasic.data(), basic.data(), objective, quiet))
+      return false;
+    const std::vector<Real> values = variable_values<Real>(BlockConstants<Real>(blocks, m), basic, n);
+    result.outcome = outcome;
+    result.optimum = static_cast<float>(objective);
+    result.network = network_of(study, values);
+    result.optimal = outcome == 0 && satisfies_equalities(study, values);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+template bool solve_study_in_blocks(const Study&, const SimplexOptions<float>&, SolveResult&, bool&);
+template bool solve_study_in_blocks(const Study&, const SimplexOptions<double>&, SolveResult&, bool&);
+
+}  // namespace quarn
