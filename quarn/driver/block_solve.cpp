@@ -111,7 +111,7 @@ class BlockConstants {
 
 template <typename Real>
 bool solve_study_in_blocks(const Study& study, const SimplexOptions<Real>& options, SolveResult& result,
-                           bool& count_printed) {
+                           bool& count_printed, const std::atomic<bool>* stop) {
   count_printed = false;
   if (study.gene_count <= 0) return false;
   const std::int32_t m = study.constraint_count;
@@ -131,7 +131,8 @@ bool solve_study_in_blocks(const Study& study, const SimplexOptions<Real>& optio
     std::int32_t outcome = 0;
     Real objective = 0;
     // The whole program's T(1, 1) starts at 0, as the assembly leaves it.
-    if (!block_simplx(views, m, n, 0, 0, m, Real(0), outcome, nonbasic.data(), basic.data(), objective, quiet))
+    if (!block_simplx(views, m, n, 0, 0, m, Real(0), outcome, nonbasic.data(), basic.data(), objective, quiet,
+                      stop))
       return false;
     const std::vector<Real> values = variable_values<Real>(BlockConstants<Real>(blocks, m), basic, n);
     result.outcome = outcome;
@@ -144,7 +145,9 @@ bool solve_study_in_blocks(const Study& study, const SimplexOptions<Real>& optio
   }
 }
 
-template bool solve_study_in_blocks(const Study&, const SimplexOptions<float>&, SolveResult&, bool&);
-template bool solve_study_in_blocks(const Study&, const SimplexOptions<double>&, SolveResult&, bool&);
+template bool solve_study_in_blocks(const Study&, const SimplexOptions<float>&, SolveResult&, bool&,
+                                    const std::atomic<bool>*);
+template bool solve_study_in_blocks(const Study&, const SimplexOptions<double>&, SolveResult&, bool&,
+                                    const std::atomic<bool>*);
 
 }  // namespace quarn

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "quarn/driver/block_solve.hpp"
@@ -9,6 +10,7 @@
 #include "quarn/driver/input_file.hpp"
 #include "quarn/driver/named_network.hpp"
 #include "quarn/driver/report.hpp"
+#include "quarn/driver/resolve_ahead.hpp"
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/study_solve.hpp"
 #include "quarn/driver/tableau.hpp"
@@ -24,31 +26,43 @@ namespace {
 // run needs one gene's tableau per thread.
 constexpr char kPerGeneHint[] = "; quarn --per-gene solves the genes one by one, each in a tableau of its own";
 
-// Solves the whole study in the Real instantiation of the solver. The
-// tableau lives only for this call, so that a re-solve never holds two
-// tableaus at once; false when it cannot be had, with the reason on standard
-// error.
+// Whether the whole study's tableau in the Real instantiation would fit in
+// the machine's memory; the reason on standard error when it would not. The
+// run keeps this rule although it solves the study gene block by gene block.
 template <typename Real>
-bool solve_whole(const Study& study, const SimplexOptions<Real>& options, SolveResult& result) {
+bool whole_tableau_fits(const Study& study) {
   const std::uint64_t bytes = tableau_bytes(study.constraint_count, study.variable_count, sizeof(Real));
   const std::uint64_t physical = physical_memory_bytes();
-  if (!fits_in_memory(bytes, physical)) {
-    complain(tableau_size_text(study, bytes, entry_kind<Real>()) + ", more than the " + std::to_string(physical) +
-             " bytes of physical memory" + kPerGeneHint);
-    return false;
-  }
-  // The blocks give the whole tableau's result without its memory; the
-  // whole tableau is the way of record when they cannot.
+  if (fits_in_memory(bytes, physical)) return true;
+  complain(tableau_size_text(study, bytes, entry_kind<Real>()) + ", more than the " + std::to_string(physical) +
+           " bytes of physical memory" + kPerGeneHint);
+  return false;
+}
+
+// Solves the whole study in the Real instantiation of the solver. The blocks
+// give the whole tableau's result without its memory; the whole tableau,
+// created only for this call so that a re-solve never holds two, is the way
+// of record when they cannot. False when neither can be had, with the
+// reason on standard error.
+template <typename Real>
+bool solve_whole(const Study& study, const SimplexOptions<Real>& options, SolveResult& result) {
   bool count_printed = false;
   if (solve_study_in_blocks(study, options, result, count_printed)) return true;
   SimplexOptions<Real> whole_options = options;
   if (count_printed) whole_options.print_var_count = false;
   Tableau<Real> tableau;
   if (!solve_study(study, whole_options, tableau, result)) {
+    const std::uint64_t bytes = tableau_bytes(study.constraint_count, study.variable_count, sizeof(Real));
     complain(tableau_size_text(study, bytes, entry_kind<Real>()) + ", which cannot be allocated" + kPerGeneHint);
     return false;
   }
   return true;
+}
+
+// The double-precision re-solve: the one that ran ahead when it did.
+bool resolve(const Study& study, ResolveAhead& ahead, SolveResult& result) {
+  if (!whole_tableau_fits<double>(study)) return false;
+  return ahead.take(result) || solve_whole(study, resolve_options(study), result);
 }
 
 }  // namespace
@@ -62,6 +76,9 @@ int run_quarn(const netexport::ExportRequest& exports) {
   }
   print_counts(stdout, study.variable_count, study.constraint_count);
 
+  if (!whole_tableau_fits<float>(study)) return kFault;
+  std::optional<ResolveAhead> ahead;
+  if (program_is_bounded(study)) ahead.emplace(study);
   SolveResult single;
   if (!solve_whole(study, SimplexOptions<float>{}, single)) return kFault;
 
@@ -72,7 +89,7 @@ int run_quarn(const netexport::ExportRequest& exports) {
     complain(kUnboundedNotice);
     status = kNotOptimal;
   } else if (!single.optimal) {
-    if (solve_whole(study, resolve_options(study), redone) && redone.optimal) {
+    if (resolve(study, *ahead, redone) && redone.optimal) {
       complain(kResolvedNotice);
       reported = &redone;
     } else {
@@ -81,6 +98,7 @@ int run_quarn(const netexport::ExportRequest& exports) {
     }
   }
 
+  ahead.reset();
   print_outcome(stdout, reported->outcome, reported->optimum);
   print_network(stdout, reported->network, study.gene_count, study.tf_count);
   std::fflush(stdout);

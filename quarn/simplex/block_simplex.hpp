@@ -36,6 +36,7 @@
 // the whole tableau with simplx, which gives the result of record.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -56,11 +57,12 @@ struct TableauBlock {
 // Solves the program; on true, outcome, nonbasic (n entries), basic (m
 // entries) and objective (the whole program's T(1, 1) at the end) are set and
 // each block's tableau holds its final entries. objective_start is the whole
-// program's T(1, 1) on entry.
+// program's T(1, 1) on entry. When `stop` is given and becomes true (from
+// another thread), the call gives up at its next exchange and returns false.
 template <typename Real>
 bool block_simplx(std::vector<TableauBlock<Real>>& blocks, std::int32_t row_count, std::int32_t var_count,
                   std::int32_t le_count, std::int32_t ge_count, std::int32_t eq_count, Real objective_start,
                   std::int32_t& outcome, std::int32_t* nonbasic, std::int32_t* basic, Real& objective,
-                  const SimplexOptions<Real>& options = {});
+                  const SimplexOptions<Real>& options = {}, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace quarn

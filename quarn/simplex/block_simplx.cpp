@@ -14,12 +14,12 @@ template <typename Real>
 bool block_simplx(std::vector<TableauBlock<Real>>& blocks, std::int32_t row_count, std::int32_t var_count,
                   std::int32_t le_count, std::int32_t ge_count, std::int32_t eq_count, Real objective_start,
                   std::int32_t& outcome, std::int32_t* nonbasic, std::int32_t* basic, Real& objective,
-                  const SimplexOptions<Real>& options) {
+                  const SimplexOptions<Real>& options, const std::atomic<bool>* stop) {
   if (row_count < 0 || var_count < 0 || le_count < 0 || ge_count < 0 || eq_count < 0 ||
       static_cast<std::int64_t>(le_count) + ge_count + eq_count != row_count)
     return false;
   if ((var_count > 0 && nonbasic == nullptr) || (row_count > 0 && basic == nullptr)) return false;
-  detail::BlockTableau<Real> storage(blocks, row_count, var_count, objective_start);
+  detail::BlockTableau<Real> storage(blocks, row_count, var_count, objective_start, stop);
   if (!storage.map_blocks()) return false;
   detail::TwoPhaseRun<Real, detail::BlockTableau<Real>> run(storage, row_count, var_count, le_count, ge_count,
                                                             eq_count, nonbasic, basic, options);
@@ -32,9 +32,9 @@ bool block_simplx(std::vector<TableauBlock<Real>>& blocks, std::int32_t row_coun
 
 template bool block_simplx<float>(std::vector<TableauBlock<float>>&, std::int32_t, std::int32_t, std::int32_t,
                                   std::int32_t, std::int32_t, float, std::int32_t&, std::int32_t*, std::int32_t*,
-                                  float&, const SimplexOptions<float>&);
+                                  float&, const SimplexOptions<float>&, const std::atomic<bool>*);
 template bool block_simplx<double>(std::vector<TableauBlock<double>>&, std::int32_t, std::int32_t, std::int32_t,
                                    std::int32_t, std::int32_t, double, std::int32_t&, std::int32_t*, std::int32_t*,
-                                   double&, const SimplexOptions<double>&);
+                                   double&, const SimplexOptions<double>&, const std::atomic<bool>*);
 
 }  // namespace quarn

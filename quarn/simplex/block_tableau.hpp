@@ -13,6 +13,7 @@
 // operands of the whole tableau's exchange, and it comes back after.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -28,8 +29,9 @@ namespace quarn::detail {
 template <typename Real>
 class BlockTableau {
  public:
-  BlockTableau(std::vector<TableauBlock<Real>>& blocks, std::int32_t m, std::int32_t n, Real objective_start)
-      : blocks_(blocks), m_(m), n_(n), objective_start_(objective_start), exchangers_(blocks.size()) {}
+  BlockTableau(std::vector<TableauBlock<Real>>& blocks, std::int32_t m, std::int32_t n, Real objective_start,
+               const std::atomic<bool>* stop)
+      : blocks_(blocks), m_(m), n_(n), objective_start_(objective_start), stop_(stop), exchangers_(blocks.size()) {}
 
   // Whether every row and column belongs to exactly one block, in increasing
   // order within each block; builds the maps from the whole program's numbers
@@ -139,6 +141,7 @@ class BlockTableau {
   }
 
   bool exchange(std::int32_t last_row, std::int32_t ip, std::int32_t kp) {
+    if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) return false;
     const std::size_t b = static_cast<std::size_t>(row_block_[ip]);
     if (col_block_[kp] != static_cast<std::int32_t>(b)) return false;
     const TableauBlock<Real>& block = blocks_[b];
@@ -239,6 +242,7 @@ class BlockTableau {
   std::int32_t m_;
   std::int32_t n_;
   Real objective_start_;
+  const std::atomic<bool>* stop_;  // the caller's request to give up
   bool work_live_ = false;
 
   // Whole-program row i and column index k: their block, and their local

@@ -1,0 +1,44 @@
+// The double-precision re-solve, started ahead on a core of its own while the
+// single-precision solve runs.
+//
+// Whether the re-solve is needed is known only when the single-precision
+// solve ends, and on most studies of some size it is (that solve ends phase
+// one a little short of feasible). Both solves are deterministic and share
+// nothing, so the re-solve's result does not depend on when it ran: starting
+// it at once only moves it off the run's critical path. It runs gene block by
+// gene block (block_solve.hpp), never in a whole tableau, so it needs little
+// memory; when its result is not wanted it is told to stop and is joined.
+// With one core, or when no thread can be started, nothing runs ahead and the
+// run re-solves afterwards as before.
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+#include "quarn/driver/study.hpp"
+#include "quarn/driver/study_solve.hpp"
+
+namespace quarn {
+
+class ResolveAhead {
+ public:
+  // Starts the re-solve of `study` when a second core is available; the
+  // study must outlive this object.
+  explicit ResolveAhead(const Study& study);
+  ~ResolveAhead();
+  ResolveAhead(const ResolveAhead&) = delete;
+  ResolveAhead& operator=(const ResolveAhead&) = delete;
+
+  // Waits for the re-solve; true with its result when it ran to its end.
+  bool take(SolveResult& result);
+
+ private:
+  void stop();
+
+  SolveResult result_;
+  bool solved_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace quarn
