@@ -111,7 +111,7 @@ class BlockConstants {
 
 template <typename Real>
 bool solve_study_in_blocks(const Study& study, const SimplexOptions<Real>& options, SolveResult& result,
-                           bool& count_printed, const std::atomic<bool>* stop) {
+                           bool& count_printed, const BlockRunOptions& run) {
   count_printed = false;
   if (study.gene_count <= 0) return false;
   const std::int32_t m = study.constraint_count;
@@ -132,7 +132,7 @@ bool solve_study_in_blocks(const Study& study, const SimplexOptions<Real>& optio
     Real objective = 0;
     // The whole program's T(1, 1) starts at 0, as the assembly leaves it.
     if (!block_simplx(views, m, n, 0, 0, m, Real(0), outcome, nonbasic.data(), basic.data(), objective, quiet,
-                      stop))
+                      run))
       return false;
     const std::vector<Real> values = variable_values<Real>(BlockConstants<Real>(blocks, m), basic, n);
     result.outcome = outcome;
@@ -146,8 +146,8 @@ bool solve_study_in_blocks(const Study& study, const SimplexOptions<Real>& optio
 }
 
 template bool solve_study_in_blocks(const Study&, const SimplexOptions<float>&, SolveResult&, bool&,
-                                    const std::atomic<bool>*);
+                                    const BlockRunOptions&);
 template bool solve_study_in_blocks(const Study&, const SimplexOptions<double>&, SolveResult&, bool&,
-                                    const std::atomic<bool>*);
+                                    const BlockRunOptions&);
 
 }  // namespace quarn

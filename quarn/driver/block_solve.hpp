@@ -8,10 +8,9 @@
 // exchange touches one gene's block only.
 #pragma once
 
-#include <atomic>
-
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/study_solve.hpp"
+#include "quarn/simplex/block_simplex.hpp"
 #include "quarn/simplex/simplex.hpp"
 
 namespace quarn {
@@ -20,9 +19,9 @@ namespace quarn {
 // variable count line is printed just before the solve starts, and
 // count_printed tells whether it was. False when the blocks cannot be had or
 // the block method gave up (block_simplex.hpp); nothing is reported then and
-// the caller solves the whole tableau. `stop` as block_simplx takes it.
+// the caller solves the whole tableau. `run` as block_simplx takes it.
 template <typename Real>
 bool solve_study_in_blocks(const Study& study, const SimplexOptions<Real>& options, SolveResult& result,
-                           bool& count_printed, const std::atomic<bool>* stop = nullptr);
+                           bool& count_printed, const BlockRunOptions& run = {});
 
 }  // namespace quarn

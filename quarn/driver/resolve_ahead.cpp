@@ -9,12 +9,13 @@
 namespace quarn {
 
 ResolveAhead::ResolveAhead(const Study& study) {
-  if (common::available_cores() < 2) return;
+  const unsigned cores = common::available_cores();
+  if (cores < 2) return;
   try {
-    thread_ = std::thread([this, &study] {
+    thread_ = std::thread([this, &study, cores] {
       try {
         bool printed = false;
-        solved_ = solve_study_in_blocks(study, resolve_options(study), result_, printed, &stop_);
+        solved_ = solve_study_in_blocks(study, resolve_options(study), result_, printed, BlockRunOptions{cores, &stop_});
       } catch (...) {
         solved_ = false;  // the run re-solves afterwards
       }

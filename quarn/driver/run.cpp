@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/available_cores.hpp"
 #include "quarn/driver/block_solve.hpp"
 #include "quarn/driver/diagnostics.hpp"
 #include "quarn/driver/input_file.hpp"
@@ -47,7 +48,8 @@ bool whole_tableau_fits(const Study& study) {
 template <typename Real>
 bool solve_whole(const Study& study, const SimplexOptions<Real>& options, SolveResult& result) {
   bool count_printed = false;
-  if (solve_study_in_blocks(study, options, result, count_printed)) return true;
+  if (solve_study_in_blocks(study, options, result, count_printed, BlockRunOptions{common::available_cores()}))
+    return true;
   SimplexOptions<Real> whole_options = options;
   if (count_printed) whole_options.print_var_count = false;
   Tableau<Real> tableau;

@@ -54,15 +54,24 @@ struct TableauBlock {
   const std::int32_t* column_numbers = nullptr;  // vars entries: the whole program's column index of local index k at [k - 1]
 };
 
+// How block_simplx runs. threads > 0: at the start of each phase the blocks
+// take the steps they can on their own on that many threads (runs ahead,
+// block_run_ahead.hpp), with the same result; 0: every step in turn.
+// stop: when given and it becomes true (from another thread), the call gives
+// up at its next exchange and returns false.
+struct BlockRunOptions {
+  unsigned threads = 0;
+  const std::atomic<bool>* stop = nullptr;
+};
+
 // Solves the program; on true, outcome, nonbasic (n entries), basic (m
 // entries) and objective (the whole program's T(1, 1) at the end) are set and
 // each block's tableau holds its final entries. objective_start is the whole
-// program's T(1, 1) on entry. When `stop` is given and becomes true (from
-// another thread), the call gives up at its next exchange and returns false.
+// program's T(1, 1) on entry.
 template <typename Real>
 bool block_simplx(std::vector<TableauBlock<Real>>& blocks, std::int32_t row_count, std::int32_t var_count,
                   std::int32_t le_count, std::int32_t ge_count, std::int32_t eq_count, Real objective_start,
                   std::int32_t& outcome, std::int32_t* nonbasic, std::int32_t* basic, Real& objective,
-                  const SimplexOptions<Real>& options = {}, const std::atomic<bool>* stop = nullptr);
+                  const SimplexOptions<Real>& options = {}, const BlockRunOptions& run = {});
 
 }  // namespace quarn

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "quarn/simplex/column_search.hpp"
 #include "quarn/simplex/exchange.hpp"
 #include "quarn/simplex/row_search.hpp"
+#include "quarn/simplex/run_state.hpp"
 #include "quarn/simplex/simplex.hpp"
 #include "quarn/simplex/tableau_ref.hpp"
 
@@ -30,8 +32,14 @@ template <typename Real>
 class BlockTableau {
  public:
   BlockTableau(std::vector<TableauBlock<Real>>& blocks, std::int32_t m, std::int32_t n, Real objective_start,
-               const std::atomic<bool>* stop)
-      : blocks_(blocks), m_(m), n_(n), objective_start_(objective_start), stop_(stop), exchangers_(blocks.size()) {}
+               const BlockRunOptions& run)
+      : blocks_(blocks),
+        m_(m),
+        n_(n),
+        objective_start_(objective_start),
+        stop_(run.stop),
+        threads_(run.threads),
+        exchangers_(blocks.size()) {}
 
   // Whether every row and column belongs to exactly one block, in increasing
   // order within each block; builds the maps from the whole program's numbers
@@ -128,20 +136,12 @@ class BlockTableau {
 
   void ratio_test(std::int32_t last_row, std::int32_t kp, std::int32_t& ip, Real& ratio) {
     const std::size_t b = static_cast<std::size_t>(col_block_[kp]);
-    const TableauBlock<Real>& block = blocks_[b];
-    const std::int32_t local_col = col_local_[kp];
-    SparseExchange<Real>& exchanger = exchangers_[b];
-    exchanger.find_column_nonzeros(block.tableau, block.row_capacity, local_last_row(block, last_row), local_col);
-    std::int32_t count = 0;
-    const std::int32_t* rows = exchanger.nonzero_constraint_rows(block.rows, count);
-    std::int32_t local_row = 0;
-    simp2(block.tableau, block.rows, block.vars, block.row_capacity, block.vars + 1, rows, count, local_col,
-          local_row, ratio);
-    ip = local_row == 0 ? 0 : block.row_numbers[local_row - 1];
+    const std::int32_t local_row = local_ratio_test(b, local_last_row(blocks_[b], last_row), col_local_[kp], ratio);
+    ip = local_row == 0 ? 0 : blocks_[b].row_numbers[local_row - 1];
   }
 
   bool exchange(std::int32_t last_row, std::int32_t ip, std::int32_t kp) {
-    if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) return false;
+    if (stopped()) return false;
     const std::size_t b = static_cast<std::size_t>(row_block_[ip]);
     if (col_block_[kp] != static_cast<std::int32_t>(b)) return false;
     const TableauBlock<Real>& block = blocks_[b];
@@ -150,22 +150,17 @@ class BlockTableau {
     const bool work = local_last == block.rows + 1;
     t(1, 1) = objective_row_.value(1);
     if (work) t(block.rows + 2, 1) = work_row_.value(1);
-    SparseExchange<Real>& exchanger = exchangers_[b];
-    if (!exchanger.exchange(block.tableau, block.row_capacity, local_last, block.vars, row_local_[ip], col_local_[kp]))
-      return false;
+    if (!local_exchange(b, local_last, row_local_[ip], col_local_[kp])) return false;
     mirror(block, 1, work);
-    for (const auto& entry : exchanger.changed_columns()) mirror(block, entry.column, work);
+    for (const auto& entry : exchangers_[b].changed_columns()) mirror(block, entry.column, work);
     mirror(block, col_local_[kp] + 1, work);
     return true;
   }
 
   void convert_column(std::int32_t kp) {
-    const TableauBlock<Real>& block = blocks_[static_cast<std::size_t>(col_block_[kp])];
-    const TableauRef<Real> t(block.tableau, block.row_capacity);
-    const std::int32_t c = col_local_[kp] + 1;
-    t(block.rows + 2, c) = t(block.rows + 2, c) + Real(1);
-    for (std::int32_t r = 1; r <= block.rows + 2; ++r) t(r, c) = -t(r, c);
-    mirror(block, c, work_live_);
+    const std::size_t b = static_cast<std::size_t>(col_block_[kp]);
+    local_convert_column(b, col_local_[kp] + 1);
+    mirror(blocks_[b], col_local_[kp] + 1, work_live_);
   }
 
   void remove_candidate(std::int32_t kp) {
@@ -186,6 +181,91 @@ class BlockTableau {
   Real phase_value(bool phase_one) const { return phase_one ? work_row_.value(1) : objective_row_.value(1); }
 
   void finish() {}
+
+  // Carries out, at the start of a phase, the steps that the blocks can take
+  // on their own, on several threads (block_run_ahead.hpp); nothing when the
+  // call asked for no threads.
+  void run_ahead(bool phase_one, RunState<Real>& state);
+
+  // ----- Steps inside one block, in its local numbers, for the runs ahead.
+  std::size_t block_count() const { return blocks_.size(); }
+  const TableauBlock<Real>& block(std::size_t b) const { return blocks_[b]; }
+  bool stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+  bool is_candidate(std::int32_t k) const { return candidate_[k] != 0; }
+  void set_candidate(std::int32_t k, bool candidate) { candidate_[k] = candidate ? 1 : 0; }
+
+  // The earliest largest entry of local row r over the block's candidate
+  // columns: local column index kp (0: no candidate) and its entry v. False
+  // when one of the entries is NaN.
+  bool local_search(std::size_t b, std::int32_t r, std::int32_t& kp, Real& v) const {
+    const TableauBlock<Real>& block = blocks_[b];
+    const TableauRef<Real> t(block.tableau, block.row_capacity);
+    kp = 0;
+    v = 0;
+    for (std::int32_t k = 1; k <= block.vars; ++k) {
+      if (!candidate_[block.column_numbers[k - 1]]) continue;
+      const Real x = t(r, k + 1);
+      if (std::isnan(x)) return false;
+      if (kp == 0 || x > v) {
+        kp = k;
+        v = x;
+      }
+    }
+    return true;
+  }
+
+  // simp2 in local column kp over the block's rows, ahead of an exchange over
+  // local rows 1..local_last + 1: the local pivot row, 0 for none.
+  std::int32_t local_ratio_test(std::size_t b, std::int32_t local_last, std::int32_t kp, Real& ratio) {
+    const TableauBlock<Real>& block = blocks_[b];
+    SparseExchange<Real>& exchanger = exchangers_[b];
+    exchanger.find_column_nonzeros(block.tableau, block.row_capacity, local_last, kp);
+    std::int32_t count = 0;
+    const std::int32_t* rows = exchanger.nonzero_constraint_rows(block.rows, count);
+    std::int32_t local_row = 0;
+    simp2(block.tableau, block.rows, block.vars, block.row_capacity, block.vars + 1, rows, count, kp, local_row,
+          ratio);
+    return local_row;
+  }
+
+  bool local_exchange(std::size_t b, std::int32_t local_last, std::int32_t ip, std::int32_t kp) {
+    const TableauBlock<Real>& block = blocks_[b];
+    return exchangers_[b].exchange(block.tableau, block.row_capacity, local_last, block.vars, ip, kp);
+  }
+
+  // The artificial that left now stands in local column c: the work row
+  // stops counting it and the column changes sign.
+  void local_convert_column(std::size_t b, std::int32_t c) {
+    const TableauBlock<Real>& block = blocks_[b];
+    const TableauRef<Real> t(block.tableau, block.row_capacity);
+    t(block.rows + 2, c) = t(block.rows + 2, c) + Real(1);
+    for (std::int32_t r = 1; r <= block.rows + 2; ++r) t(r, c) = -t(r, c);
+  }
+
+  // Starts block b's row patterns afresh, after its tableau was put back.
+  void retrack(std::size_t b) {
+    const TableauBlock<Real>& block = blocks_[b];
+    exchangers_[b] = SparseExchange<Real>();
+    exchangers_[b].track_rows(block.tableau, block.row_capacity, block.rows, block.vars);
+  }
+
+  // Makes the row copies the blocks' rows again, with the corner entries
+  // given and the removed candidates removed; phase one's work row too.
+  void rebuild_copies(Real objective_corner, Real work_corner, bool phase_one) {
+    std::vector<Real> row = gather_row(false);
+    row[0] = objective_corner;
+    objective_row_.assign(row.data(), 1, n_);
+    if (phase_one) {
+      row = gather_row(true);
+      row[0] = work_corner;
+      work_row_.assign(row.data(), 1, n_);
+    }
+    for (std::int32_t k = 1; k <= n_; ++k) {
+      if (candidate_[k]) continue;
+      objective_row_.remove(k);
+      work_row_.remove(k);
+    }
+  }
 
  private:
   // Enters the block's numbers into a map; false on a number out of range,
@@ -243,6 +323,7 @@ class BlockTableau {
   std::int32_t n_;
   Real objective_start_;
   const std::atomic<bool>* stop_;  // the caller's request to give up
+  unsigned threads_;               // for the runs ahead; 0: none
   bool work_live_ = false;
 
   // Whole-program row i and column index k: their block, and their local

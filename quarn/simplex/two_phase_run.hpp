@@ -31,9 +31,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "quarn/output/console_pause.hpp"
+#include "quarn/simplex/run_state.hpp"
 #include "quarn/simplex/simplex.hpp"
 #include "quarn/simplex/tableau_ref.hpp"
 
@@ -41,34 +43,6 @@ namespace quarn::detail {
 
 // The outcome of a run whose storage could not carry out an exchange.
 inline constexpr std::int32_t kOutcomeAbandoned = -99;
-
-// Counts the exchanges since the objective of the running phase last rose
-// above its best value. A degenerate program, or rounding that undoes what an
-// exchange gained, can make the pivot rules visit the same bases for ever;
-// the call gives up once the count passes a bound that is far above the
-// stretches of degenerate exchanges of a solve that makes progress.
-template <typename Real>
-class StallGuard {
- public:
-  StallGuard(std::int32_t m, std::int32_t n) : limit_(10 * (static_cast<std::int64_t>(m) + n) + 1000) {}
-  void start(Real objective) {
-    best_ = objective;
-    stalled_ = 0;
-  }
-  // True when the phase has made no progress for too long.
-  bool stalled_after(Real objective) {
-    if (objective > best_) {
-      start(objective);
-      return false;
-    }
-    return ++stalled_ > limit_;
-  }
-
- private:
-  std::int64_t limit_;
-  std::int64_t stalled_ = 0;
-  Real best_ = 0;
-};
 
 template <typename Real, typename Storage>
 class TwoPhaseRun {
@@ -119,6 +93,7 @@ class TwoPhaseRun {
     const Real tolerance = kFeasibilityTolerance<Real>;
     storage_.fill_work_row(le_);
     guard_.start(storage_.phase_value(true));
+    run_ahead(true);
     while (phase_one_) {
       std::int32_t kp = 0;
       Real v = 0;
@@ -161,6 +136,7 @@ class TwoPhaseRun {
   // The outcome of phase two, which always ends the call.
   std::int32_t phase_two() {
     guard_.start(storage_.phase_value(false));
+    run_ahead(false);
     for (;;) {
       std::int32_t kp = 0;
       Real v = 0;
@@ -208,12 +184,28 @@ class TwoPhaseRun {
   // variable; an equality's column has left the candidate list before.
   void after_phase_one_exchange(std::int32_t ip, std::int32_t kp) {
     const std::int32_t w = basic_[ip - 1];
-    if (w >= n_ + le_ + ge_ + 1) {
-      remove_candidate_column(kp);
-      storage_.convert_column(kp);
-    } else if (w >= n_ + le_ + 1 && artificial_[w - n_ - le_ - 1] == 1) {
-      artificial_[w - n_ - le_ - 1] = 0;
-      storage_.convert_column(kp);
+    switch (leaving_kind(w, n_, le_, ge_, artificial_)) {
+      case Leaving::equality_artificial:
+        remove_candidate_column(kp);
+        storage_.convert_column(kp);
+        break;
+      case Leaving::surplus_artificial:
+        artificial_[static_cast<std::size_t>(w - n_ - le_ - 1)] = 0;
+        storage_.convert_column(kp);
+        break;
+      case Leaving::other:
+        break;
+    }
+  }
+
+  // Lets a storage that can carry out many steps at once do so at the start
+  // of a phase (block_tableau.hpp); the steps that follow find the state
+  // those steps left.
+  void run_ahead(bool phase_one) {
+    if constexpr (requires { storage_.run_ahead(phase_one, std::declval<RunState<Real>&>()); }) {
+      RunState<Real> state{m_, n_, le_, ge_, nonbasic_, basic_, candidate_cols_, artificial_, guard_,
+                           options_.optimality_tolerance};
+      storage_.run_ahead(phase_one, state);
     }
   }
 

@@ -81,6 +81,13 @@ std::vector<quarn::TableauBlock<Real>> views(std::vector<BlockPiece<Real>>& piec
   return blocks;
 }
 
+template <typename Real>
+void expect_same_as_whole(const BlockedProgram<Real>& p, const Tableau<Real>& whole, std::int32_t outcome,
+                          const std::vector<std::int32_t>& basic, const std::vector<std::int32_t>& nonbasic,
+                          const std::vector<BlockPiece<Real>>& pieces, std::int32_t block_outcome,
+                          const std::vector<std::int32_t>& block_basic,
+                          const std::vector<std::int32_t>& block_nonbasic, Real objective, const std::string& what);
+
 // Solves both ways and compares everything a caller can read.
 template <typename Real>
 void expect_same_solution(const BlockedProgram<Real>& p, const quarn::SimplexOptions<Real>& given,
@@ -94,15 +101,31 @@ void expect_same_solution(const BlockedProgram<Real>& p, const quarn::SimplexOpt
   quarn::simplx(whole.data.data(), p.m, p.n, whole.row_capacity, whole.col_capacity, p.le, p.ge, p.eq, outcome,
                 nonbasic.data(), basic.data(), options);
 
-  std::vector<BlockPiece<Real>> pieces = cut_blocks(p);
-  std::vector<quarn::TableauBlock<Real>> blocks = views(pieces);
-  std::vector<std::int32_t> block_nonbasic(static_cast<std::size_t>(p.n), -7);
-  std::vector<std::int32_t> block_basic(static_cast<std::size_t>(p.m), -7);
-  std::int32_t block_outcome = 99;
-  Real objective = -7;
-  ASSERT_TRUE(quarn::block_simplx(blocks, p.m, p.n, p.le, p.ge, p.eq, p.whole(1, 1), block_outcome,
-                                  block_nonbasic.data(), block_basic.data(), objective, options))
-      << what;
+  // Step by step, and with the runs ahead on one thread and on three.
+  for (const unsigned threads : {0u, 1u, 3u}) {
+    const std::string how = what + ", " + std::to_string(threads) + " threads";
+    std::vector<BlockPiece<Real>> pieces = cut_blocks(p);
+    std::vector<quarn::TableauBlock<Real>> blocks = views(pieces);
+    std::vector<std::int32_t> block_nonbasic(static_cast<std::size_t>(p.n), -7);
+    std::vector<std::int32_t> block_basic(static_cast<std::size_t>(p.m), -7);
+    std::int32_t block_outcome = 99;
+    Real objective = -7;
+    ASSERT_TRUE(quarn::block_simplx(blocks, p.m, p.n, p.le, p.ge, p.eq, p.whole(1, 1), block_outcome,
+                                    block_nonbasic.data(), block_basic.data(), objective, options,
+                                    quarn::BlockRunOptions{threads}))
+        << how;
+    expect_same_as_whole(p, whole, outcome, basic, nonbasic, pieces, block_outcome, block_basic, block_nonbasic,
+                         objective, how);
+  }
+}
+
+// The block solve against the whole solve: everything a caller can read.
+template <typename Real>
+void expect_same_as_whole(const BlockedProgram<Real>& p, const Tableau<Real>& whole, std::int32_t outcome,
+                          const std::vector<std::int32_t>& basic, const std::vector<std::int32_t>& nonbasic,
+                          const std::vector<BlockPiece<Real>>& pieces, std::int32_t block_outcome,
+                          const std::vector<std::int32_t>& block_basic,
+                          const std::vector<std::int32_t>& block_nonbasic, Real objective, const std::string& what) {
   ASSERT_EQ(outcome, block_outcome) << what;
   EXPECT_EQ(basic, block_basic) << what;
   EXPECT_EQ(nonbasic, block_nonbasic) << what;
