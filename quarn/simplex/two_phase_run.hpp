@@ -24,6 +24,8 @@
 //   negate_row(i)                 constraint row i negated over every column
 //   phase_value(phase_one)        T(m + 2, 1) or T(1, 1)
 //   finish()                      the last step of the call
+// and, where it can, run_ahead(phase_one, state): many of the phase's steps
+// at once, leaving the run's state as those steps one at a time would.
 // Two storages give the same outcome, lists and values to the bit (up to the
 // sign of zeros): the whole tableau (whole_tableau.hpp) and a tableau held in
 // independent blocks (block_tableau.hpp).
