@@ -45,42 +45,70 @@ inline __attribute__((always_inline)) void subtract_multiple(Real* __restrict x,
 #define QUARN_VECTOR_CLONES
 #endif
 
+// What one exchange writes besides the rectangle, done column by column in
+// the same pass while the column is at hand: the pivot row's new entry and
+// the entries of the rows held in copies.
+template <typename Real>
+struct ColumnExtras {
+  std::int32_t pivot_offset;  // the pivot row's offset; its entry becomes -a * pivot_reciprocal
+  Real pivot_reciprocal;
+  Real* first_copy;  // nullptr when there is no copy or its pivot-column entry is zero
+  Real first_factor;
+  Real* last_copy;
+  Real last_factor;
+};
+
 template <typename Real>
 inline __attribute__((always_inline)) void update_rectangle_body(Real* tableau, std::size_t row_capacity,
                                                                  const Real* pcol,
                                                                  const PivotRowEntry<Real>* entries,
                                                                  std::size_t entry_count, const std::int32_t* runs,
-                                                                 std::size_t run_bounds) {
-  // The columns lie far apart, so the hardware does not fetch the next one
-  // ahead; a hint a few columns ahead hides part of the wait.
+                                                                 std::size_t run_bounds,
+                                                                 const ColumnExtras<Real>& extras) {
+  // Columns far apart are not fetched ahead by the hardware; a hint a few
+  // columns ahead hides part of the wait. Columns close together (a small
+  // tableau) come in order anyway and need none.
   constexpr std::size_t kAhead = 4;
   constexpr std::size_t kLine = 64 / sizeof(Real);
+  constexpr std::size_t kFarApart = 4096 / sizeof(Real);
+  const bool hint = row_capacity >= kFarApart;
+  const std::int32_t ip = extras.pivot_offset;
+  const Real piv = extras.pivot_reciprocal;
+  Real* const first_copy = extras.first_copy;
+  Real* const last_copy = extras.last_copy;
   for (std::size_t e = 0; e < entry_count; ++e) {
-    if (e + kAhead < entry_count) {
+    if (hint && e + kAhead < entry_count) {
       const Real* next = tableau + static_cast<std::size_t>(entries[e + kAhead].column - 1) * row_capacity;
       for (std::size_t k = 0; k < run_bounds; k += 2)
         for (std::int32_t i = runs[k]; i < runs[k + 1]; i += static_cast<std::int32_t>(kLine))
           __builtin_prefetch(next + i, 1);
     }
-    Real* col = tableau + static_cast<std::size_t>(entries[e].column - 1) * row_capacity;
+    const std::int32_t c = entries[e].column;
+    Real* col = tableau + static_cast<std::size_t>(c - 1) * row_capacity;
     const Real a = entries[e].value;
     for (std::size_t k = 0; k < run_bounds; k += 2) {
       const std::int32_t begin = runs[k];
       subtract_multiple(col + begin, pcol + begin, a, runs[k + 1] - begin);
     }
+    // A run may pass over the pivot row; its entry is set here, after.
+    col[ip] = -a * piv;
+    if (first_copy != nullptr) first_copy[c] = first_copy[c] - a * extras.first_factor;
+    if (last_copy != nullptr) last_copy[c] = last_copy[c] - a * extras.last_factor;
   }
 }
 
 QUARN_VECTOR_CLONES void update_rectangle(float* tableau, std::size_t row_capacity, const float* pcol,
                                           const PivotRowEntry<float>* entries, std::size_t entry_count,
-                                          const std::int32_t* runs, std::size_t run_bounds) {
-  update_rectangle_body(tableau, row_capacity, pcol, entries, entry_count, runs, run_bounds);
+                                          const std::int32_t* runs, std::size_t run_bounds,
+                                          const ColumnExtras<float>& extras) {
+  update_rectangle_body(tableau, row_capacity, pcol, entries, entry_count, runs, run_bounds, extras);
 }
 
 QUARN_VECTOR_CLONES void update_rectangle(double* tableau, std::size_t row_capacity, const double* pcol,
                                           const PivotRowEntry<double>* entries, std::size_t entry_count,
-                                          const std::int32_t* runs, std::size_t run_bounds) {
-  update_rectangle_body(tableau, row_capacity, pcol, entries, entry_count, runs, run_bounds);
+                                          const std::int32_t* runs, std::size_t run_bounds,
+                                          const ColumnExtras<double>& extras) {
+  update_rectangle_body(tableau, row_capacity, pcol, entries, entry_count, runs, run_bounds, extras);
 }
 
 template <typename Real>
@@ -88,18 +116,20 @@ void scale(Real* x, Real factor, std::int32_t begin, std::int32_t end) {
   for (std::int32_t i = begin; i < end; ++i) x[i] = x[i] * factor;
 }
 
-// Splits the increasing non-zero row offsets into runs, leaving out the pivot
-// row and the rows held in copies (first_copied, last_copied; -1 for none),
-// and joining short gaps that do not hold one of those.
-void build_runs(const std::vector<std::int32_t>& rows, std::int32_t ip, std::int32_t first_copied,
-                std::int32_t last_copied, std::vector<std::int32_t>& runs) {
+// Splits the increasing non-zero row offsets into runs, leaving out the rows
+// held in copies (first_copied, last_copied; -1 for none), and joining short
+// gaps that do not hold one of those. The pivot row stays in: its entry is
+// overwritten after the update, so the value a run computes there is never
+// kept, and with it a pivot column without zeros gives one run per column.
+void build_runs(const std::vector<std::int32_t>& rows, std::int32_t first_copied, std::int32_t last_copied,
+                std::vector<std::int32_t>& runs) {
   runs.clear();
   for (const std::int32_t r : rows) {
-    if (r == ip || r == first_copied || r == last_copied) continue;
+    if (r == first_copied || r == last_copied) continue;
     if (!runs.empty()) {
       const std::int32_t end = runs.back();
       const auto in_gap = [&](std::int32_t row) { return end <= row && row < r; };
-      if (r - end <= kLongestJoinedGap && !in_gap(ip) && !in_gap(first_copied) && !in_gap(last_copied)) {
+      if (r - end <= kLongestJoinedGap && !in_gap(first_copied) && !in_gap(last_copied)) {
         runs.back() = r + 1;
         continue;
       }
@@ -268,26 +298,22 @@ bool SparseExchange<Real>::exchange(Real* tableau, std::int32_t row_capacity, st
 
   scale(pcol, piv, 0, ip);
   scale(pcol, piv, ip + 1, rows_end);
-  build_runs(nonzero_rows_, ip, first_copied, last_copied, runs_);
+  build_runs(nonzero_rows_, first_copied, last_copied, runs_);
+  // The copied rows take the same operation as the rest of their row; a zero
+  // pivot-column entry leaves a row as it is, so such a copy is passed over.
+  ColumnExtras<Real> extras{ip, piv, nullptr, 0, nullptr, 0};
+  if (first_row_copy != nullptr && pcol[0] != 0) {
+    extras.first_copy = first_row_copy;
+    extras.first_factor = pcol[0];
+  }
+  if (last_row_copy != nullptr && pcol[last_row] != 0) {
+    extras.last_copy = last_row_copy;
+    extras.last_factor = pcol[last_row];
+  }
   update_rectangle(tableau, static_cast<std::size_t>(row_capacity), pcol, pivot_row_entries_.data(),
-                   pivot_row_entries_.size(), runs_.data(), runs_.size());
-  for (const PivotRowEntry<Real>& entry : pivot_row_entries_) t.column(entry.column)[ip] = -entry.value * piv;
-  // The copied rows, by the same operation as the rest of their row; a zero
-  // pivot-column entry leaves a row as it is.
-  if (first_row_copy != nullptr) {
-    const Real p = pcol[0];
-    if (p != 0)
-      for (const PivotRowEntry<Real>& entry : pivot_row_entries_)
-        first_row_copy[entry.column] = first_row_copy[entry.column] - entry.value * p;
-    first_row_copy[kc] = p;
-  }
-  if (last_row_copy != nullptr) {
-    const Real p = pcol[last_row];
-    if (p != 0)
-      for (const PivotRowEntry<Real>& entry : pivot_row_entries_)
-        last_row_copy[entry.column] = last_row_copy[entry.column] - entry.value * p;
-    last_row_copy[kc] = p;
-  }
+                   pivot_row_entries_.size(), runs_.data(), runs_.size(), extras);
+  if (first_row_copy != nullptr) first_row_copy[kc] = pcol[0];
+  if (last_row_copy != nullptr) last_row_copy[kc] = pcol[last_row];
   pcol[ip] = piv;
   if (tracking()) merge_patterns(ip);
   return true;
