@@ -183,32 +183,43 @@ template <typename Real>
 bool SparseExchange<Real>::gather_pivot_row(const Real* tableau, std::int32_t row_capacity, std::int32_t last_col,
                                             std::int32_t ip, std::int32_t kc) {
   const TableauRef<const Real> t(tableau, row_capacity);
-  pivot_row_entries_.clear();
+  const std::int32_t col_end = last_col + 1;  // the last tableau column of the range
+  // Every candidate column is written at the next free place and kept only
+  // when its entry is not zero (NaN counts as non-zero), without a branch
+  // on the entry: the zeros of a pivot row fall in no regular order. The
+  // list grows back only by the entries it lost last time, so that the
+  // resizing costs little.
+  std::vector<PivotRowEntry<Real>>& list = pivot_row_entries_;
+  std::size_t most = static_cast<std::size_t>(col_end);
+  if (list.size() < most) list.resize(most);
+  PivotRowEntry<Real>* out = list.data();
+  std::size_t kept = 0;
   bool finite = true;
   auto take = [&](std::int32_t c) {
     const Real a = t.column(c)[ip];
-    if (a == 0) return;
-    pivot_row_entries_.push_back({c, a});
-    finite = finite && is_finite(a);
+    out[kept] = {c, a};
+    kept += a != 0 ? 1 : 0;
+    finite &= is_finite(a);
   };
   if (!tracking()) {
-    for (std::int32_t c = 1; c <= last_col + 1; ++c)
+    for (std::int32_t c = 1; c <= col_end; ++c)
       if (c != kc) take(c);
+    list.resize(kept);
     return finite;
   }
   pivot_words_.clear();
   const std::uint64_t* bits = row_bits(ip);
-  for (std::int32_t w = 0; w < words_per_row_; ++w) {
+  const std::int32_t last_word = std::min(word_of(col_end), words_per_row_ - 1);
+  for (std::int32_t w = 0; w <= last_word; ++w) {
     std::uint64_t word = bits[w];
     if (word == 0) continue;
     pivot_words_.push_back(w);
-    while (word != 0) {
-      const std::int32_t c = w * 64 + __builtin_ctzll(word) + 1;
-      word &= word - 1;
-      if (c > last_col + 1) break;
-      if (c != kc) take(c);
-    }
+    // Columns past the range and the pivot column are not candidates.
+    if (w == word_of(col_end) && bit_of(col_end) < 63) word &= (std::uint64_t{2} << bit_of(col_end)) - 1;
+    if (w == word_of(kc)) word &= ~(std::uint64_t{1} << bit_of(kc));
+    for (; word != 0; word &= word - 1) take(w * 64 + __builtin_ctzll(word) + 1);
   }
+  list.resize(kept);
   return finite;
 }
 
@@ -216,9 +227,16 @@ template <typename Real>
 void SparseExchange<Real>::find_column_nonzeros(const Real* tableau, std::int32_t row_capacity, std::int32_t last_row,
                                                 std::int32_t pivot_col) {
   const Real* col = TableauRef<const Real>(tableau, row_capacity).column(pivot_col + 1);
-  nonzero_rows_.clear();
-  for (std::int32_t o = 0; o <= last_row; ++o)
-    if (col[o] != 0) nonzero_rows_.push_back(o);
+  // As in gather_pivot_row: every offset is written, the non-zero ones kept.
+  const auto rows = static_cast<std::size_t>(last_row) + 1;
+  if (nonzero_rows_.size() < rows) nonzero_rows_.resize(rows);
+  std::int32_t* out = nonzero_rows_.data();
+  std::size_t kept = 0;
+  for (std::int32_t o = 0; o <= last_row; ++o) {
+    out[kept] = o;
+    kept += col[o] != 0 ? 1 : 0;
+  }
+  nonzero_rows_.resize(kept);
   found_col_ = pivot_col;
   found_rows_end_ = last_row + 1;
 }
