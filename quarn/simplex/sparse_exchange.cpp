@@ -22,6 +22,11 @@ namespace {
 // when there are at most this many of them.
 constexpr std::int32_t kLongestJoinedGap = 8;
 
+// Columns at least this far apart are not fetched ahead by the hardware: the
+// exchange then reads the pivot row first and gives fetch hints for the
+// columns it updates next. Closer columns are updated in one pass.
+constexpr std::size_t kFarApartBytes = 4096;
+
 template <typename Real>
 bool is_finite(Real x) {
   return std::fabs(x) <= std::numeric_limits<Real>::max();  // false for NaN
@@ -70,8 +75,7 @@ inline __attribute__((always_inline)) void update_rectangle_body(Real* tableau, 
   // tableau) come in order anyway and need none.
   constexpr std::size_t kAhead = 4;
   constexpr std::size_t kLine = 64 / sizeof(Real);
-  constexpr std::size_t kFarApart = 4096 / sizeof(Real);
-  const bool hint = row_capacity >= kFarApart;
+  const bool hint = row_capacity * sizeof(Real) >= kFarApartBytes;
   const std::int32_t ip = extras.pivot_offset;
   const Real piv = extras.pivot_reciprocal;
   Real* const first_copy = extras.first_copy;
@@ -109,6 +113,106 @@ QUARN_VECTOR_CLONES void update_rectangle(double* tableau, std::size_t row_capac
                                           const std::int32_t* runs, std::size_t run_bounds,
                                           const ColumnExtras<double>& extras) {
   update_rectangle_body(tableau, row_capacity, pcol, entries, entry_count, runs, run_bounds, extras);
+}
+
+// The one-pass form of the exchange for tableaus whose columns lie close
+// together: every candidate column's pivot-row entry a is read, and when it
+// is not zero the column is updated at once, its pivot-row entry set and its
+// entries of the copied rows updated, so that the pivot row is not read in a
+// pass of its own first.
+//
+// A column whose a is not finite (which the exchange cannot know before it
+// reads it) is updated over every row, as the dense exchange updates it: its
+// rows with a zero pivot-column factor then take 0 * a, which is NaN, just as
+// there. Every other column is untouched by such an a, so the result is the
+// dense one without a fall-back.
+template <typename Real>
+struct ColumnPass {
+  Real* tableau;
+  std::size_t row_capacity;
+  const Real* pcol;  // scaled, except at the pivot row, which still holds the pivot
+  const std::int32_t* runs;
+  std::size_t run_bounds;
+  std::int32_t ip;  // the pivot row's offset
+  Real piv;         // the pivot's reciprocal
+  std::int32_t rows_end;
+  std::int32_t first_copied;  // offsets of the rows held in copies (-1: none)
+  std::int32_t last_copied;
+  Real* first_copy;  // nullptr: none
+  Real first_factor;  // the copied row's pivot-column entry, scaled
+  Real* last_copy;
+  Real last_factor;
+};
+
+template <typename Real>
+inline __attribute__((always_inline)) void update_column(const ColumnPass<Real>& pass, std::int32_t c, Real a) {
+  Real* col = pass.tableau + static_cast<std::size_t>(c - 1) * pass.row_capacity;
+  if (is_finite(a)) {
+    for (std::size_t k = 0; k < pass.run_bounds; k += 2) {
+      const std::int32_t begin = pass.runs[k];
+      subtract_multiple(col + begin, pass.pcol + begin, a, pass.runs[k + 1] - begin);
+    }
+    // A zero factor leaves a copied row's entry as it is.
+    if (pass.first_copy != nullptr && pass.first_factor != 0)
+      pass.first_copy[c] = pass.first_copy[c] - a * pass.first_factor;
+    if (pass.last_copy != nullptr && pass.last_factor != 0)
+      pass.last_copy[c] = pass.last_copy[c] - a * pass.last_factor;
+  } else {
+    for (std::int32_t i = 0; i < pass.rows_end; ++i)
+      if (i != pass.ip && i != pass.first_copied && i != pass.last_copied) col[i] = col[i] - a * pass.pcol[i];
+    if (pass.first_copy != nullptr) pass.first_copy[c] = pass.first_copy[c] - a * pass.first_factor;
+    if (pass.last_copy != nullptr) pass.last_copy[c] = pass.last_copy[c] - a * pass.last_factor;
+  }
+  // A run may pass over the pivot row; its entry is set here, after.
+  col[pass.ip] = -a * pass.piv;
+}
+
+// Visits the candidate columns: those of the words of `bits` (a row pattern;
+// nullptr: every column 1..col_end) up to col_end, the pivot column kc
+// aside. Returns the number of non-zero pivot-row entries, which are listed
+// in `out` in increasing column order; all_finite tells whether they all
+// are finite.
+template <typename Real>
+inline __attribute__((always_inline)) std::size_t pass_columns_body(const ColumnPass<Real>& pass,
+                                                                    const std::uint64_t* bits, std::int32_t col_end,
+                                                                    std::int32_t kc, PivotRowEntry<Real>* out,
+                                                                    bool& all_finite) {
+  std::size_t kept = 0;
+  bool finite = true;
+  const Real* pivot_row = pass.tableau + pass.ip;
+  auto visit = [&](std::int32_t c) {
+    const Real a = pivot_row[static_cast<std::size_t>(c - 1) * pass.row_capacity];
+    if (a == 0) return;  // NaN is not zero
+    out[kept++] = {c, a};
+    finite &= is_finite(a);
+    update_column(pass, c, a);
+  };
+  if (bits == nullptr) {
+    for (std::int32_t c = 1; c <= col_end; ++c)
+      if (c != kc) visit(c);
+  } else {
+    const std::int32_t last_word = (col_end - 1) / 64;
+    for (std::int32_t w = 0; w <= last_word; ++w) {
+      std::uint64_t word = bits[w];
+      if (w == last_word && (col_end - 1) % 64 < 63) word &= (std::uint64_t{2} << ((col_end - 1) % 64)) - 1;
+      if (w == (kc - 1) / 64) word &= ~(std::uint64_t{1} << ((kc - 1) % 64));
+      for (; word != 0; word &= word - 1) visit(w * 64 + __builtin_ctzll(word) + 1);
+    }
+  }
+  all_finite = finite;
+  return kept;
+}
+
+QUARN_VECTOR_CLONES std::size_t pass_columns(const ColumnPass<float>& pass, const std::uint64_t* bits,
+                                             std::int32_t col_end, std::int32_t kc, PivotRowEntry<float>* out,
+                                             bool& all_finite) {
+  return pass_columns_body(pass, bits, col_end, kc, out, all_finite);
+}
+
+QUARN_VECTOR_CLONES std::size_t pass_columns(const ColumnPass<double>& pass, const std::uint64_t* bits,
+                                             std::int32_t col_end, std::int32_t kc, PivotRowEntry<double>* out,
+                                             bool& all_finite) {
+  return pass_columns_body(pass, bits, col_end, kc, out, all_finite);
 }
 
 template <typename Real>
@@ -207,13 +311,10 @@ bool SparseExchange<Real>::gather_pivot_row(const Real* tableau, std::int32_t ro
     list.resize(kept);
     return finite;
   }
-  pivot_words_.clear();
+  collect_pivot_words(ip, col_end);
   const std::uint64_t* bits = row_bits(ip);
-  const std::int32_t last_word = std::min(word_of(col_end), words_per_row_ - 1);
-  for (std::int32_t w = 0; w <= last_word; ++w) {
+  for (const std::int32_t w : pivot_words_) {
     std::uint64_t word = bits[w];
-    if (word == 0) continue;
-    pivot_words_.push_back(w);
     // Columns past the range and the pivot column are not candidates.
     if (w == word_of(col_end) && bit_of(col_end) < 63) word &= (std::uint64_t{2} << bit_of(col_end)) - 1;
     if (w == word_of(kc)) word &= ~(std::uint64_t{1} << bit_of(kc));
@@ -292,49 +393,101 @@ bool SparseExchange<Real>::exchange(Real* tableau, std::int32_t row_capacity, st
     find_column_nonzeros(tableau, row_capacity, last_row, pivot_col);
   found_col_ = 0;  // the column changes below
 
-  // Nothing is written before every factor is known to be finite. A found
-  // row whose scaled entry underflows to zero is updated all the same, which
-  // leaves it as it is up to the sign of zeros.
-  const bool sparse_is_exact = is_finite(piv) && scaled_column_is_finite(pcol, piv, ip) &&
-                               gather_pivot_row(tableau, row_capacity, last_col, ip, kc);
+  // Nothing is written before every factor of the pivot column is known to
+  // be finite. A found row whose scaled entry underflows to zero is updated
+  // all the same, which leaves it as it is up to the sign of zeros.
+  if (!is_finite(piv) || !scaled_column_is_finite(pcol, piv, ip)) {
+    exchange_densely(tableau, row_capacity, last_row, last_col, ip, pivot_col, first_row_copy, last_row_copy);
+    return false;
+  }
   // Row offsets held in the copies (-1: none).
   const std::int32_t first_copied = first_row_copy != nullptr ? 0 : -1;
   const std::int32_t last_copied = last_row_copy != nullptr ? last_row : -1;
-  if (!sparse_is_exact) {
-    for (std::int32_t c = 1; c <= last_col + 1; ++c) {
-      if (first_row_copy != nullptr) t.column(c)[0] = first_row_copy[c];
-      if (last_row_copy != nullptr) t.column(c)[last_row] = last_row_copy[c];
-    }
-    dense_exchange(tableau, row_capacity, last_row, last_col, pivot_row, pivot_col);
-    for (std::int32_t c = 1; c <= last_col + 1; ++c) {
-      if (first_row_copy != nullptr) first_row_copy[c] = t.column(c)[0];
-      if (last_row_copy != nullptr) last_row_copy[c] = t.column(c)[last_row];
-    }
-    if (tracking()) rebuild_patterns(tableau, row_capacity);
+  const bool far_apart = static_cast<std::size_t>(row_capacity) * sizeof(Real) >= kFarApartBytes;
+  // The two-pass form reads the pivot row before it writes anything; a
+  // pivot-row entry that is not finite sends it to the dense exchange.
+  if (far_apart && !gather_pivot_row(tableau, row_capacity, last_col, ip, kc)) {
+    exchange_densely(tableau, row_capacity, last_row, last_col, ip, pivot_col, first_row_copy, last_row_copy);
     return false;
   }
 
   scale(pcol, piv, 0, ip);
   scale(pcol, piv, ip + 1, rows_end);
   build_runs(nonzero_rows_, first_copied, last_copied, runs_);
-  // The copied rows take the same operation as the rest of their row; a zero
-  // pivot-column entry leaves a row as it is, so such a copy is passed over.
-  ColumnExtras<Real> extras{ip, piv, nullptr, 0, nullptr, 0};
-  if (first_row_copy != nullptr && pcol[0] != 0) {
-    extras.first_copy = first_row_copy;
-    extras.first_factor = pcol[0];
+  const Real first_factor = first_row_copy != nullptr ? pcol[0] : Real(0);
+  const Real last_factor = last_row_copy != nullptr ? pcol[last_row] : Real(0);
+  if (far_apart) {
+    // The copied rows take the same operation as the rest of their row; a
+    // zero pivot-column entry leaves a row as it is, so such a copy is
+    // passed over.
+    ColumnExtras<Real> extras{ip, piv, nullptr, 0, nullptr, 0};
+    if (first_factor != 0) extras = {ip, piv, first_row_copy, first_factor, nullptr, 0};
+    if (last_factor != 0) {
+      extras.last_copy = last_row_copy;
+      extras.last_factor = last_factor;
+    }
+    update_rectangle(tableau, static_cast<std::size_t>(row_capacity), pcol, pivot_row_entries_.data(),
+                     pivot_row_entries_.size(), runs_.data(), runs_.size(), extras);
+  } else {
+    const ColumnPass<Real> pass{tableau,      static_cast<std::size_t>(row_capacity),
+                                pcol,         runs_.data(),
+                                runs_.size(), ip,
+                                piv,          rows_end,
+                                first_copied, last_copied,
+                                first_row_copy, first_factor,
+                                last_row_copy,  last_factor};
+    std::vector<PivotRowEntry<Real>>& list = pivot_row_entries_;
+    if (list.size() < static_cast<std::size_t>(last_col) + 1) list.resize(static_cast<std::size_t>(last_col) + 1);
+    if (tracking()) collect_pivot_words(ip, last_col + 1);
+    bool all_finite = true;
+    // A pattern holds no column past the tracked ones.
+    const std::int32_t col_end = tracking() ? std::min(last_col + 1, tracked_cols_) : last_col + 1;
+    list.resize(pass_columns(pass, tracking() ? row_bits(ip) : nullptr, col_end, kc, list.data(), all_finite));
+    if (!all_finite && tracking()) mark_columns_not_finite();
   }
-  if (last_row_copy != nullptr && pcol[last_row] != 0) {
-    extras.last_copy = last_row_copy;
-    extras.last_factor = pcol[last_row];
-  }
-  update_rectangle(tableau, static_cast<std::size_t>(row_capacity), pcol, pivot_row_entries_.data(),
-                   pivot_row_entries_.size(), runs_.data(), runs_.size(), extras);
   if (first_row_copy != nullptr) first_row_copy[kc] = pcol[0];
   if (last_row_copy != nullptr) last_row_copy[kc] = pcol[last_row];
   pcol[ip] = piv;
   if (tracking()) merge_patterns(ip);
   return true;
+}
+
+template <typename Real>
+void SparseExchange<Real>::exchange_densely(Real* tableau, std::int32_t row_capacity, std::int32_t last_row,
+                                            std::int32_t last_col, std::int32_t pivot_row, std::int32_t pivot_col,
+                                            Real* first_row_copy, Real* last_row_copy) {
+  const TableauRef<Real> t(tableau, row_capacity);
+  for (std::int32_t c = 1; c <= last_col + 1; ++c) {
+    if (first_row_copy != nullptr) t.column(c)[0] = first_row_copy[c];
+    if (last_row_copy != nullptr) t.column(c)[last_row] = last_row_copy[c];
+  }
+  dense_exchange(tableau, row_capacity, last_row, last_col, pivot_row, pivot_col);
+  for (std::int32_t c = 1; c <= last_col + 1; ++c) {
+    if (first_row_copy != nullptr) first_row_copy[c] = t.column(c)[0];
+    if (last_row_copy != nullptr) last_row_copy[c] = t.column(c)[last_row];
+  }
+  if (tracking()) rebuild_patterns(tableau, row_capacity);
+}
+
+template <typename Real>
+void SparseExchange<Real>::collect_pivot_words(std::int32_t ip, std::int32_t col_end) {
+  pivot_words_.clear();
+  const std::uint64_t* bits = row_bits(ip);
+  const std::int32_t last_word = std::min(word_of(col_end), words_per_row_ - 1);
+  for (std::int32_t w = 0; w <= last_word; ++w)
+    if (bits[w] != 0) pivot_words_.push_back(w);
+}
+
+template <typename Real>
+void SparseExchange<Real>::mark_columns_not_finite() {
+  // Such a column was updated over every row, so it may now be non-zero in
+  // every row.
+  for (const PivotRowEntry<Real>& entry : pivot_row_entries_) {
+    if (is_finite(entry.value)) continue;
+    const std::int32_t c = entry.column;
+    if (c > tracked_cols_) continue;
+    for (std::int32_t i = 1; i <= tracked_rows_; ++i) mutable_row_bits(i)[word_of(c)] |= std::uint64_t{1} << bit_of(c);
+  }
 }
 
 template class SparseExchange<float>;
