@@ -144,14 +144,27 @@ struct ColumnPass {
   Real last_factor;
 };
 
-template <typename Real>
-inline __attribute__((always_inline)) void update_column(const ColumnPass<Real>& pass, std::int32_t c, Real a) {
+// Column c's update for a finite a over the runs; single_run tells that
+// there is exactly one, whose bounds the caller then keeps at hand.
+template <typename Real, bool single_run>
+inline __attribute__((always_inline)) void update_runs(const ColumnPass<Real>& pass, Real* col, Real a,
+                                                       std::int32_t begin, std::int32_t count) {
+  if (single_run) {
+    subtract_multiple(col + begin, pass.pcol + begin, a, count);
+    return;
+  }
+  for (std::size_t k = 0; k < pass.run_bounds; k += 2) {
+    const std::int32_t first = pass.runs[k];
+    subtract_multiple(col + first, pass.pcol + first, a, pass.runs[k + 1] - first);
+  }
+}
+
+template <typename Real, bool single_run>
+inline __attribute__((always_inline)) void update_column(const ColumnPass<Real>& pass, std::int32_t c, Real a,
+                                                         std::int32_t begin, std::int32_t count) {
   Real* col = pass.tableau + static_cast<std::size_t>(c - 1) * pass.row_capacity;
   if (is_finite(a)) {
-    for (std::size_t k = 0; k < pass.run_bounds; k += 2) {
-      const std::int32_t begin = pass.runs[k];
-      subtract_multiple(col + begin, pass.pcol + begin, a, pass.runs[k + 1] - begin);
-    }
+    update_runs<Real, single_run>(pass, col, a, begin, count);
     // A zero factor leaves a copied row's entry as it is.
     if (pass.first_copy != nullptr && pass.first_factor != 0)
       pass.first_copy[c] = pass.first_copy[c] - a * pass.first_factor;
@@ -172,11 +185,16 @@ inline __attribute__((always_inline)) void update_column(const ColumnPass<Real>&
 // aside. Returns the number of non-zero pivot-row entries, which are listed
 // in `out` in increasing column order; all_finite tells whether they all
 // are finite.
-template <typename Real>
-inline __attribute__((always_inline)) std::size_t pass_columns_body(const ColumnPass<Real>& pass,
-                                                                    const std::uint64_t* bits, std::int32_t col_end,
-                                                                    std::int32_t kc, PivotRowEntry<Real>* out,
-                                                                    bool& all_finite) {
+template <typename Real, bool single_run>
+inline __attribute__((always_inline)) std::size_t visit_columns(const ColumnPass<Real>& shared,
+                                                                const std::uint64_t* bits, std::int32_t col_end,
+                                                                std::int32_t kc, PivotRowEntry<Real>* out,
+                                                                bool& all_finite) {
+  // A copy of its own, which the stores into the tableau cannot be taken to
+  // change, so that its fields stay in registers.
+  const ColumnPass<Real> pass = shared;
+  const std::int32_t begin = single_run ? pass.runs[0] : 0;
+  const std::int32_t count = single_run ? pass.runs[1] - begin : 0;
   std::size_t kept = 0;
   bool finite = true;
   const Real* pivot_row = pass.tableau + pass.ip;
@@ -185,7 +203,7 @@ inline __attribute__((always_inline)) std::size_t pass_columns_body(const Column
     if (a == 0) return;  // NaN is not zero
     out[kept++] = {c, a};
     finite &= is_finite(a);
-    update_column(pass, c, a);
+    update_column<Real, single_run>(pass, c, a, begin, count);
   };
   if (bits == nullptr) {
     for (std::int32_t c = 1; c <= col_end; ++c)
@@ -201,6 +219,17 @@ inline __attribute__((always_inline)) std::size_t pass_columns_body(const Column
   }
   all_finite = finite;
   return kept;
+}
+
+template <typename Real>
+inline __attribute__((always_inline)) std::size_t pass_columns_body(const ColumnPass<Real>& pass,
+                                                                    const std::uint64_t* bits, std::int32_t col_end,
+                                                                    std::int32_t kc, PivotRowEntry<Real>* out,
+                                                                    bool& all_finite) {
+  // One run is the common case (a pivot column without long stretches of
+  // zeros); its bounds then stay fixed for every column.
+  if (pass.run_bounds == 2) return visit_columns<Real, true>(pass, bits, col_end, kc, out, all_finite);
+  return visit_columns<Real, false>(pass, bits, col_end, kc, out, all_finite);
 }
 
 QUARN_VECTOR_CLONES std::size_t pass_columns(const ColumnPass<float>& pass, const std::uint64_t* bits,
