@@ -257,6 +257,19 @@ void scale(Real* x, Real factor, std::int32_t begin, std::int32_t end) {
 void build_runs(const std::vector<std::int32_t>& rows, std::int32_t first_copied, std::int32_t last_copied,
                 std::vector<std::int32_t>& runs) {
   runs.clear();
+  // Rows without a gap (a pivot column without zeros) are one run, the
+  // copied rows, which can only be the first and the last, aside.
+  if (!rows.empty() && rows.back() - rows.front() + 1 == static_cast<std::int32_t>(rows.size())) {
+    std::int32_t begin = rows.front();
+    std::int32_t end = rows.back() + 1;
+    if (begin == first_copied || begin == last_copied) ++begin;
+    if (end - 1 == last_copied || end - 1 == first_copied) --end;
+    if (begin < end) {
+      runs.push_back(begin);
+      runs.push_back(end);
+    }
+    return;
+  }
   for (const std::int32_t r : rows) {
     if (r == first_copied || r == last_copied) continue;
     if (!runs.empty()) {
@@ -306,8 +319,10 @@ void SparseExchange<Real>::rebuild_patterns(const Real* tableau, std::int32_t ro
       bool any = false;
       for (std::int32_t i = first; i < end; ++i) any |= col[i] != 0;
       if (!any) continue;
+      // Without a branch on each entry: the zeros of a stretch that holds a
+      // non-zero fall in no regular order.
       for (std::int32_t i = first; i < end; ++i)
-        if (col[i] != 0) mutable_row_bits(i)[word] |= bit;
+        mutable_row_bits(i)[word] |= col[i] != 0 ? bit : std::uint64_t{0};
     }
   }
 }
@@ -392,12 +407,22 @@ bool SparseExchange<Real>::scaled_column_is_finite(const Real* pcol, Real piv, s
 template <typename Real>
 void SparseExchange<Real>::merge_patterns(std::int32_t ip) {
   const std::uint64_t* pivot_bits = row_bits(ip);
+  if (pivot_words_.empty()) return;
+  // Most often the pivot row's non-zero words are one stretch, which is
+  // merged by a plain loop over it (zero words change nothing).
+  const std::int32_t lo = pivot_words_.front();
+  const std::int32_t hi = pivot_words_.back();
+  const bool one_stretch = hi - lo + 1 == static_cast<std::int32_t>(pivot_words_.size());
   for (const std::int32_t r : nonzero_rows_) {
     // The objective row and the work row have no pattern; the pivot row
     // keeps its own.
     if (r < 1 || r > tracked_rows_ || r == ip) continue;
     std::uint64_t* bits = mutable_row_bits(r);
-    for (const std::int32_t w : pivot_words_) bits[w] |= pivot_bits[w];
+    if (one_stretch) {
+      for (std::int32_t w = lo; w <= hi; ++w) bits[w] |= pivot_bits[w];
+    } else {
+      for (const std::int32_t w : pivot_words_) bits[w] |= pivot_bits[w];
+    }
   }
 }
 
