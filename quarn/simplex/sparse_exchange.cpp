@@ -9,7 +9,9 @@
 // a zero), which keeps the runs few and long.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "quarn/simplex/exchange.hpp"
 #include "quarn/simplex/tableau_ref.hpp"
@@ -37,6 +39,51 @@ template <typename Real>
 inline __attribute__((always_inline)) void subtract_multiple(Real* __restrict x, const Real* __restrict p, Real a,
                                                              std::int32_t count) {
   for (std::int32_t i = 0; i < count; ++i) x[i] = x[i] - a * p[i];
+}
+
+// 32-byte blocks of entries, element by element the same IEEE operations as
+// on single entries (without AVX the compiler does them as two halves).
+typedef float FloatBlock __attribute__((vector_size(32)));
+typedef double DoubleBlock __attribute__((vector_size(32)));
+template <typename Real>
+using Block = std::conditional_t<sizeof(Real) == 4, FloatBlock, DoubleBlock>;
+
+// result = x - a * p over one block from x and p (factor holds a in every
+// place). Blocks are passed by reference only: passing them by value would
+// depend on the instruction set.
+template <typename Real>
+inline __attribute__((always_inline)) void block_step(const Real* x, const Real* p, const Block<Real>& factor,
+                                                      Block<Real>& result) {
+  Block<Real> xs;
+  Block<Real> ps;
+  std::memcpy(&xs, x, sizeof xs);
+  std::memcpy(&ps, p, sizeof ps);
+  result = xs - factor * ps;
+}
+
+// subtract_multiple in whole blocks. A count that is not a multiple of the
+// block takes one more block that ends at the last entry and overlaps the
+// block before it: it is computed from the entries as they are on entry and
+// stored last, so that the entries it shares with that block get the same
+// value twice, and no entry is done one by one.
+template <typename Real>
+inline __attribute__((always_inline)) void subtract_multiple_in_blocks(Real* __restrict x, const Real* __restrict p,
+                                                                       Real a, std::int32_t count) {
+  constexpr std::int32_t width = sizeof(Block<Real>) / sizeof(Real);
+  if (count < width) {
+    subtract_multiple(x, p, a, count);
+    return;
+  }
+  const Block<Real> factor = Block<Real>{} + a;
+  const std::int32_t last = count - width;
+  Block<Real> last_block;
+  block_step(x + last, p + last, factor, last_block);
+  for (std::int32_t i = 0; i < last; i += width) {
+    Block<Real> block;
+    block_step(x + i, p + i, factor, block);
+    std::memcpy(x + i, &block, sizeof block);
+  }
+  std::memcpy(x + last, &last_block, sizeof last_block);
 }
 
 // The rectangle: for every listed column, its updated rows. Compiled for
@@ -150,7 +197,7 @@ template <typename Real, bool single_run>
 inline __attribute__((always_inline)) void update_runs(const ColumnPass<Real>& pass, Real* col, Real a,
                                                        std::int32_t begin, std::int32_t count) {
   if (single_run) {
-    subtract_multiple(col + begin, pass.pcol + begin, a, count);
+    subtract_multiple_in_blocks(col + begin, pass.pcol + begin, a, count);
     return;
   }
   for (std::size_t k = 0; k < pass.run_bounds; k += 2) {
