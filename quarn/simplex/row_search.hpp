@@ -108,7 +108,10 @@ class RowSearch {
   // Column index k (1..n) has changed: its block is searched again.
   void mark(std::int32_t k) {
     const auto b = static_cast<std::uint32_t>(k - 1) / kBlock;
-    dirty_[b / 64] |= std::uint64_t{1} << (b % 64);
+    const std::uint64_t bit = std::uint64_t{1} << (b % 64);
+    // Columns come in increasing order, many to a block: testing first
+    // keeps the marks of one block from waiting on each other's stores.
+    if ((dirty_[b / 64] & bit) == 0) dirty_[b / 64] |= bit;
   }
 
   // The winner of block b among its candidates that are not NaN (0: none).
