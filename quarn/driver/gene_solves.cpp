@@ -35,6 +35,18 @@ struct GeneWorkspace {
 template <typename Real>
 constexpr std::int32_t kBlockEntries = static_cast<std::int32_t>(32 / sizeof(Real));
 
+// Every gene's program has the same M and N, so after the first gene the
+// assembled tableau is only cleared. Creating it asks the system how much
+// memory is left, which reads several system files and costs about as much
+// as a gene's solve; clearing takes no new memory.
+template <typename Real>
+bool clear_or_create(std::int32_t m, std::int32_t n, Tableau<Real>& tableau) {
+  const auto entries = static_cast<std::size_t>(m + 2) * static_cast<std::size_t>(n + 1);
+  if (tableau.row_capacity == m + 2 && tableau.col_capacity == n + 1 && tableau.entries.size() == entries)
+    return tableau.entries.reset(entries);
+  return create_tableau(m, n, tableau);
+}
+
 // The solve of the study's program with simplx, reported as solve_study
 // reports it; false when the storage cannot be had.
 template <typename Real>
@@ -42,7 +54,7 @@ bool solve_gene_program(const Study& gene, const SimplexOptions<Real>& options, 
                         SolveResult& result) {
   const std::int32_t m = gene.constraint_count;
   const std::int32_t n = gene.variable_count;
-  if (!create_tableau(m, n, space.assembled)) return false;
+  if (!clear_or_create(m, n, space.assembled)) return false;
   assemble_tableau(gene, space.assembled);
 
   constexpr std::int32_t block = kBlockEntries<Real>;
