@@ -11,7 +11,8 @@
 // later part's winner takes over when its value is greater than the earlier
 // winner's. The copy therefore keeps the winner of every block of 64
 // columns, recomputes only the blocks whose entries changed since the last
-// search, and then walks the block winners. A NaN never wins; a NaN in the
+// search (every block, for a row of a few blocks), and then walks the block
+// winners. A NaN never wins; a NaN in the
 // first candidate column, which is taken without a test, stays whatever comes
 // after it, as in the plain walk.
 //
@@ -49,6 +50,7 @@ class RowSearch {
     block_winner_.assign(static_cast<std::size_t>(blocks), 0);
     dirty_.assign(static_cast<std::size_t>((blocks + 63) / 64), 0);
     for (std::int32_t b = 0; b < blocks; ++b) dirty_[static_cast<std::size_t>(b / 64)] |= std::uint64_t{1} << (b % 64);
+    search_all_ = blocks <= kBlocksSearchedWhole;
   }
 
   Real value(std::int32_t c) const { return values_[c]; }
@@ -57,7 +59,7 @@ class RowSearch {
   // updates it in place and then calls changed(c) for every entry it wrote.
   Real* values() { return values_.data(); }
   void changed(std::int32_t c) {
-    if (c >= 2) mark(c - 1);
+    if (!search_all_ && c >= 2) mark(c - 1);
   }
 
   // The row's entry in tableau column c is now `value`.
@@ -71,7 +73,7 @@ class RowSearch {
     if (k < 1 || k > n_ || !candidate_[k]) return;
     candidate_[k] = 0;
     --candidate_count_;
-    mark(k);
+    if (!search_all_) mark(k);
   }
 
   // The search: the earliest candidate with the largest entry, its entry in
@@ -83,7 +85,11 @@ class RowSearch {
       v = 0;
       return;
     }
-    for (std::size_t w = 0; w < dirty_.size(); ++w) {
+    if (search_all_) {
+      for (std::size_t b = 0; b < block_winner_.size(); ++b)
+        block_winner_[b] = block_search(static_cast<std::int32_t>(b));
+    }
+    for (std::size_t w = 0; w < dirty_.size() && !search_all_; ++w) {
       for (std::uint64_t word = dirty_[w]; word != 0; word &= word - 1) {
         const auto b = static_cast<std::int32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
         block_winner_[static_cast<std::size_t>(b)] = block_search(b);
@@ -104,6 +110,10 @@ class RowSearch {
 
  private:
   static constexpr std::int32_t kBlock = 64;
+  // A row of at most this many blocks is searched whole every time: an
+  // exchange on a small, dense tableau changes most of its entries, and
+  // searching every block costs less than marking each change.
+  static constexpr std::int32_t kBlocksSearchedWhole = 16;
 
   // Column index k (1..n) has changed: its block is searched again.
   void mark(std::int32_t k) {
@@ -127,6 +137,7 @@ class RowSearch {
   std::int32_t candidate_count_ = 0;
   std::vector<std::int32_t> block_winner_; // per block of column indices
   std::vector<std::uint64_t> dirty_;       // bit b % 64 of word b / 64: block b is to be searched again
+  bool search_all_ = false;                 // no marks are kept: every block is searched
 };
 
 }  // namespace quarn::detail

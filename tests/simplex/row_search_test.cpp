@@ -54,7 +54,9 @@ void compare_with_plain_search() {
   for (std::uint32_t seed = 1; seed <= 300; ++seed) {
     std::mt19937 gen(seed);
     const auto entry = seed > 200 ? non_positive_entry<Real> : special_entry<Real>;
-    const auto n = static_cast<std::int32_t>(1 + gen() % 300);
+    // Mostly rows of a few blocks, which are searched whole; every tenth row
+    // is long enough for the search to keep marks of the changed blocks.
+    const auto n = static_cast<std::int32_t>(seed % 10 == 0 ? 1100 + gen() % 2000 : 1 + gen() % 300);
     std::vector<Real> row(static_cast<std::size_t>(n) + 2);  // entry c: tableau column c
     for (Real& x : row) x = entry(gen);
     std::vector<std::int32_t> candidates;
@@ -74,10 +76,10 @@ void compare_with_plain_search() {
       ASSERT_EQ(kp, plain_kp) << "seed " << seed << ", step " << step;
       ASSERT_EQ(std::memcmp(&v, &plain_v, sizeof v), 0) << "seed " << seed << ", step " << step;
 
-      // Some entries change (the constant column too), and now and then a
-      // candidate goes, the first one included.
+      // Some entries change (the constant column too), the winner's often,
+      // and now and then a candidate goes, the first one included.
       for (int changes = static_cast<int>(gen() % 6); changes > 0; --changes) {
-        const auto c = static_cast<std::int32_t>(1 + gen() % (n + 1));
+        const auto c = kp != 0 && gen() % 2 == 0 ? kp + 1 : static_cast<std::int32_t>(1 + gen() % (n + 1));
         row[c] = entry(gen);
         search.set(c, row[c]);
       }
