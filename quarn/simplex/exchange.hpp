@@ -131,6 +131,15 @@ class SparseExchange {
   // finite.
   bool scaled_column_is_finite(const Real* pcol, Real piv, std::int32_t ip) const;
   void merge_patterns(std::int32_t ip);
+  // The words of the pivot row's pattern that are not zero, up to column col_end.
+  void collect_pivot_words(std::int32_t ip, std::int32_t col_end);
+  // Puts every pivot-row column whose old entry is not finite into every
+  // tracked row's pattern.
+  void mark_columns_not_finite();
+  // The dense exchange with the copied rows written into the tableau before
+  // and read back after, and the patterns rebuilt.
+  void exchange_densely(Real* tableau, std::int32_t row_capacity, std::int32_t last_row, std::int32_t last_col,
+                        std::int32_t pivot_row, std::int32_t pivot_col, Real* first_row_copy, Real* last_row_copy);
 
   std::int32_t tracked_rows_ = 0;
   std::int32_t tracked_cols_ = 0;

@@ -11,7 +11,8 @@
 // later part's winner takes over when its value is greater than the earlier
 // winner's. The copy therefore keeps the winner of every block of 64
 // columns, recomputes only the blocks whose entries changed since the last
-// search, and then walks the block winners. A NaN never wins; a NaN in the
+// search (every block, for a row of a few blocks), and then walks the block
+// winners. A NaN never wins; a NaN in the
 // first candidate column, which is taken without a test, stays whatever comes
 // after it, as in the plain walk.
 //
@@ -21,11 +22,17 @@
 // whose entry changes.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace quarn::detail {
+
+// The earliest k in first..last with candidate[k] set whose entry
+// entries[k] is not NaN and is the largest of those; 0 when there is none.
+std::int32_t earliest_largest(const float* entries, const std::uint8_t* candidate, std::int32_t first,
+                              std::int32_t last);
+std::int32_t earliest_largest(const double* entries, const std::uint8_t* candidate, std::int32_t first,
+                              std::int32_t last);
 
 template <typename Real>
 class RowSearch {
@@ -41,10 +48,9 @@ class RowSearch {
     candidate_count_ = n;
     const std::int32_t blocks = (n + kBlock - 1) / kBlock;
     block_winner_.assign(static_cast<std::size_t>(blocks), 0);
-    dirty_.assign(static_cast<std::size_t>(blocks), 1);
-    dirty_blocks_.clear();
-    dirty_blocks_.reserve(static_cast<std::size_t>(blocks));
-    for (std::int32_t b = 0; b < blocks; ++b) dirty_blocks_.push_back(b);
+    dirty_.assign(static_cast<std::size_t>((blocks + 63) / 64), 0);
+    for (std::int32_t b = 0; b < blocks; ++b) dirty_[static_cast<std::size_t>(b / 64)] |= std::uint64_t{1} << (b % 64);
+    search_all_ = blocks <= kBlocksSearchedWhole;
   }
 
   Real value(std::int32_t c) const { return values_[c]; }
@@ -53,7 +59,7 @@ class RowSearch {
   // updates it in place and then calls changed(c) for every entry it wrote.
   Real* values() { return values_.data(); }
   void changed(std::int32_t c) {
-    if (c >= 2) mark(c - 1);
+    if (!search_all_ && c >= 2) mark(c - 1);
   }
 
   // The row's entry in tableau column c is now `value`.
@@ -67,7 +73,7 @@ class RowSearch {
     if (k < 1 || k > n_ || !candidate_[k]) return;
     candidate_[k] = 0;
     --candidate_count_;
-    mark(k);
+    if (!search_all_) mark(k);
   }
 
   // The search: the earliest candidate with the largest entry, its entry in
@@ -79,11 +85,17 @@ class RowSearch {
       v = 0;
       return;
     }
-    for (const std::int32_t b : dirty_blocks_) {
-      block_winner_[b] = block_search(b);
-      dirty_[b] = 0;
+    if (search_all_) {
+      for (std::size_t b = 0; b < block_winner_.size(); ++b)
+        block_winner_[b] = block_search(static_cast<std::int32_t>(b));
     }
-    dirty_blocks_.clear();
+    for (std::size_t w = 0; w < dirty_.size() && !search_all_; ++w) {
+      for (std::uint64_t word = dirty_[w]; word != 0; word &= word - 1) {
+        const auto b = static_cast<std::int32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
+        block_winner_[static_cast<std::size_t>(b)] = block_search(b);
+      }
+      dirty_[w] = 0;
+    }
     // The first candidate is taken without a test; a NaN there stays, since
     // nothing compares greater than NaN.
     kp = first_candidate;
@@ -98,31 +110,25 @@ class RowSearch {
 
  private:
   static constexpr std::int32_t kBlock = 64;
+  // A row of at most this many blocks is searched whole every time: an
+  // exchange on a small, dense tableau changes most of its entries, and
+  // searching every block costs less than marking each change.
+  static constexpr std::int32_t kBlocksSearchedWhole = 16;
 
+  // Column index k (1..n) has changed: its block is searched again.
   void mark(std::int32_t k) {
-    const std::int32_t b = (k - 1) / kBlock;
-    if (!dirty_[b]) {
-      dirty_[b] = 1;
-      dirty_blocks_.push_back(b);
-    }
+    const auto b = static_cast<std::uint32_t>(k - 1) / kBlock;
+    const std::uint64_t bit = std::uint64_t{1} << (b % 64);
+    // Columns come in increasing order, many to a block: testing first
+    // keeps the marks of one block from waiting on each other's stores.
+    if ((dirty_[b / 64] & bit) == 0) dirty_[b / 64] |= bit;
   }
 
   // The winner of block b among its candidates that are not NaN (0: none).
   std::int32_t block_search(std::int32_t b) const {
     const std::int32_t first = b * kBlock + 1;
     const std::int32_t last = first + kBlock - 1 < n_ ? first + kBlock - 1 : n_;
-    std::int32_t winner = 0;
-    Real top = 0;
-    for (std::int32_t k = first; k <= last; ++k) {
-      if (!candidate_[k]) continue;
-      const Real x = values_[k + 1];
-      if (std::isnan(x)) continue;
-      if (winner == 0 || x > top) {
-        winner = k;
-        top = x;
-      }
-    }
-    return winner;
+    return earliest_largest(values_.data() + 1, candidate_.data(), first, last);
   }
 
   std::int32_t n_ = 0;
@@ -130,8 +136,8 @@ class RowSearch {
   std::vector<std::uint8_t> candidate_;    // entry k: column index k is a candidate
   std::int32_t candidate_count_ = 0;
   std::vector<std::int32_t> block_winner_; // per block of column indices
-  std::vector<std::uint8_t> dirty_;
-  std::vector<std::int32_t> dirty_blocks_;
+  std::vector<std::uint64_t> dirty_;       // bit b % 64 of word b / 64: block b is to be searched again
+  bool search_all_ = false;                 // no marks are kept: every block is searched
 };
 
 }  // namespace quarn::detail

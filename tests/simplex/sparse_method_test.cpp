@@ -257,4 +257,97 @@ TEST(SparseMethod, TrackedExchangesStayEqualToPlainExchanges) {
   run_tracked_exchanges(true);
 }
 
+
+// ------------------------------------------------- shapes of tableau
+
+// The exchange takes one pass over the columns when they lie close together
+// and reads the pivot row first when they lie far apart (tall tableaus); a
+// dense pivot column gives one run of rows, a sparse one many. Each shape
+// runs a sequence of tracked exchanges at random pivots against plain ones,
+// with the objective and work rows in copies as simplx holds them, and with
+// an infinity and a NaN put into the pivot row on two of the steps. Rows
+// past row m + 2 (padding, as the per-gene solves lay their tableaus out)
+// hold a marker that no exchange may touch.
+struct ExchangeShape {
+  const char* name;
+  std::int32_t m;
+  std::int32_t n;
+  std::int32_t padding;     // rows of storage past row m + 2
+  std::uint32_t zero_share;  // out of 16, the share of zero entries
+};
+
+template <typename Real>
+void run_exchanges_on(const ExchangeShape& shape, std::uint32_t seed) {
+  std::mt19937 gen(seed);
+  const std::int32_t m = shape.m;
+  const std::int32_t n = shape.n;
+  Tableau<Real> plain(m + 2 + shape.padding, n + 1, Real(12345));
+  for (std::int32_t c = 1; c <= n + 1; ++c) {
+    for (std::int32_t r = 1; r <= m + 2; ++r) {
+      const Real x = static_cast<Real>(static_cast<std::int32_t>(gen() % 2001) - 1000) / Real(250);
+      plain(r, c) = gen() % 16 < shape.zero_share ? Real(0) : x;
+    }
+  }
+  Tableau<Real> sparse = plain;
+  std::vector<Real> first_row(static_cast<std::size_t>(n) + 2);
+  std::vector<Real> work_row(static_cast<std::size_t>(n) + 2);
+  for (std::int32_t c = 1; c <= n + 1; ++c) {
+    first_row[c] = sparse(1, c);
+    work_row[c] = sparse(m + 2, c);
+  }
+  quarn::detail::SparseExchange<Real> exchange;
+  exchange.track_rows(sparse.data.data(), sparse.row_capacity, m, n);
+  for (int step = 0; step < 24; ++step) {
+    std::int32_t ip = 0;
+    std::int32_t kp = 0;
+    for (int tries = 0; tries < 200 && kp == 0; ++tries) {
+      ip = static_cast<std::int32_t>(1 + gen() % m);
+      const auto k = static_cast<std::int32_t>(1 + gen() % n);
+      if (std::fabs(plain(ip + 1, k + 1)) >= Real(0.5)) kp = k;
+    }
+    if (kp == 0) continue;
+    if (step == 10 || step == 17) {
+      const Real odd = step == 10 ? std::numeric_limits<Real>::infinity() : std::numeric_limits<Real>::quiet_NaN();
+      for (std::int32_t c = n + 1; c >= 1; --c) {
+        if (c != kp + 1 && plain(ip + 1, c) != 0) {
+          sparse(ip + 1, c) = plain(ip + 1, c) = odd;
+          break;
+        }
+      }
+    }
+    const bool work_takes_part = step % 3 != 2;
+    const std::int32_t last_row = work_takes_part ? m + 1 : m;
+    sparse(1, kp + 1) = first_row[kp + 1];
+    if (work_takes_part) sparse(m + 2, kp + 1) = work_row[kp + 1];
+    exchange.exchange(sparse.data.data(), sparse.row_capacity, last_row, n, ip, kp, first_row.data(),
+                      work_takes_part ? work_row.data() : nullptr);
+    quarn::detail::dense_exchange(plain.data.data(), plain.row_capacity, last_row, n, ip, kp);
+    Tableau<Real> seen = sparse;
+    for (std::int32_t c = 1; c <= n + 1; ++c) {
+      seen(1, c) = first_row[c];
+      seen(m + 2, c) = work_row[c];
+    }
+    const std::string where = std::string(shape.name) + ", seed " + std::to_string(seed) + ", step " +
+                              std::to_string(step) + (sizeof(Real) == 4 ? ", float" : ", double");
+    ASSERT_TRUE(same_up_to_zero_sign(seen.data, plain.data)) << where;
+    ASSERT_TRUE(patterns_cover(exchange, sparse, m, n)) << where;
+  }
+}
+
+TEST(SparseMethod, ExchangesOfEveryShapeMatchPlainExchanges) {
+  const ExchangeShape shapes[] = {
+      {"a gene's tableau, dense", 49, 298, 0, 1},
+      {"a gene's tableau, padded columns", 49, 298, 5, 2},
+      {"sparse columns, many runs", 60, 40, 3, 12},
+      {"tall: columns far apart", 1100, 20, 0, 3},
+      {"tall and sparse", 1100, 20, 2, 13},
+  };
+  for (const ExchangeShape& shape : shapes) {
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+      run_exchanges_on<float>(shape, seed);
+      run_exchanges_on<double>(shape, seed);
+    }
+  }
+}
+
 }  // namespace
