@@ -230,7 +230,10 @@ class BlockTableau {
 
   bool local_exchange(std::size_t b, std::int32_t local_last, std::int32_t ip, std::int32_t kp) {
     const TableauBlock<Real>& block = blocks_[b];
-    return exchangers_[b].exchange(block.tableau, block.row_capacity, local_last, block.vars, ip, kp);
+    // A factor that is not finite writes NaN into other blocks' entries in
+    // the whole tableau, which the blocks do not hold: the caller gives up.
+    return exchangers_[b].exchange(block.tableau, block.row_capacity, local_last, block.vars, ip, kp) &&
+           exchangers_[b].factors_were_finite();
   }
 
   // The artificial that left now stands in local column c: the work row

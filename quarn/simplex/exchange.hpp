@@ -105,6 +105,14 @@ class SparseExchange {
   // order, with their old pivot-row entries.
   const std::vector<PivotRowEntry<Real>>& changed_columns() const { return pivot_row_entries_; }
 
+  // Whether every factor of the last exchange was finite. Only then did it
+  // leave every entry outside the rows with a non-zero pivot-column entry and
+  // the columns with a non-zero pivot-row entry as it was; a factor that is
+  // not finite gives the entries it meets in other rows or columns 0 x inf,
+  // which is NaN, as the dense exchange does (also where exchange() returns
+  // true).
+  bool factors_were_finite() const { return factors_finite_; }
+
   // Whether tableau column c may be non-zero in constraint row i (tracked
   // rows only).
   bool may_be_nonzero(std::int32_t i, std::int32_t c) const {
@@ -152,6 +160,7 @@ class SparseExchange {
   // Row offsets with a non-zero entry in column index found_col_ among the
   // first found_rows_end_ rows, increasing (found_col_ 0: none found).
   std::vector<std::int32_t> nonzero_rows_;
+  bool factors_finite_ = true;  // of the last exchange
   std::int32_t found_col_ = 0;
   std::int32_t found_rows_end_ = 0;
   std::vector<std::int32_t> runs_;          // [begin, end) pairs of row offsets that are updated

@@ -14,21 +14,32 @@ namespace quarn::detail {
 // above its best value. A degenerate program, or rounding that undoes what an
 // exchange gained, can make the pivot rules visit the same bases for ever;
 // the call gives up once the count passes a bound that is far above the
-// stretches of degenerate exchanges of a solve that makes progress.
+// stretches of degenerate exchanges of a solve that makes progress. Rounding
+// can also make a cycle of bases raise the objective by an ulp or two on
+// every round, which resets that count for ever; so a phase also gives up
+// after kPhaseLimitFactor times that bound of exchanges in all, far more than
+// any solve that makes real progress takes.
 template <typename Real>
 class StallGuard {
  public:
+  static constexpr std::int64_t kPhaseLimitFactor = 50;
+
   StallGuard(std::int32_t m, std::int32_t n) : limit_(10 * (static_cast<std::int64_t>(m) + n) + 1000) {}
+  // The start of a phase, whose objective is now `objective`.
   void start(Real objective) {
     best_ = objective;
     stalled_ = 0;
+    exchanges_ = 0;
   }
   // The most exchanges in a row without progress that a phase may take.
   std::int64_t limit() const { return limit_; }
-  // True when the phase has made no progress for too long.
+  // True when the phase has made no progress for too long, or has taken too
+  // many exchanges in all.
   bool stalled_after(Real objective) {
+    if (++exchanges_ > kPhaseLimitFactor * limit_) return true;
     if (objective > best_) {
-      start(objective);
+      best_ = objective;
+      stalled_ = 0;
       return false;
     }
     return ++stalled_ > limit_;
@@ -37,6 +48,7 @@ class StallGuard {
  private:
   std::int64_t limit_;
   std::int64_t stalled_ = 0;
+  std::int64_t exchanges_ = 0;
   Real best_ = 0;
 };
 

@@ -104,8 +104,10 @@ void simp3(Real* tableau, std::int32_t row_capacity, std::int32_t col_capacity, 
 // greater-or-equal and eq_count equality rows (in that order). outcome: 0
 // optimum (T(1, 1) is the maximum), 1 unbounded, -1 infeasible, 2 given up:
 // the running phase's objective did not rise for 10 (m + n) + 1000
-// exchanges in a row, so the pivot rules were going round in circles; the
-// tableau and lists then hold the state reached.
+// exchanges in a row, or the phase took 50 times that many exchanges in all
+// (a cycle whose rounding raises the objective by an ulp a round), so the
+// pivot rules were going round in circles; the tableau and lists then hold
+// the state reached.
 template <typename Real>
 void simplx(Real* tableau, std::int32_t row_count, std::int32_t var_count, std::int32_t row_capacity,
             std::int32_t col_capacity, std::int32_t le_count, std::int32_t ge_count, std::int32_t eq_count,

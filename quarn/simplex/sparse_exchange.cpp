@@ -493,6 +493,7 @@ bool SparseExchange<Real>::exchange(Real* tableau, std::int32_t row_capacity, st
   if (found_col_ != pivot_col || found_rows_end_ != rows_end)
     find_column_nonzeros(tableau, row_capacity, last_row, pivot_col);
   found_col_ = 0;  // the column changes below
+  factors_finite_ = false;  // until the exchange has seen every factor
 
   // Nothing is written before every factor of the pivot column is known to
   // be finite. A found row whose scaled entry underflows to zero is updated
@@ -529,6 +530,7 @@ bool SparseExchange<Real>::exchange(Real* tableau, std::int32_t row_capacity, st
     }
     update_rectangle(tableau, static_cast<std::size_t>(row_capacity), pcol, pivot_row_entries_.data(),
                      pivot_row_entries_.size(), runs_.data(), runs_.size(), extras);
+    factors_finite_ = true;  // gather_pivot_row found every pivot-row entry finite
   } else {
     const ColumnPass<Real> pass{tableau,      static_cast<std::size_t>(row_capacity),
                                 pcol,         runs_.data(),
@@ -545,6 +547,7 @@ bool SparseExchange<Real>::exchange(Real* tableau, std::int32_t row_capacity, st
     const std::int32_t col_end = tracking() ? std::min(last_col + 1, tracked_cols_) : last_col + 1;
     list.resize(pass_columns(pass, tracking() ? row_bits(ip) : nullptr, col_end, kc, list.data(), all_finite));
     if (!all_finite && tracking()) mark_columns_not_finite();
+    factors_finite_ = all_finite;
   }
   if (first_row_copy != nullptr) first_row_copy[kc] = pcol[0];
   if (last_row_copy != nullptr) last_row_copy[kc] = pcol[last_row];
