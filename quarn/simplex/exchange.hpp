@@ -11,8 +11,13 @@
 // exchange leaves every value as the dense one makes it, up to the sign of
 // zeros. Should a factor not be finite (an infinity or NaN in the pivot row,
 // or a scaled pivot-column entry that overflows), the product of a zero and
-// that factor is NaN; the sparse exchange checks all factors before it writes
-// anything and hands such an exchange to the dense one.
+// that factor is NaN. A pivot-column factor reaches every column, so the
+// sparse exchange checks them all before it writes anything and hands such
+// an exchange to the dense one. A pivot-row factor reaches only its own
+// column: on a tableau whose columns lie close together, that column alone
+// is updated over every row as the dense exchange updates it; on one whose
+// columns lie far apart (see sparse_exchange.cpp) the pivot row is read
+// first and such an exchange goes to the dense one as well.
 //
 // Why the sign of a zero is never seen. Every routine of the solver uses
 // tableau values only in additions, subtractions, multiplications, negation,
@@ -74,8 +79,8 @@ class SparseExchange {
   // The exchange at constraint row pivot_row and column index pivot_col over
   // rows 1..last_row + 1 and columns 1..last_col + 1, equal to dense_exchange
   // up to the sign of zeros. Returns false when it had to run the dense
-  // exchange (a factor that is not finite); changed_columns() is then not
-  // meaningful and every column may have changed.
+  // exchange (a factor that is not finite, see above); changed_columns() is
+  // then not meaningful and every column may have changed.
   bool exchange(Real* tableau, std::int32_t row_capacity, std::int32_t last_row, std::int32_t last_col,
                 std::int32_t pivot_row, std::int32_t pivot_col);
 

@@ -12,9 +12,8 @@
 // winner's. The copy therefore keeps the winner of every block of 64
 // columns, recomputes only the blocks whose entries changed since the last
 // search (every block, for a row of a few blocks), and then walks the block
-// winners. A NaN never wins; a NaN in the
-// first candidate column, which is taken without a test, stays whatever comes
-// after it, as in the plain walk.
+// winners. A NaN never wins; a NaN in the first candidate column, which is
+// taken without a test, stays whatever comes after it, as in the plain walk.
 //
 // Terms: tableau column c holds column index k = c - 1; the candidates are
 // column indices 1..n, removed one by one, never added back. The caller
@@ -88,13 +87,14 @@ class RowSearch {
     if (search_all_) {
       for (std::size_t b = 0; b < block_winner_.size(); ++b)
         block_winner_[b] = block_search(static_cast<std::int32_t>(b));
-    }
-    for (std::size_t w = 0; w < dirty_.size() && !search_all_; ++w) {
-      for (std::uint64_t word = dirty_[w]; word != 0; word &= word - 1) {
-        const auto b = static_cast<std::int32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
-        block_winner_[static_cast<std::size_t>(b)] = block_search(b);
+    } else {
+      for (std::size_t w = 0; w < dirty_.size(); ++w) {
+        for (std::uint64_t word = dirty_[w]; word != 0; word &= word - 1) {
+          const auto b = static_cast<std::int32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
+          block_winner_[static_cast<std::size_t>(b)] = block_search(b);
+        }
+        dirty_[w] = 0;
       }
-      dirty_[w] = 0;
     }
     // The first candidate is taken without a test; a NaN there stays, since
     // nothing compares greater than NaN.

@@ -6,7 +6,15 @@
 // inner loop runs down a contiguous piece of a column and vectorises; rows
 // with a zero pivot-column entry that fall in a short gap between two
 // non-zero rows join the run (x - a * 0 is x for finite a, up to the sign of
-// a zero), which keeps the runs few and long.
+// a zero), which keeps the runs few and long. The pivot row stays inside a
+// run; its entry is set after the run's update.
+//
+// Two forms of the column work. On a tableau whose columns lie close
+// together (a gene's small tableau) one pass reads each candidate column's
+// pivot-row entry and updates the column at once, its pivot-row entry and
+// its entries of the copied rows included. On a tableau whose columns lie
+// far apart (the whole study's) the pivot row is gathered first, so that
+// the update can give the hardware fetch hints for the columns ahead.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -86,20 +94,21 @@ inline __attribute__((always_inline)) void subtract_multiple_in_blocks(Real* __r
   std::memcpy(x + last, &last_block, sizeof last_block);
 }
 
-// The rectangle: for every listed column, its updated rows. Compiled for
-// AVX2 and for the baseline, chosen at load time; every lane does the same
-// IEEE operations as scalar code (the build contracts nothing into fused
-// multiply-adds), so the choice never changes a bit. The sanitizer build
-// keeps one version, since its run-time checks start after the choice is made.
+// The column work of both forms below, compiled for AVX2 and for the
+// baseline, chosen at load time; every lane does the same IEEE operations as
+// scalar code (the build contracts nothing into fused multiply-adds), so the
+// choice never changes a bit. The sanitizer build keeps one version, since
+// its run-time checks start after the choice is made.
 #if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
 #define QUARN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define QUARN_VECTOR_CLONES
 #endif
 
-// What one exchange writes besides the rectangle, done column by column in
-// the same pass while the column is at hand: the pivot row's new entry and
-// the entries of the rows held in copies.
+// The two-pass form, for columns far apart: the rectangle, for every
+// gathered pivot-row entry its column's updated rows, and with it, while the
+// column is at hand, the pivot row's new entry and the entries of the rows
+// held in copies.
 template <typename Real>
 struct ColumnExtras {
   std::int32_t pivot_offset;  // the pivot row's offset; its entry becomes -a * pivot_reciprocal
@@ -117,18 +126,16 @@ inline __attribute__((always_inline)) void update_rectangle_body(Real* tableau, 
                                                                  std::size_t entry_count, const std::int32_t* runs,
                                                                  std::size_t run_bounds,
                                                                  const ColumnExtras<Real>& extras) {
-  // Columns far apart are not fetched ahead by the hardware; a hint a few
-  // columns ahead hides part of the wait. Columns close together (a small
-  // tableau) come in order anyway and need none.
+  // The columns lie far apart, so the hardware does not fetch the next one
+  // ahead; a hint a few columns ahead hides part of the wait.
   constexpr std::size_t kAhead = 4;
   constexpr std::size_t kLine = 64 / sizeof(Real);
-  const bool hint = row_capacity * sizeof(Real) >= kFarApartBytes;
   const std::int32_t ip = extras.pivot_offset;
   const Real piv = extras.pivot_reciprocal;
   Real* const first_copy = extras.first_copy;
   Real* const last_copy = extras.last_copy;
   for (std::size_t e = 0; e < entry_count; ++e) {
-    if (hint && e + kAhead < entry_count) {
+    if (e + kAhead < entry_count) {
       const Real* next = tableau + static_cast<std::size_t>(entries[e + kAhead].column - 1) * row_capacity;
       for (std::size_t k = 0; k < run_bounds; k += 2)
         for (std::int32_t i = runs[k]; i < runs[k + 1]; i += static_cast<std::int32_t>(kLine))
