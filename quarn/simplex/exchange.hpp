@@ -144,6 +144,9 @@ class SparseExchange {
   // finite.
   bool scaled_column_is_finite(const Real* pcol, Real piv, std::int32_t ip) const;
   void merge_patterns(std::int32_t ip);
+  // Room for the pivot-row entries of `columns` columns, kept from exchange
+  // to exchange.
+  PivotRowEntry<Real>* gather_space(std::int32_t columns);
   // The words of the pivot row's pattern that are not zero, up to column col_end.
   void collect_pivot_words(std::int32_t ip, std::int32_t col_end);
   // Puts every pivot-row column whose old entry is not finite into every
@@ -162,6 +165,7 @@ class SparseExchange {
   // Work storage, kept for the next exchanges (sized by track_rows, else on
   // first use).
   std::vector<PivotRowEntry<Real>> pivot_row_entries_;
+  std::vector<PivotRowEntry<Real>> gathered_;  // where the gathers write, before the kept entries are copied
   // Row offsets with a non-zero entry in column index found_col_ among the
   // first found_rows_end_ rows, increasing (found_col_ 0: none found).
   std::vector<std::int32_t> nonzero_rows_;

@@ -353,6 +353,7 @@ void SparseExchange<Real>::track_rows(const Real* tableau, std::int32_t row_capa
   nonzero_rows_.reserve(rows);
   runs_.reserve(2 * rows);
   pivot_row_entries_.reserve(static_cast<std::size_t>(tracked_cols_));
+  gathered_.resize(static_cast<std::size_t>(tracked_cols_));
   pivot_words_.reserve(static_cast<std::size_t>(words_per_row_));
 }
 
@@ -388,13 +389,8 @@ bool SparseExchange<Real>::gather_pivot_row(const Real* tableau, std::int32_t ro
   const std::int32_t col_end = last_col + 1;  // the last tableau column of the range
   // Every candidate column is written at the next free place and kept only
   // when its entry is not zero (NaN counts as non-zero), without a branch
-  // on the entry: the zeros of a pivot row fall in no regular order. The
-  // list grows back only by the entries it lost last time, so that the
-  // resizing costs little.
-  std::vector<PivotRowEntry<Real>>& list = pivot_row_entries_;
-  std::size_t most = static_cast<std::size_t>(col_end);
-  if (list.size() < most) list.resize(most);
-  PivotRowEntry<Real>* out = list.data();
+  // on the entry: the zeros of a pivot row fall in no regular order.
+  PivotRowEntry<Real>* out = gather_space(col_end);
   std::size_t kept = 0;
   bool finite = true;
   auto take = [&](std::int32_t c) {
@@ -406,7 +402,7 @@ bool SparseExchange<Real>::gather_pivot_row(const Real* tableau, std::int32_t ro
   if (!tracking()) {
     for (std::int32_t c = 1; c <= col_end; ++c)
       if (c != kc) take(c);
-    list.resize(kept);
+    pivot_row_entries_.assign(out, out + kept);
     return finite;
   }
   collect_pivot_words(ip, col_end);
@@ -418,24 +414,25 @@ bool SparseExchange<Real>::gather_pivot_row(const Real* tableau, std::int32_t ro
     if (w == word_of(kc)) word &= ~(std::uint64_t{1} << bit_of(kc));
     for (; word != 0; word &= word - 1) take(w * 64 + __builtin_ctzll(word) + 1);
   }
-  list.resize(kept);
+  pivot_row_entries_.assign(out, out + kept);
   return finite;
+}
+
+template <typename Real>
+PivotRowEntry<Real>* SparseExchange<Real>::gather_space(std::int32_t columns) {
+  // Grown once to the column range and never shrunk, so that no exchange
+  // clears it; the entries kept are then copied into pivot_row_entries_.
+  if (gathered_.size() < static_cast<std::size_t>(columns)) gathered_.resize(static_cast<std::size_t>(columns));
+  return gathered_.data();
 }
 
 template <typename Real>
 void SparseExchange<Real>::find_column_nonzeros(const Real* tableau, std::int32_t row_capacity, std::int32_t last_row,
                                                 std::int32_t pivot_col) {
   const Real* col = TableauRef<const Real>(tableau, row_capacity).column(pivot_col + 1);
-  // As in gather_pivot_row: every offset is written, the non-zero ones kept.
-  const auto rows = static_cast<std::size_t>(last_row) + 1;
-  if (nonzero_rows_.size() < rows) nonzero_rows_.resize(rows);
-  std::int32_t* out = nonzero_rows_.data();
-  std::size_t kept = 0;
-  for (std::int32_t o = 0; o <= last_row; ++o) {
-    out[kept] = o;
-    kept += col[o] != 0 ? 1 : 0;
-  }
-  nonzero_rows_.resize(kept);
+  nonzero_rows_.clear();
+  for (std::int32_t o = 0; o <= last_row; ++o)
+    if (col[o] != 0) nonzero_rows_.push_back(o);
   found_col_ = pivot_col;
   found_rows_end_ = last_row + 1;
 }
@@ -546,13 +543,13 @@ bool SparseExchange<Real>::exchange(Real* tableau, std::int32_t row_capacity, st
                                 first_copied, last_copied,
                                 first_row_copy, first_factor,
                                 last_row_copy,  last_factor};
-    std::vector<PivotRowEntry<Real>>& list = pivot_row_entries_;
-    if (list.size() < static_cast<std::size_t>(last_col) + 1) list.resize(static_cast<std::size_t>(last_col) + 1);
     if (tracking()) collect_pivot_words(ip, last_col + 1);
     bool all_finite = true;
     // A pattern holds no column past the tracked ones.
     const std::int32_t col_end = tracking() ? std::min(last_col + 1, tracked_cols_) : last_col + 1;
-    list.resize(pass_columns(pass, tracking() ? row_bits(ip) : nullptr, col_end, kc, list.data(), all_finite));
+    PivotRowEntry<Real>* out = gather_space(col_end);
+    const std::size_t kept = pass_columns(pass, tracking() ? row_bits(ip) : nullptr, col_end, kc, out, all_finite);
+    pivot_row_entries_.assign(out, out + kept);
     if (!all_finite && tracking()) mark_columns_not_finite();
     factors_finite_ = all_finite;
   }
