@@ -160,6 +160,18 @@ relative_difference() {
     printf "%.2g", d / m }'
 }
 
+# The faster of clp's dual and primal runs at this size, in seconds ("" when neither ran).
+fastest_clp() {
+  local best="" variant time
+  for variant in dual primal; do
+    time=${seconds[clp_$variant]:-}
+    if [ -n "$time" ] && { [ -z "$best" ] || awk -v a="$time" -v b="$best" 'BEGIN { exit !(a < b) }'; }; then
+      best=$time
+    fi
+  done
+  echo "$best"
+}
+
 within() {
   awk -v d="$1" -v tol="$2" 'BEGIN { exit !(d <= tol) }'
 }
@@ -330,13 +342,7 @@ for size in $quarn_sizes; do
     if within "$worst" "$quarn_tolerance"; then agree+=("optimum yes ($worst)")
     else agree+=("optimum NO ($worst)"); note "$label: quarn ${q_opts[*]}, glpsol $g_opt, clp ${c_opts[*]}"; fi
   fi
-  best_clp=""
-  for variant in dual primal; do
-    s=${seconds[clp_$variant]:-}
-    if [ -n "$s" ] && { [ -z "$best_clp" ] || awk -v a="$s" -v b="$best_clp" 'BEGIN { exit !(a < b) }'; }; then
-      best_clp=$s
-    fi
-  done
+  best_clp=$(fastest_clp)
   agreement=$(IFS=';'; echo "${agree[*]:--}")
   quarn_table+=("| $size | $m | $n | ${cell_text[quarn]} | ${cell_text[quarn_pg]} | ${cell_text[glpsol]} \
 | ${cell_text[clp_dual]} | ${cell_text[clp_primal]} | $(ratio "${seconds[quarn]:-}" "${seconds[glpsol]:-}") \
@@ -411,13 +417,7 @@ for size in $sorvik_sizes; do
       else agree+=("optimum NO ($worst)"); note "$label: sorvik's glpsol $s_opt, glpsol $g_opt, clp ${c_opts[*]}"; fi
     fi
   fi
-  best_clp=""
-  for variant in dual primal; do
-    v=${seconds[clp_$variant]:-}
-    if [ -n "$v" ] && { [ -z "$best_clp" ] || awk -v a="$v" -v b="$best_clp" 'BEGIN { exit !(a < b) }'; }; then
-      best_clp=$v
-    fi
-  done
+  best_clp=$(fastest_clp)
   agreement=$(IFS=';'; echo "${agree[*]:--}")
   sorvik_table+=("| $size | $rows | $cols | ${cell_text[sorvik]} | ${cell_text[sorvik_pg]} \
 | ${cell_text[glpsol]:-} | ${cell_text[clp_dual]:-} | ${cell_text[clp_primal]:-} \

@@ -82,30 +82,16 @@ std::vector<TableauBlock<Real>> block_views(std::vector<GeneBlock<Real>>& blocks
   return views;
 }
 
-// The right-hand side of constraint row l of the whole program, from the
-// block that holds it.
+// The right-hand sides of the whole program's constraint rows, from the
+// blocks that hold them: entry l - 1 for row l.
 template <typename Real>
-class BlockConstants {
- public:
-  explicit BlockConstants(const std::vector<GeneBlock<Real>>& blocks, std::int32_t row_count)
-      : blocks_(blocks), gene_(static_cast<std::size_t>(row_count) + 1), local_(static_cast<std::size_t>(row_count) + 1) {
-    for (std::size_t g = 0; g < blocks.size(); ++g) {
-      for (std::size_t r = 0; r < blocks[g].rows.size(); ++r) {
-        gene_[static_cast<std::size_t>(blocks[g].rows[r])] = static_cast<std::int32_t>(g);
-        local_[static_cast<std::size_t>(blocks[g].rows[r])] = static_cast<std::int32_t>(r) + 1;
-      }
-    }
-  }
-  Real operator()(std::int32_t l) const {
-    const auto at = static_cast<std::size_t>(l);
-    return blocks_[static_cast<std::size_t>(gene_[at])].tableau.at(local_[at] + 1, 1);
-  }
-
- private:
-  const std::vector<GeneBlock<Real>>& blocks_;
-  std::vector<std::int32_t> gene_;
-  std::vector<std::int32_t> local_;
-};
+std::vector<Real> row_constants(const std::vector<GeneBlock<Real>>& blocks, std::int32_t row_count) {
+  std::vector<Real> constants(static_cast<std::size_t>(row_count), Real(0));
+  for (const GeneBlock<Real>& block : blocks)
+    for (std::size_t r = 0; r < block.rows.size(); ++r)
+      constants[static_cast<std::size_t>(block.rows[r] - 1)] = block.tableau.at(static_cast<std::int32_t>(r) + 2, 1);
+  return constants;
+}
 
 }  // namespace
 
@@ -134,7 +120,9 @@ bool solve_study_in_blocks(const Study& study, const SimplexOptions<Real>& optio
     if (!block_simplx(views, m, n, 0, 0, m, Real(0), outcome, nonbasic.data(), basic.data(), objective, quiet,
                       run))
       return false;
-    const std::vector<Real> values = variable_values<Real>(BlockConstants<Real>(blocks, m), basic, n);
+    const std::vector<Real> constants = row_constants(blocks, m);
+    const std::vector<Real> values = variable_values<Real>(
+        [&constants](std::int32_t l) { return constants[static_cast<std::size_t>(l - 1)]; }, basic, n);
     result.outcome = outcome;
     result.optimum = static_cast<float>(objective);
     result.network = network_of(study, values);
