@@ -1,0 +1,104 @@
+#include "common/parallel_for.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "common/thread_budget.hpp"
+
+namespace {
+
+// Restores the budget that a test changed.
+class BudgetGuard {
+ public:
+  explicit BudgetGuard(unsigned threads) : saved_(common::thread_budget()) {
+    common::set_thread_budget(threads);
+    common::reset_thread_peak();
+  }
+  ~BudgetGuard() { common::set_thread_budget(saved_); }
+
+ private:
+  unsigned saved_;
+};
+
+TEST(ParallelFor, EveryItemOnceForAnyThreadCount) {
+  BudgetGuard budget(8);
+  for (const unsigned threads : {0u, 1u, 2u, 3u, 8u, 50u}) {
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{1000}}) {
+      std::vector<std::atomic<int>> seen(count);
+      common::parallel_for(count, threads, [&seen](std::size_t item) { seen[item].fetch_add(1); });
+      for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(seen[i].load(), 1) << "item " << i << " of " << count << ", " << threads << " threads";
+    }
+  }
+}
+
+// The busy threads, measured by workers that wait for each other, never pass
+// the budget, also when parallel loops run inside parallel loops.
+TEST(ParallelFor, NestedLoopsStayWithinTheBudget) {
+  BudgetGuard budget(4);
+  std::atomic<int> busy{0};
+  std::atomic<int> most{0};
+  auto work = [&](std::size_t) {
+    const int now = busy.fetch_add(1) + 1;
+    int seen = most.load();
+    while (now > seen && !most.compare_exchange_weak(seen, now)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    busy.fetch_sub(1);
+  };
+  common::parallel_for(6, 16, [&](std::size_t) {
+    work(0);
+    common::parallel_for(5, 16, work);
+  });
+  EXPECT_LE(most.load(), 4);
+  EXPECT_LE(common::thread_peak(), 4u);
+  EXPECT_GE(common::thread_peak(), 2u);  // the budget was used
+}
+
+TEST(ParallelFor, OneThreadBudgetRunsOnTheCaller) {
+  BudgetGuard budget(1);
+  const std::thread::id caller = std::this_thread::get_id();
+  bool elsewhere = false;
+  common::parallel_for(100, 8, [&](std::size_t) { elsewhere = elsewhere || std::this_thread::get_id() != caller; });
+  EXPECT_FALSE(elsewhere);
+  EXPECT_EQ(common::thread_peak(), 1u);
+}
+
+TEST(ParallelFor, AWorkersExceptionReachesTheCallerAndStopsTheItems) {
+  BudgetGuard budget(4);
+  std::atomic<int> done{0};
+  EXPECT_THROW(common::parallel_for(100000, 4,
+                                    [&](std::size_t item) {
+                                      if (item == 10) throw std::runtime_error("item 10");
+                                      done.fetch_add(1);
+                                    }),
+               std::runtime_error);
+  EXPECT_LT(done.load(), 100000 - 1);
+  // Every share came back: a full claim succeeds again.
+  common::ThreadClaim claim(3);
+  EXPECT_EQ(claim.count(), 3u);
+}
+
+TEST(ThreadClaim, TakesWhatIsFreeAndGivesItBack) {
+  BudgetGuard budget(3);
+  {
+    common::ThreadClaim first(1);
+    common::ThreadClaim second(5);
+    common::ThreadClaim third(1);
+    EXPECT_EQ(first.count(), 1u);
+    EXPECT_EQ(second.count(), 1u);
+    EXPECT_EQ(third.count(), 0u);
+    second.release(1);
+    common::ThreadClaim fourth(2);
+    EXPECT_EQ(fourth.count(), 1u);
+  }
+  EXPECT_EQ(common::thread_peak(), 3u);
+  common::ThreadClaim after(9);
+  EXPECT_EQ(after.count(), 2u);
+}
+
+}  // namespace
