@@ -14,6 +14,8 @@ packages=(
   clang libclang-rt-14-dev  # libFuzzer and its sanitizer runtime for the fuzz targets
   valgrind                  # memcheck run of both programs on the examples
   time                      # /usr/bin/time: peak memory in the benchmarks
+  python3 python3-pytest    # the Python tests, run by scripts/test.sh
+  python3-numpy python3-sklearn  # scikit-learn's AUPR and AUROC: the reference for netscore's
 )
 
 missing=()

@@ -1,0 +1,99 @@
+// netscore: how well a ranked edge list recovers a known network (AUPR,
+// AUROC and precision at chosen depths, in the DREAM challenges'
+// convention; see netscore/ranking_score.hpp and netscore/pair_files.hpp).
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/atomic_file.hpp"
+#include "netscore/curve_drawing.hpp"
+#include "netscore/labelled_ranking.hpp"
+#include "netscore/pair_files.hpp"
+#include "netscore/ranking_score.hpp"
+
+namespace {
+
+constexpr const char* kFooter =
+    "Files:\n"
+    "  PREDICTION  an edge list with a header naming regulator and target (the confidence is the column\n"
+    "              'score' when there is one, else |strength|), or DREAM's 'regulator target confidence'\n"
+    "  GOLD        DREAM's 'regulator target 0|1' listing every pair, or an edge list of the true edges\n"
+    "              (every ordered pair of distinct genes named in it is then scored)\n"
+    "  Pairs of equal confidence, and the pairs the prediction leaves out, count in random order: every\n"
+    "  figure is the exact expectation over those orders. Self pairs are not scored.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  scored\n"
+    "  1  a file that cannot be read or holds a fault, or --svg not written\n"
+    "  2  a usage error on the command line";
+
+void print_scores(const netscore::LabelledRanking& ranking, const netscore::Scores& scores,
+                  const std::vector<std::size_t>& depths) {
+  std::printf("pairs\t%zu\n", ranking.labels.pair_count());
+  std::printf("edges\t%zu\n", scores.positives);
+  std::printf("ranked\t%zu\n", ranking.ranked);
+  std::printf("left out\t%zu\n", ranking.left_out);
+  if (ranking.outside > 0) std::printf("not in the gold standard\t%zu\n", ranking.outside);
+  std::printf("AUPR\t%.6f\n", scores.aupr);
+  std::printf("AUROC\t%.6f\n", scores.auroc);
+  for (const std::size_t depth : depths) {
+    if (depth == 0 || depth > ranking.labels.pair_count()) continue;
+    std::printf("precision at %zu\t%.6f\n", depth, netscore::precision_at(ranking.labels, depth));
+  }
+}
+
+bool write_svg(const std::string& path, const std::string& text) {
+  common::AtomicFile file;
+  std::string error;
+  if (!file.open(path, error) || std::fputs(text.c_str(), file.stream()) < 0 || !file.commit(error)) {
+    if (error.empty()) error = path + ": cannot be written";
+    std::fprintf(stderr, "netscore: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app("netscore scores a ranked edge list against a known network.", "netscore");
+  app.footer(kFooter);
+  app.set_version_flag("--version", std::string("netscore ") + GRN_VERSION, "Print the program's version and exit");
+  std::string prediction_path, gold_path, column, svg_path;
+  std::vector<std::size_t> depths{10, 100};
+  app.add_option("PREDICTION", prediction_path, "The ranked edge list")->required();
+  app.add_option("GOLD", gold_path, "The gold standard")->required();
+  app.add_option("--by", column, "Rank by this column of the prediction's header (default: score, else |strength|)")
+      ->type_name("COLUMN");
+  app.add_option("--at", depths, "Print the precision at these depths (default: 10 100)")->type_name("K ...");
+  app.add_option("--svg", svg_path, "Draw the precision-recall and ROC curves as SVG into FILE")->type_name("FILE");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == 0 ? 0 : 2;
+  }
+  try {
+    const auto prediction = netscore::read_prediction(prediction_path, column);
+    const auto gold = netscore::read_gold_standard(gold_path);
+    const netscore::LabelledRanking ranking = netscore::label_ranking(prediction, gold);
+    const netscore::Scores scores = netscore::score(ranking.labels);
+    if (scores.positives == 0) {
+      std::fprintf(stderr, "netscore: %s: the gold standard has no edge\n", gold_path.c_str());
+      return 1;
+    }
+    print_scores(ranking, scores, depths);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::perror("netscore: standard output");
+      return 1;
+    }
+    if (!svg_path.empty() && !write_svg(svg_path, netscore::curve_drawing_svg(netscore::curves(ranking.labels), scores)))
+      return 1;
+  } catch (const netscore::PairFileError& error) {
+    std::fprintf(stderr, "netscore: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,48 @@
+// The two files the scorer reads: a prediction (a ranked list of regulator ->
+// target pairs) and a gold standard (the known network).
+//
+// Prediction: an edge list with a header line that names at least the
+// columns `regulator` and `target`, one row per pair; the confidence of a
+// pair is the column `score` when the header has one (or the column the
+// caller names), else |strength|; or DREAM's headerless form
+// `regulator target confidence`. Rows may come in any order: the pairs are
+// ranked by confidence, largest first, and equal confidences tie.
+//
+// Gold standard: DREAM's form `regulator target 0|1` (every pair of the
+// universe listed, 1 for an edge; no header), or an edge list with a header
+// naming `regulator` and `target` (its rows are the edges; the universe is
+// then every ordered pair of distinct genes named in it).
+//
+// Fields are separated by tabs, or by commas when the first line has a comma
+// and no tab; names may be in double quotes. Self pairs are never scored
+// (the convention of the DREAM challenges) and are passed over.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace netscore {
+
+struct ScoredPair {
+  std::string regulator;
+  std::string target;
+  double confidence = 0;
+};
+
+struct GoldPair {
+  std::string regulator;
+  std::string target;
+  bool edge = false;
+};
+
+// A fault in a file, with the message "FILE:LINE: what".
+struct PairFileError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// `column` empty: the default confidence column described above.
+std::vector<ScoredPair> read_prediction(const std::string& path, const std::string& column);
+std::vector<GoldPair> read_gold_standard(const std::string& path);
+
+}  // namespace netscore
