@@ -41,7 +41,7 @@ namespace tables {
 
 struct Record {
   std::size_t line = 0;                 // the line the record begins on, from 1
-  std::vector<std::string_view> cells;  // valid until the reader reads again
+  std::vector<std::string_view> cells;  // valid until the reader reads again (which may move the text)
   std::vector<std::size_t> cell_lines;  // the line each cell begins on
 
   std::size_t size() const { return cells.size(); }

@@ -9,6 +9,12 @@ namespace tables {
 
 namespace {
 
+// The header's cells as strings of their own: reading the next record may
+// move the text the record's cells point into.
+std::vector<std::string> owned_cells(const Record& header) {
+  return {header.cells.begin(), header.cells.end()};
+}
+
 void check_width(const DelimitedReader& reader, const Record& row, std::size_t width, const std::string& holds,
                  std::string_view gene, std::string_view sample) {
   if (row.size() == width) return;
@@ -30,12 +36,13 @@ void read_genes_in_rows(DelimitedReader& reader, bool log2, MatrixTable& table) 
   model::LevelMatrix& levels = table.levels;
   Record header, row;
   reader.read_header(header, "the header: a label, then the sample ids");
+  const std::vector<std::string> names = owned_cells(header);
   if (!reader.next_row(row)) fail(reader.line_place(header), "the matrix holds no gene rows after the header");
   const std::size_t first = first_name_cell(reader, header, row);
   NameIndex samples("sample id");
   for (std::size_t cell = first; cell < header.size(); ++cell) {
-    samples.add(header.cells[cell], reader.cell_place(header, cell));
-    levels.samples.emplace_back(header.cells[cell]);
+    samples.add(names[cell], reader.cell_place(header, cell));
+    levels.samples.push_back(names[cell]);
     table.sample_places.push_back({header.cell_lines[cell], cell + 1});
   }
   if (levels.samples.empty()) fail(reader.line_place(header), "the header names no sample");
@@ -57,6 +64,7 @@ void read_samples_in_rows(DelimitedReader& reader, bool log2, SampleIds ids, Mat
   Record header, row;
   reader.read_header(header, ids == SampleIds::absent ? "the header: the gene names"
                                                       : "the header: a label, then the gene names");
+  const std::vector<std::string> names = owned_cells(header);
   if (!reader.next_row(row)) fail(reader.line_place(header), "the matrix holds no sample rows after the header");
   bool with_ids = false;
   std::size_t first_gene = 0;
@@ -67,13 +75,13 @@ void read_samples_in_rows(DelimitedReader& reader, bool log2, SampleIds ids, Mat
     }
   } else {
     first_gene = first_name_cell(reader, header, row);
-    with_ids = first_gene == 0 || header.cells[0].empty() || !parse_number(row.cells[0]);
+    with_ids = first_gene == 0 || names[0].empty() || !parse_number(row.cells[0]);
     if (!with_ids) first_gene = 0;
   }
   NameIndex genes("gene name");
   for (std::size_t cell = first_gene; cell < header.size(); ++cell) {
-    genes.add(header.cells[cell], reader.cell_place(header, cell));
-    levels.genes.emplace_back(header.cells[cell]);
+    genes.add(names[cell], reader.cell_place(header, cell));
+    levels.genes.push_back(names[cell]);
   }
   if (levels.genes.empty()) fail(reader.line_place(header), "the header names no gene");
   const std::size_t width = row.size();
