@@ -9,25 +9,14 @@
 
 namespace tables {
 
-namespace {
-
-// The characters a decimal is written with: from_chars also takes "inf",
-// "nan" and, in some forms, hexadecimal digits, which are no levels here.
-bool only_decimal_characters(std::string_view cell) {
-  for (const char c : cell) {
-    if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::optional<double> parse_number(std::string_view cell) {
   if (!cell.empty() && cell.front() == '+') {
     cell.remove_prefix(1);
     if (!cell.empty() && (cell.front() == '-' || cell.front() == '+')) return std::nullopt;
   }
-  if (cell.empty() || !only_decimal_characters(cell)) return std::nullopt;
+  if (cell.empty()) return std::nullopt;
+  // The general format takes no hexadecimal digits ("0x10" stops after the
+  // 0); "inf" and "nan", which it takes, are refused as not finite.
   double value = 0;
   const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
   if (end != cell.data() + cell.size()) return std::nullopt;
