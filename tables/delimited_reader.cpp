@@ -127,8 +127,10 @@ bool DelimitedReader::find_record_end(std::size_t& end) {
             ++column_;
             state_ = Scan::field_start;
           } else if (state_ == Scan::quote_seen && c == '"') {
-            state_ = Scan::quoted;
-          } else if (state_ == Scan::field_start) {
+            state_ = Scan::quoted;  // two quotes inside a quoted cell
+          } else {
+            // Text, or text after a closing quote (which the split refuses):
+            // a quote from here to the delimiter is an ordinary character.
             state_ = Scan::unquoted;
           }
           break;

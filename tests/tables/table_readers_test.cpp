@@ -127,6 +127,8 @@ const std::vector<MatrixCase> kMatrixCases = {
      "m.tsv:3: an empty line inside the table"},
     {"a quote never closed", "m.csv", "gene,s1\ng1,\"1\n", kRows, false, {}, {}, {},
      "m.csv:2:2: the quote that opens this cell is never closed"},
+    {"text and a quote after a closing quote", "m.csv", "gene,s1\n\"g1\"x\"y,1\ng2,2\n", kRows, false, {}, {}, {},
+     "m.csv:2:1: text after the closing quote of a quoted cell"},
     {"text after a closing quote", "m.csv", "gene,s1\n\"g1\"x,1\n", kRows, false, {}, {}, {},
      "m.csv:2:1: text after the closing quote of a quoted cell"},
     {"an empty file", "m.tsv", "", kRows, false, {}, {}, {}, "m.tsv: the file is empty"},
