@@ -53,6 +53,7 @@ void read_genes_in_rows(DelimitedReader& reader, bool log2, MatrixTable& table) 
     check_width(reader, row, width, "a gene name, then one level per sample", gene, "");
     genes.add(gene, reader.cell_place(row, 0));
     levels.genes.emplace_back(gene);
+    make_room(levels.values, width - 1, reader.line_place(row));
     for (std::size_t cell = 1; cell < width; ++cell) {
       levels.values.push_back(read_level(reader, row, cell, log2, gene, levels.samples[cell - 1]));
     }
@@ -95,11 +96,13 @@ void read_samples_in_rows(DelimitedReader& reader, bool log2, SampleIds ids, Mat
     if (with_ids) samples.add(sample, reader.cell_place(row, 0));
     levels.samples.push_back(sample);
     table.sample_places.push_back({row.line, with_ids ? std::size_t{1} : std::size_t{0}});
+    make_room(by_sample, width - first_level, reader.line_place(row));
     for (std::size_t cell = first_level; cell < width; ++cell) {
       by_sample.push_back(read_level(reader, row, cell, log2, levels.genes[cell - first_level], sample));
     }
   } while (reader.next_row(row));
 
+  make_room(levels.values, by_sample.size(), reader.file_place());
   set_levels_from_sample_rows(by_sample, levels);
 }
 

@@ -69,6 +69,7 @@ TimeSeriesTable read_time_series_file(const std::string& path, bool log2) {
     course.times.push_back(*time);
     levels.samples.push_back(sample);
     table.matrix.sample_places.push_back({row.line, 0});
+    make_room(by_sample, width - 1, reader.line_place(row));
     for (std::size_t cell = 1; cell < width; ++cell) {
       by_sample.push_back(read_level(reader, row, cell, log2, levels.genes[cell - 1], sample));
     }
@@ -76,6 +77,7 @@ TimeSeriesTable read_time_series_file(const std::string& path, bool log2) {
   if (table.series.empty()) fail(reader.file_place(), "the file holds no time points after the header");
   close_course(reader, table.series, course_line);
 
+  make_room(levels.values, by_sample.size(), reader.file_place());
   set_levels_from_sample_rows(by_sample, levels);
   return table;
 }

@@ -3,8 +3,12 @@
 // header forms) and one for the other tables, each bad case with the
 // message it must give.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -328,6 +332,76 @@ TEST(TableReaders, NameListPenaltyAndCovariateCases) {
                 {"no covariate", "c.tsv", "sample\ns1\n", "c.tsv:1: the header names no covariate after its label"},
                 {"a ragged row", "c.tsv", "sample\tx\ns1\t1\t2\n", "c.tsv:2: the row holds 3 cells where the header holds 2"},
             });
+}
+
+}  // namespace
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+
+// Reads `path` in a child process whose address space may grow by
+// `room_bytes` only; the child's message of the TableError, or a note of
+// what else came.
+std::string fault_under_memory_limit(const std::string& path, std::size_t room_bytes) {
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_ends[0]);
+    std::size_t pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%zu", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    const rlim_t limit = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + room_bytes;
+    const rlimit address_space{limit, limit};
+    ::setrlimit(RLIMIT_AS, &address_space);
+    std::string message = "no fault";
+    try {
+      tables::read_expression_matrix(path, {});
+    } catch (const tables::TableError& error) {
+      message = error.what();
+    } catch (const std::exception& error) {
+      message = std::string("another exception: ") + error.what();
+    }
+    if (::write(pipe_ends[1], message.data(), message.size()) < 0) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(pipe_ends[1]);
+  std::string message;
+  char chunk[512];
+  for (ssize_t got; (got = ::read(pipe_ends[0], chunk, sizeof chunk)) > 0;) message.append(chunk, static_cast<std::size_t>(got));
+  ::close(pipe_ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) return "the child ended by signal " + std::to_string(WTERMSIG(status));
+  return message;
+}
+
+TEST(TableReaders, TablesBeyondTheMemoryAreRefusedWithAMessage) {
+  if (kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
+  TempDir dir;
+  // 4,000 genes x 4,000 samples: 128 MB of levels from a 32 MB file, within 96 MB.
+  std::string text = "gene";
+  for (int s = 0; s < 4000; ++s) append(text, {"\ts", std::to_string(s)});
+  text += "\n";
+  std::string row;
+  for (int s = 0; s < 4000; ++s) row += "\t1";
+  row += "\n";
+  for (int g = 0; g < 4000; ++g) append(text, {"g", std::to_string(g), row});
+  const std::string path = make_file(dir, "big.tsv", text);
+  const std::string fault = fault_under_memory_limit(path, std::size_t{96} << 20);
+  EXPECT_NE(fault.find("big.tsv:"), std::string::npos) << fault;
+  EXPECT_NE(fault.find("bytes the run can still take"), std::string::npos) << fault;
+
+  // An endless line: the reader stops at the memory, not at the end.
+  const std::string endless = fault_under_memory_limit("/dev/zero", std::size_t{96} << 20);
+  EXPECT_NE(endless.find("/dev/zero:1: the line is longer than the "), std::string::npos) << endless;
 }
 
 }  // namespace
