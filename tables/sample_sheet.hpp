@@ -9,7 +9,18 @@
 // are not empty; a sample id appears once. A course's rows, in file order,
 // are its samples in strictly increasing time (rows of different courses
 // may be interleaved), and a course holds two samples at least. Courses are
-// kept in the order their first row appears. Any fault throws TableError.
+// kept in the order their first row appears.
+//
+// A pseudotime table (as single-cell trajectory tools write it) is a sheet
+// too: a header whose cells after the first all begin with "PseudoTime"
+// (letter case ignored), such as ",PseudoTime" or "cell,PseudoTime1,
+// PseudoTime2". The first column holds the sample ids, and each pseudotime
+// column is one course (a lineage) named after the column: the samples with
+// a time in it (an empty cell or NA: not on this lineage), put in increasing
+// time. Equal times within a course are a fault, and so is a sample with no
+// time in any column; a sample may be on several lineages.
+//
+// Any fault throws TableError.
 #pragma once
 
 #include <cstddef>

@@ -94,6 +94,19 @@ TEST(LoadStudy, TimeSeriesLayoutWithCovariatesByCourseAndPoint) {
   EXPECT_EQ(study.regulators, (std::vector<std::size_t>{0, 1}));
 }
 
+TEST(LoadStudy, SingleCellMatrixWithPseudotimeLineages) {
+  // Genes in rows under an empty first header cell, cells as columns.
+  Study s;
+  s.files.expression = s.file("ExpressionData.csv", ",c1,c2,c3,c4\ng1,1,2,3,4\ng2,5,6,7,8\n");
+  s.files.samples = s.file("PseudoTime.csv", ",PseudoTime1,PseudoTime2\nc1,0.5,NA\nc2,0.1,0.2\nc3,0.9,0.1\nc4,NA,0.3\n");
+  const model::StudyData study = tables::load_study(s.files);
+  ASSERT_EQ(study.series.size(), 2u);
+  EXPECT_EQ(study.series[0].name, "PseudoTime1");
+  EXPECT_EQ(study.series[0].samples, (std::vector<std::size_t>{1, 0, 2}));
+  EXPECT_EQ(study.series[0].times, (std::vector<double>{0.1, 0.5, 0.9}));
+  EXPECT_EQ(study.series[1].samples, (std::vector<std::size_t>{2, 1, 3}));
+}
+
 struct CrossCase {
   std::string label;
   std::map<std::string, std::string> files;  // option name -> content

@@ -250,7 +250,17 @@ TEST(TableReaders, SampleSheetCases) {
             {
                 {"columns in any order, others passed over", "s.csv", "Time,note,Sample,SERIES\n0,x,a,A\n1,y,b,A\n", ""},
                 {"a column missing", "s.csv", "sample,time\na,0\n",
-                 "s.csv:1: the header names no column 'series' (a sample sheet names the columns sample, series and time)"},
+                 "s.csv:1: the header names no column 'series' (a sample sheet names the columns sample, series and time, "
+                 "or a sample id column and PseudoTime columns)"},
+                {"pseudotimes, unsorted, two lineages", "p.csv",
+                 ",PseudoTime1,PseudoTime2\nc1,0.5,NA\nc2,0.1,0.2\nc3,0.9,0.1\nc4,NA,0.3\n", ""},
+                {"equal pseudotimes", "p.csv", "cell,PseudoTime\nc1,0.5\nc2,0.1\nc3,0.5\n",
+                 "p.csv:4:2: the pseudotime equals that of sample 'c1' (line 2, column 1) in series 'PseudoTime'; "
+                 "the times of a course must differ (sample 'c3')"},
+                {"a cell on no lineage", "p.csv", ",PseudoTime1,PseudoTime2\nc1,0.5,NA\nc2,NA,\n",
+                 "p.csv:3: the sample has no pseudotime in any column (sample 'c2')"},
+                {"a pseudotime not a number", "p.csv", ",PseudoTime\nc1,soon\n",
+                 "p.csv:2:2: the pseudotime 'soon' is not a finite number (sample 'c1')"},
                 {"a column twice", "s.csv", "sample,series,time,time\n",
                  "s.csv:1:4: the header names the column 'time' twice (first in column 3)"},
                 {"a time not a number", "s.tsv", "sample\tseries\ttime\na\tA\tNA\n",
