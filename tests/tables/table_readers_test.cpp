@@ -240,7 +240,7 @@ void run_cases(Reader read, const std::vector<OtherCase>& cases) {
     if (c.fault.empty()) {
       EXPECT_EQ(fault, "");
     } else {
-      EXPECT_NE(fault.find(c.fault), std::string::npos) << "message: " << fault;
+      EXPECT_NE(fault.find(c.fault), std::string::npos) << "message: " << fault << "\nexpected: " << c.fault;
     }
   }
 }
