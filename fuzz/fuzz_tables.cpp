@@ -39,8 +39,15 @@ void expect_table_or_fault(Read&& read) {
 
 }  // namespace
 
+// The file every input is written to, removed when the fuzzer ends.
+struct ScratchFile {
+  std::string path = "/tmp/fuzz_tables." + std::to_string(::getpid()) + ".csv";
+  ~ScratchFile() { std::remove(path.c_str()); }
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/fuzz_tables." + std::to_string(::getpid()) + ".csv";
+  static const ScratchFile scratch;
+  const std::string& path = scratch.path;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return 0;
   std::fwrite(data, 1, size, file);
