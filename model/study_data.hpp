@@ -46,6 +46,17 @@ struct PenaltyFactor {
   double factor = 1;
 };
 
+// Steady states of perturbation experiments, with the genes of the study's
+// levels in the same order: sample k of `knockouts` is the state with gene k
+// deleted, of `knockdowns` the state with gene k's transcription lowered
+// (both named after gene k); `wildtype` has one sample, the unperturbed
+// state. A matrix not given is empty (no genes, no samples).
+struct Perturbations {
+  LevelMatrix knockouts;
+  LevelMatrix knockdowns;
+  LevelMatrix wildtype;
+};
+
 // Everything a table study holds. For the time-course model `series` is not
 // empty; for the steady-state model every sample is one observation and
 // `series` is empty.
@@ -56,6 +67,7 @@ struct StudyData {
   std::vector<std::size_t> targets;     // genes to explain, gene indices, in the order given
   Covariates covariates;
   std::vector<PenaltyFactor> penalty_factors;
+  Perturbations perturbations;
 };
 
 }  // namespace model

@@ -17,10 +17,10 @@ cmake -S . -B "$build_dir" -DGRN_FUZZ=ON -DGRN_BUILD_TESTS=OFF -DCMAKE_BUILD_TYP
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
 cmake --build "$build_dir" -j "$jobs" --target fuzz_quarn_input fuzz_quarn_run fuzz_block_simplex fuzz_sorvik_expression \
-  fuzz_sorvik_report
+  fuzz_sorvik_report fuzz_tables
 
 status=0
-for name in quarn_input quarn_run block_simplex sorvik_expression sorvik_report; do
+for name in quarn_input quarn_run block_simplex sorvik_expression sorvik_report tables; do
   work="$root/$build_dir/work/$name"
   artifacts="$root/$build_dir/artifacts/$name"
   mkdir -p "$work" "$artifacts"

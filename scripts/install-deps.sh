@@ -11,6 +11,7 @@ packages=(
   coinor-clp                # clp: a second, independent reference solver in tests and benchmarks
   graphviz                  # dot: checks that the drawings we write are read by Graphviz
   libcli11-dev              # command-line options in the GNU form (header-only)
+  zlib1g-dev                # zlib: the table readers read gzip-compressed tables directly
   clang libclang-rt-14-dev  # libFuzzer and its sanitizer runtime for the fuzz targets
   valgrind                  # memcheck run of both programs on the examples
   time                      # /usr/bin/time: peak memory in the benchmarks
