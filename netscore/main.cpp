@@ -12,6 +12,7 @@
 #include "netscore/labelled_ranking.hpp"
 #include "netscore/pair_files.hpp"
 #include "netscore/ranking_score.hpp"
+#include "tables/table_error.hpp"
 
 namespace {
 
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
     }
     if (!svg_path.empty() && !write_svg(svg_path, netscore::curve_drawing_svg(netscore::curves(ranking.labels), scores)))
       return 1;
-  } catch (const netscore::PairFileError& error) {
+  } catch (const tables::TableError& error) {
     std::fprintf(stderr, "netscore: %s\n", error.what());
     return 1;
   }

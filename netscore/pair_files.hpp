@@ -13,12 +13,12 @@
 // naming `regulator` and `target` (its rows are the edges; the universe is
 // then every ordered pair of distinct genes named in it).
 //
-// Fields are separated by tabs, or by commas when the first line has a comma
-// and no tab; names may be in double quotes. Self pairs are never scored
-// (the convention of the DREAM challenges) and are passed over.
+// Both are delimited text as every table of the programs is
+// (tables/delimited_reader.hpp: tabs or commas, quotes, gzip). Self pairs are
+// never scored (the convention of the DREAM challenges) and are passed over.
+// Faults throw tables::TableError naming the file, line and column.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,11 +34,6 @@ struct GoldPair {
   std::string regulator;
   std::string target;
   bool edge = false;
-};
-
-// A fault in a file, with the message "FILE:LINE: what".
-struct PairFileError : std::runtime_error {
-  using std::runtime_error::runtime_error;
 };
 
 // `column` empty: the default confidence column described above.
