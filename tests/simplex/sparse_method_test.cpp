@@ -1,7 +1,8 @@
-// The sparse method against the plain one: simplx with and without
-// options.sparse on the same tableaus must give the same outcome, basis,
-// console output and final tableau (up to the sign of zeros), and a run of
-// tracked sparse exchanges must stay equal to plain exchanges. The programs
+// The sparse method against the plain one: simplx and the reference method
+// (support/reference_simplex.hpp) on the same tableaus must give the same
+// outcome, basis, console output and final tableau (up to the sign of
+// zeros), and a run of tracked sparse exchanges must stay equal to plain
+// exchanges. The programs
 // are shaped like quarn's fitting programs (equality rows in blocks by gene,
 // each row with its own error pair) and, for the other paths of the method,
 // random mixes of row kinds with many zero coefficients and right-hand sides.
@@ -15,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "quarn/simplex/exchange.hpp"
+#include "quarn/simplex/detail/exchange.hpp"
 #include "tableau_builder.hpp"
 
 namespace {
@@ -88,10 +89,8 @@ Tableau<Real> fitting_tableau(const FittingShape& shape, std::uint32_t seed, std
 
 template <typename Real>
 void expect_same_runs(const LinearProgram& lp, const Tableau<Real>& start, const std::string& what) {
-  quarn::SimplexOptions<Real> plain;
-  plain.sparse = false;
   const auto a = solve<Real>(lp, start);
-  const auto b = solve<Real>(lp, start, plain);
+  const auto b = solve<Real>(lp, start, {}, simplex_testing::Method::reference);
   ASSERT_EQ(a.outcome, b.outcome) << what;
   EXPECT_EQ(a.basic, b.basic) << what;
   EXPECT_EQ(a.nonbasic, b.nonbasic) << what;

@@ -37,9 +37,9 @@
 #include <vector>
 
 #include "quarn/output/console_pause.hpp"
-#include "quarn/simplex/run_state.hpp"
+#include "quarn/simplex/detail/run_state.hpp"
 #include "quarn/simplex/simplex.hpp"
-#include "quarn/simplex/tableau_ref.hpp"
+#include "quarn/simplex/detail/tableau_ref.hpp"
 
 namespace quarn::detail {
 
@@ -201,7 +201,7 @@ class TwoPhaseRun {
   }
 
   // Lets a storage that can carry out many steps at once do so at the start
-  // of a phase (block_tableau.hpp); the steps that follow find the state
+  // of a phase (block_run_ahead.cpp); the steps that follow find the state
   // those steps left.
   void run_ahead(bool phase_one) {
     if constexpr (requires { storage_.run_ahead(phase_one, std::declval<RunState<Real>&>()); }) {
@@ -229,7 +229,7 @@ class TwoPhaseRun {
   Storage& storage_;
   std::int32_t m_;
   std::int32_t n_;
-  // The block counts, cut back to the rows that exist when the counts do not
+  // The row-kind counts, cut back to the rows that exist when the counts do not
   // add up to m; every row range below is the same with or without the cut,
   // and variable numbers cannot wrap.
   std::int32_t le_;

@@ -5,7 +5,7 @@
 // Each block's tableau holds its rows and columns whole, its objective and
 // work rows included, and is exchanged with the sparse exchange of record.
 // The entering-column searches run over the whole program's objective and
-// work rows, kept as contiguous copies (RowSearch) that mirror the blocks'
+// work rows, kept as contiguous copies (SearchedRow) that mirror the blocks'
 // entries after every change; entry 1 of each copy is the whole program's
 // corner entry T(1, 1) or T(m + 2, 1), which lives only there: before an
 // exchange it goes into the block's corner, the exchange updates it with the
@@ -19,12 +19,11 @@
 #include <vector>
 
 #include "quarn/simplex/block_simplex.hpp"
-#include "quarn/simplex/column_search.hpp"
-#include "quarn/simplex/exchange.hpp"
-#include "quarn/simplex/row_search.hpp"
-#include "quarn/simplex/run_state.hpp"
+#include "quarn/simplex/detail/column_search.hpp"
+#include "quarn/simplex/detail/exchange.hpp"
+#include "quarn/simplex/detail/run_state.hpp"
 #include "quarn/simplex/simplex.hpp"
-#include "quarn/simplex/tableau_ref.hpp"
+#include "quarn/simplex/detail/tableau_ref.hpp"
 
 namespace quarn::detail {
 
@@ -109,7 +108,7 @@ class BlockTableau {
   }
 
   void search_row(bool work, const std::vector<std::int32_t>& candidates, std::int32_t& kp, Real& v) {
-    RowSearch<Real>& row = work ? work_row_ : objective_row_;
+    SearchedRow<Real>& row = work ? work_row_ : objective_row_;
     row.best(candidates.empty() ? 0 : candidates.front(), kp, v);
   }
 
@@ -183,7 +182,7 @@ class BlockTableau {
   void finish() {}
 
   // Carries out, at the start of a phase, the steps that the blocks can take
-  // on their own, on several threads (block_run_ahead.hpp); nothing when the
+  // on their own, on several threads (block_run_ahead.cpp); nothing when the
   // call asked for no threads.
   void run_ahead(bool phase_one, RunState<Real>& state);
 
@@ -338,8 +337,8 @@ class BlockTableau {
   std::vector<std::uint8_t> candidate_;  // column index k may still enter
 
   std::vector<SparseExchange<Real>> exchangers_;
-  RowSearch<Real> objective_row_;
-  RowSearch<Real> work_row_;
+  SearchedRow<Real> objective_row_;
+  SearchedRow<Real> work_row_;
   std::vector<std::int32_t> search_list_;
 };
 

@@ -10,64 +10,41 @@
 // test and exchange, in the whole row when the row stops changing (the work
 // row at the end of phase one) and when the call ends. The result is the one
 // of the dense method to the bit, up to the sign of zeros, which no reader of
-// the result can see (exchange.hpp says why; row_search.hpp why its search is
-// the same). With SimplexOptions::sparse false every step is the plain
-// method's, on the tableau itself.
+// the result can see (exchange.hpp says why; column_search.hpp why its search is
+// the same). The plain method, every step on the tableau itself, is kept
+// for the tests as their reference (tests/support/reference_simplex.hpp).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "quarn/simplex/exchange.hpp"
-#include "quarn/simplex/row_search.hpp"
+#include "quarn/simplex/detail/exchange.hpp"
+#include "quarn/simplex/detail/column_search.hpp"
 #include "quarn/simplex/simplex.hpp"
-#include "quarn/simplex/tableau_ref.hpp"
+#include "quarn/simplex/detail/tableau_ref.hpp"
 
 namespace quarn::detail {
 
 template <typename Real>
 class WholeTableau {
  public:
-  WholeTableau(Real* tableau, std::int32_t m, std::int32_t n, std::int32_t row_capacity, std::int32_t col_capacity,
-               bool sparse)
-      : data_(tableau),
-        t_(tableau, row_capacity),
-        m_(m),
-        n_(n),
-        row_capacity_(row_capacity),
-        col_capacity_(col_capacity),
-        sparse_(sparse) {}
+  WholeTableau(Real* tableau, std::int32_t m, std::int32_t n, std::int32_t row_capacity, std::int32_t col_capacity)
+      : data_(tableau), t_(tableau, row_capacity), m_(m), n_(n), row_capacity_(row_capacity), col_capacity_(col_capacity) {}
 
   Real rhs(std::int32_t i) const { return t_(i + 1, 1); }
 
   void start() {
-    candidate_rows_.resize(static_cast<std::size_t>(m_));
-    for (std::int32_t i = 1; i <= m_; ++i) candidate_rows_[i - 1] = i;
-    if (!sparse_) return;
     exchanger_.track_rows(data_, row_capacity_, m_, n_);
     objective_row_.assign(&t_(1, 1), row_capacity_, n_);
   }
 
   void fill_work_row(std::int32_t le) {
     work_live_ = true;
-    if (sparse_) {
-      fill_work_row_from_patterns(le);
-      return;
-    }
-    for (std::int32_t c = 1; c <= n_ + 1; ++c) {
-      Real sum = 0;
-      for (std::int32_t i = le + 1; i <= m_; ++i) sum = sum + t_(i + 1, c);
-      t_(m_ + 2, c) = -sum;
-    }
+    fill_work_row_from_patterns(le);
   }
 
   void search_row(bool work, const std::vector<std::int32_t>& candidates, std::int32_t& kp, Real& v) {
-    if (!sparse_) {
-      simp1(data_, row_capacity_, col_capacity_, work ? m_ + 1 : 0, candidates.data(),
-            static_cast<std::int32_t>(candidates.size()), 0, kp, v);
-      return;
-    }
-    RowSearch<Real>& row = work ? work_row_ : objective_row_;
+    SearchedRow<Real>& row = work ? work_row_ : objective_row_;
     row.best(candidates.empty() ? 0 : candidates.front(), kp, v);
   }
 
@@ -77,13 +54,9 @@ class WholeTableau {
   }
 
   void ratio_test(std::int32_t last_row, std::int32_t kp, std::int32_t& ip, Real& ratio) {
-    if (!sparse_) {
-      simp2(data_, m_, n_, row_capacity_, col_capacity_, candidate_rows_.data(), m_, kp, ip, ratio);
-      return;
-    }
-    // The candidate rows are 1..m in order; a row whose entry is zero cannot
-    // qualify, so the test over the rows with non-zero entries, in the same
-    // order, has the same result. The exchange that follows reuses the rows.
+    // The plain method tests the rows 1..m in order; a row whose entry is
+    // zero cannot qualify, so the test over the rows with non-zero entries,
+    // in the same order, has the same result. The exchange that follows reuses the rows.
     write_row_entries(kp + 1);
     exchanger_.find_column_nonzeros(data_, row_capacity_, last_row, kp);
     std::int32_t count = 0;
@@ -94,10 +67,6 @@ class WholeTableau {
   // The exchange at (ip, kp) over rows 1..last_row + 1, with the row copies
   // brought up to date.
   bool exchange(std::int32_t last_row, std::int32_t ip, std::int32_t kp) {
-    if (!sparse_) {
-      dense_exchange(data_, row_capacity_, last_row, n_, ip, kp);
-      return true;
-    }
     write_row_entries(kp + 1);
     // The work row takes part while phase one runs (last_row is then m + 1).
     Real* work = last_row == m_ + 1 ? work_row_.values() : nullptr;
@@ -130,8 +99,7 @@ class WholeTableau {
 
   void end_work_row() {
     // The work row changes no more: the tableau gets it whole.
-    if (sparse_)
-      for (std::int32_t c = 1; c <= n_ + 1; ++c) t_(m_ + 2, c) = work_row_.value(c);
+    for (std::int32_t c = 1; c <= n_ + 1; ++c) t_(m_ + 2, c) = work_row_.value(c);
     work_live_ = false;
   }
 
@@ -140,7 +108,6 @@ class WholeTableau {
   }
 
   Real phase_value(bool phase_one) const {
-    if (!sparse_) return t_(phase_one ? m_ + 2 : 1, 1);
     return phase_one ? work_row_.value(1) : objective_row_.value(1);
   }
 
@@ -174,14 +141,12 @@ class WholeTableau {
   // Copies tableau column c of the objective row (and of the work row while
   // phase one runs) into the row copies.
   void copy_row_entries(std::int32_t c) {
-    if (!sparse_) return;
     objective_row_.set(c, t_(1, c));
     if (work_live_) work_row_.set(c, t_(m_ + 2, c));
   }
 
   // The other way: the copies' entries of tableau column c into the tableau.
   void write_row_entries(std::int32_t c) {
-    if (!sparse_) return;
     t_(1, c) = objective_row_.value(c);
     if (work_live_) t_(m_ + 2, c) = work_row_.value(c);
   }
@@ -192,14 +157,12 @@ class WholeTableau {
   std::int32_t n_;
   std::int32_t row_capacity_;
   std::int32_t col_capacity_;
-  bool sparse_;
   bool work_live_ = false;  // the work row takes part (phase one)
 
-  std::vector<std::int32_t> candidate_rows_;  // always 1..m in order
   SparseExchange<Real> exchanger_;
   // Copies of rows 1 and m + 2 that answer the signed column search.
-  RowSearch<Real> objective_row_;
-  RowSearch<Real> work_row_;
+  SearchedRow<Real> objective_row_;
+  SearchedRow<Real> work_row_;
 };
 
 }  // namespace quarn::detail
