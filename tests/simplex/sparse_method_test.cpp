@@ -14,9 +14,11 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quarn/simplex/detail/exchange.hpp"
+#include "support/fitting_program.hpp"
 #include "tableau_builder.hpp"
 
 namespace {
@@ -37,53 +39,43 @@ struct FittingShape {
   double penalty;
 };
 
-// The tableau of a fitting program: constraint c (data set, gene, interval)
-// reads sum_j z_j (u_ij - v_ij) + w_c - s_c = slope, stored negated and
-// multiplied by -1 for a negative slope; the objective row holds -1 for the
-// error pairs and -penalty for the strength pairs. Variables: w 1..M,
-// s M+1..2M, u and v by (gene, TF). TF levels are positive and some are 0;
-// slopes come from a sparse random network plus noise, some exactly 0.
+// A fitting program (support/fitting_program.hpp) of random data, as a
+// tableau. TF levels are positive and some are 0; slopes come from a sparse
+// random network plus noise, some exactly 0.
 template <typename Real>
 Tableau<Real> fitting_tableau(const FittingShape& shape, std::uint32_t seed, std::int32_t& m, std::int32_t& n) {
   std::mt19937 gen(seed);
   auto uniform = [&gen](double lo, double hi) { return lo + (hi - lo) * (gen() / 4294967296.0); };
   const std::int32_t g = shape.genes;
   const std::int32_t f = shape.tfs;
-  m = 0;
-  for (const std::int32_t t : shape.intervals) m += g * t;
-  n = 2 * g * f + 2 * m;
   std::vector<double> network(static_cast<std::size_t>(g * f), 0.0);
   for (double& a : network)
     if (gen() % 3 == 0) a = (gen() % 2 == 0 ? -1 : 1) * uniform(0.5, 3.0);
 
-  Tableau<Real> t(m + 2, n + 1);
-  for (std::int32_t x = 1; x <= 2 * m; ++x) t(1, x + 1) = Real(-1);
-  for (std::int32_t x = 2 * m + 1; x <= n; ++x) t(1, x + 1) = static_cast<Real>(-shape.penalty);
-  std::int32_t c = 0;
+  fitting::FittingProgram program;
+  program.genes = g;
+  program.tfs = f;
+  program.penalty = shape.penalty;
   for (const std::int32_t intervals : shape.intervals) {
     std::vector<double> z(static_cast<std::size_t>(f * intervals));
     for (double& level : z) level = gen() % 10 == 0 ? 0.0 : uniform(0.5, 6.0);
     for (std::int32_t i = 1; i <= g; ++i) {
       for (std::int32_t k = 0; k < intervals; ++k) {
-        ++c;
-        double slope = 0;
+        fitting::FittingRow row;
+        row.gene = i;
         if (gen() % 8 != 0) {
-          for (std::int32_t j = 0; j < f; ++j) slope += network[(i - 1) * f + j] * z[j * intervals + k];
-          slope += uniform(-0.05, 0.05);
+          for (std::int32_t j = 0; j < f; ++j) row.slope += network[(i - 1) * f + j] * z[j * intervals + k];
+          row.slope += uniform(-0.05, 0.05);
         }
-        const Real sigma = slope >= 0 ? Real(1) : Real(-1);
-        const std::int32_t r = c + 1;
-        t(r, 1) = static_cast<Real>(std::fabs(slope));
-        t(r, c + 1) = -sigma;
-        t(r, m + c + 1) = sigma;
-        for (std::int32_t j = 1; j <= f; ++j) {
-          const Real level = static_cast<Real>(z[(j - 1) * intervals + k]);
-          t(r, 2 * m + (i - 1) * f + j + 1) = -sigma * level;
-          t(r, 2 * m + g * f + (i - 1) * f + j + 1) = sigma * level;
-        }
+        for (std::int32_t j = 0; j < f; ++j) row.levels.push_back(z[j * intervals + k]);
+        program.rows.push_back(std::move(row));
       }
     }
   }
+  m = program.constraint_count();
+  n = program.variable_count();
+  Tableau<Real> t(m + 2, n + 1);
+  fitting::fill_tableau(program, t.data.data(), t.row_capacity);
   return t;
 }
 
