@@ -90,7 +90,7 @@ void expect_same_runs(const LinearProgram& lp, const Tableau<Real>& start, const
   EXPECT_TRUE(same_up_to_zero_sign(a.tableau.data, b.tableau.data)) << what;
 }
 
-// A program with the block counts of a fitting tableau (every row an
+// A program with the row-kind counts of a fitting tableau (every row an
 // equality); solve() takes its sizes and counts from it.
 LinearProgram equalities_only(std::int32_t m, std::int32_t n) {
   LinearProgram lp;
