@@ -124,7 +124,7 @@ class BlockRunAhead {
         }
         std::int32_t kp = 0;
         Real best = 0;
-        if (storage_.stopped() || !storage_.local_search(b, searched, kp, best)) {
+        if (storage_.stopped() || !storage_.local_entering_column(b, searched, kp, best)) {
           path.end = End::gave_up;
           return;
         }

@@ -107,7 +107,7 @@ class BlockTableau {
     work_live_ = true;
   }
 
-  void search_row(bool work, const std::vector<std::int32_t>& candidates, std::int32_t& kp, Real& v) {
+  void entering_column(bool work, const std::vector<std::int32_t>& candidates, std::int32_t& kp, Real& v) {
     SearchedRow<Real>& row = work ? work_row_ : objective_row_;
     row.best(candidates.empty() ? 0 : candidates.front(), kp, v);
   }
@@ -116,7 +116,8 @@ class BlockTableau {
   // columns are zeros, which never win against the first candidate's entry
   // (|0| - |best| is not positive), so the search over the first candidate
   // and the block's own candidates, in order, has the same result.
-  void abs_search(std::int32_t row, const std::vector<std::int32_t>& candidates, std::int32_t& kp, Real& v) {
+  void largest_magnitude_column(std::int32_t row, const std::vector<std::int32_t>& candidates, std::int32_t& kp,
+                                Real& v) {
     const TableauBlock<Real>& block = blocks_[static_cast<std::size_t>(row_block_[row])];
     search_list_.clear();
     if (!candidates.empty()) {
@@ -196,7 +197,7 @@ class BlockTableau {
   // The earliest largest entry of local row r over the block's candidate
   // columns: local column index kp (0: no candidate) and its entry v. False
   // when one of the entries is NaN.
-  bool local_search(std::size_t b, std::int32_t r, std::int32_t& kp, Real& v) const {
+  bool local_entering_column(std::size_t b, std::int32_t r, std::int32_t& kp, Real& v) const {
     const TableauBlock<Real>& block = blocks_[b];
     const TableauRef<Real> t(block.tableau, block.row_capacity);
     kp = 0;

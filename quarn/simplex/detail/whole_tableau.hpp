@@ -29,7 +29,12 @@ template <typename Real>
 class WholeTableau {
  public:
   WholeTableau(Real* tableau, std::int32_t m, std::int32_t n, std::int32_t row_capacity, std::int32_t col_capacity)
-      : data_(tableau), t_(tableau, row_capacity), m_(m), n_(n), row_capacity_(row_capacity), col_capacity_(col_capacity) {}
+      : data_(tableau),
+        t_(tableau, row_capacity),
+        m_(m),
+        n_(n),
+        row_capacity_(row_capacity),
+        col_capacity_(col_capacity) {}
 
   Real rhs(std::int32_t i) const { return t_(i + 1, 1); }
 
@@ -43,12 +48,13 @@ class WholeTableau {
     fill_work_row_from_patterns(le);
   }
 
-  void search_row(bool work, const std::vector<std::int32_t>& candidates, std::int32_t& kp, Real& v) {
+  void entering_column(bool work, const std::vector<std::int32_t>& candidates, std::int32_t& kp, Real& v) {
     SearchedRow<Real>& row = work ? work_row_ : objective_row_;
     row.best(candidates.empty() ? 0 : candidates.front(), kp, v);
   }
 
-  void abs_search(std::int32_t row, const std::vector<std::int32_t>& candidates, std::int32_t& kp, Real& v) const {
+  void largest_magnitude_column(std::int32_t row, const std::vector<std::int32_t>& candidates, std::int32_t& kp,
+                                Real& v) const {
     simp1(data_, row_capacity_, col_capacity_, row, candidates.data(), static_cast<std::int32_t>(candidates.size()),
           1, kp, v);
   }
