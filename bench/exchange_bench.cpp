@@ -20,8 +20,8 @@
 #include "bench/quarn_lp_file.hpp"
 #include "bench/random_source.hpp"
 #include "bench/synthetic_problem.hpp"
-#include "support/fitting_program.hpp"
 #include "quarn/simplex/simplex.hpp"
+#include "support/fitting_program.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "quarn/simplex/detail/simplx_call.hpp"
-#include "quarn/simplex/simplex.hpp"
 #include "quarn/simplex/detail/two_phase_run.hpp"
 #include "quarn/simplex/detail/whole_tableau.hpp"
+#include "quarn/simplex/simplex.hpp"
 
 namespace quarn {
 

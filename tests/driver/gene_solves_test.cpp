@@ -16,9 +16,9 @@
 
 #include "quarn/driver/gene_solves.hpp"
 #include "quarn/driver/gene_study.hpp"
-#include "quarn/driver/study.hpp"
 #include "quarn/driver/lp_assembly.hpp"
 #include "quarn/driver/solution.hpp"
+#include "quarn/driver/study.hpp"
 #include "quarn/driver/study_solve.hpp"
 #include "quarn/driver/tableau.hpp"
 #include "support/reference_simplex.hpp"

@@ -64,7 +64,8 @@ struct Constraint {
 };
 
 // maximise objective . x subject to the constraints, x >= 0. The constraints
-// must come in the routine's block order: every le, then every ge, then every eq.
+// must come in the routine's order of row kinds: every le, then every ge,
+// then every eq.
 struct LinearProgram {
   std::vector<double> objective;
   std::vector<Constraint> constraints;

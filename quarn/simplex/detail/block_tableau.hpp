@@ -25,8 +25,8 @@
 #include "quarn/simplex/detail/column_search.hpp"
 #include "quarn/simplex/detail/exchange.hpp"
 #include "quarn/simplex/detail/run_state.hpp"
-#include "quarn/simplex/simplex.hpp"
 #include "quarn/simplex/detail/tableau_ref.hpp"
+#include "quarn/simplex/simplex.hpp"
 
 namespace quarn::detail {
 

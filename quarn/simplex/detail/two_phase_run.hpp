@@ -43,8 +43,8 @@
 
 #include "quarn/output/console_pause.hpp"
 #include "quarn/simplex/detail/run_state.hpp"
-#include "quarn/simplex/simplex.hpp"
 #include "quarn/simplex/detail/tableau_ref.hpp"
+#include "quarn/simplex/simplex.hpp"
 
 namespace quarn::detail {
 
