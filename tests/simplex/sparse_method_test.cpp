@@ -39,39 +39,12 @@ struct FittingShape {
   double penalty;
 };
 
-// A fitting program (support/fitting_program.hpp) of random data, as a
-// tableau. TF levels are positive and some are 0; slopes come from a sparse
-// random network plus noise, some exactly 0.
+// A fitting program of random data (support/fitting_program.hpp), about one
+// slope in eight exactly 0, as a tableau.
 template <typename Real>
 Tableau<Real> fitting_tableau(const FittingShape& shape, std::uint32_t seed, std::int32_t& m, std::int32_t& n) {
-  std::mt19937 gen(seed);
-  auto uniform = [&gen](double lo, double hi) { return lo + (hi - lo) * (gen() / 4294967296.0); };
-  const std::int32_t g = shape.genes;
-  const std::int32_t f = shape.tfs;
-  std::vector<double> network(static_cast<std::size_t>(g * f), 0.0);
-  for (double& a : network)
-    if (gen() % 3 == 0) a = (gen() % 2 == 0 ? -1 : 1) * uniform(0.5, 3.0);
-
-  fitting::FittingProgram program;
-  program.genes = g;
-  program.tfs = f;
-  program.penalty = shape.penalty;
-  for (const std::int32_t intervals : shape.intervals) {
-    std::vector<double> z(static_cast<std::size_t>(f * intervals));
-    for (double& level : z) level = gen() % 10 == 0 ? 0.0 : uniform(0.5, 6.0);
-    for (std::int32_t i = 1; i <= g; ++i) {
-      for (std::int32_t k = 0; k < intervals; ++k) {
-        fitting::FittingRow row;
-        row.gene = i;
-        if (gen() % 8 != 0) {
-          for (std::int32_t j = 0; j < f; ++j) row.slope += network[(i - 1) * f + j] * z[j * intervals + k];
-          row.slope += uniform(-0.05, 0.05);
-        }
-        for (std::int32_t j = 0; j < f; ++j) row.levels.push_back(z[j * intervals + k]);
-        program.rows.push_back(std::move(row));
-      }
-    }
-  }
+  const fitting::FittingProgram program =
+      fitting::random_fitting_program({shape.genes, shape.tfs, shape.intervals, shape.penalty, 8}, seed);
   m = program.constraint_count();
   n = program.variable_count();
   Tableau<Real> t(m + 2, n + 1);

@@ -2,9 +2,43 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
+#include <utility>
 #include <stdexcept>
 
 namespace fitting {
+
+FittingProgram random_fitting_program(const RandomShape& shape, std::uint32_t seed) {
+  std::mt19937 gen(seed);
+  auto uniform = [&gen](double lo, double hi) { return lo + (hi - lo) * (gen() / 4294967296.0); };
+  const std::int32_t g = shape.genes;
+  const std::int32_t f = shape.tfs;
+  std::vector<double> network(static_cast<std::size_t>(g * f), 0.0);
+  for (double& a : network)
+    if (gen() % 3 == 0) a = (gen() % 2 == 0 ? -1 : 1) * uniform(0.5, 3.0);
+
+  FittingProgram program;
+  program.genes = g;
+  program.tfs = f;
+  program.penalty = shape.penalty;
+  for (const std::int32_t intervals : shape.intervals) {
+    std::vector<double> z(static_cast<std::size_t>(f * intervals));
+    for (double& level : z) level = gen() % 10 == 0 ? 0.0 : uniform(0.5, 6.0);
+    for (std::int32_t i = 1; i <= g; ++i) {
+      for (std::int32_t k = 0; k < intervals; ++k) {
+        FittingRow row;
+        row.gene = i;
+        if (shape.zero_slope_one_in == 0 || gen() % shape.zero_slope_one_in != 0) {
+          for (std::int32_t j = 0; j < f; ++j) row.slope += network[(i - 1) * f + j] * z[j * intervals + k];
+          row.slope += uniform(-0.05, 0.05);
+        }
+        for (std::int32_t j = 0; j < f; ++j) row.levels.push_back(z[j * intervals + k]);
+        program.rows.push_back(std::move(row));
+      }
+    }
+  }
+  return program;
+}
 
 template <typename Real>
 void fill_tableau(const FittingProgram& program, Real* tableau, std::int32_t row_capacity) {

@@ -38,6 +38,23 @@ struct FittingProgram {
   std::int32_t v(std::int32_t i, std::int32_t j) const { return u(i, j) + genes * tfs; }
 };
 
+// The shape of a fitting program of random data (random_fitting_program).
+struct RandomShape {
+  std::int32_t genes = 0;
+  std::int32_t tfs = 0;
+  std::vector<std::int32_t> intervals;  // per data set
+  double penalty = 0;
+  std::uint32_t zero_slope_one_in = 0;  // > 0: about one slope in this many is exactly 0
+};
+
+// A fitting program of random data: a sparse random network (a strength is
+// non-zero with probability 1/3, of 0.5 to 3 either way), TF levels of 0.5
+// to 6 with one in ten 0, and slopes that are the network applied to the
+// levels plus a noise of at most 0.05. The draws come from
+// std::mt19937(seed) in a fixed order, so a seed gives the same program
+// everywhere.
+FittingProgram random_fitting_program(const RandomShape& shape, std::uint32_t seed);
+
 // Fills the tableau as quarn assembles it: column by column, T(r, c) at
 // [(c - 1) x row_capacity + (r - 1)], all entries 0 on entry, row_capacity
 // >= M + 2 and N + 1 columns. Row 1 holds the negated objective (quarn

@@ -54,6 +54,8 @@
 
 namespace quarn::detail {
 
+namespace {
+
 template <typename Real>
 class BlockRunAhead {
  public:
@@ -280,6 +282,8 @@ class BlockRunAhead {
   std::vector<std::int32_t> saved_artificial_;
   std::vector<std::uint8_t> saved_candidate_;
 };
+
+}  // namespace
 
 template <typename Real>
 void BlockTableau<Real>::run_ahead(bool phase_one, RunState<Real>& state) {
