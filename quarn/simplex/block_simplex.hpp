@@ -55,8 +55,11 @@ struct TableauBlock {
 };
 
 // How block_simplx runs. threads > 0: at the start of each phase the blocks
-// take the steps they can on their own on that many threads (runs ahead,
-// detail/block_run_ahead.cpp), with the same result; 0: every step in turn.
+// take the steps they can on their own on at most that many threads, the
+// calling one among them (runs ahead, detail/block_run_ahead.cpp); the
+// helpers are claimed from the process's thread budget
+// (common/thread_budget.hpp), which may grant fewer, and the result is the
+// same on any number. 0: every step in turn.
 // stop: when given and it becomes true (from another thread), the call gives
 // up at its next exchange and returns false.
 struct BlockRunOptions {
