@@ -17,9 +17,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/quarn_lp_file.hpp"
 #include "bench/random_source.hpp"
 #include "bench/synthetic_problem.hpp"
 #include "quarn/simplex/simplex.hpp"
+#include "support/fitting_program.hpp"
 
 namespace {
 
@@ -60,44 +62,17 @@ BenchTableau dense_tableau(std::int32_t rows, std::int32_t vars) {
   return t;
 }
 
-// The tableau quarn fills for its program: objective row, one equality row
-// per (data set, gene, interval) with negated coefficients and a
-// non-negative right-hand side.
+// The tableau quarn fills for its program (support/fitting_program.hpp):
+// objective row, one equality row per (data set, gene, interval) with
+// negated coefficients and a non-negative right-hand side.
 BenchTableau quarn_like_tableau(int genes, int tfs, int intervals) {
   const bench::Network network = bench::random_network(genes, tfs, 1);
   const auto courses = bench::random_time_courses(network, intervals, 1);
-  const std::int32_t m = genes * intervals;
-  const std::int32_t n = 2 * genes * tfs + 2 * m;
-  const float lambda = 0.5f;
+  const fitting::FittingProgram program = bench::fitting_program(0.5, courses);
+  const std::int32_t m = program.constraint_count();
+  const std::int32_t n = program.variable_count();
   BenchTableau t(m, n);
-  const auto w = [&](int c) { return c; };
-  const auto s = [&](int c) { return m + c; };
-  const auto u = [&](int i, int j) { return 2 * m + (i - 1) * tfs + j; };
-  const auto v = [&](int i, int j) { return 2 * m + genes * tfs + (i - 1) * tfs + j; };
-
-  for (std::int32_t x = 1; x <= 2 * m; ++x) t.at(1, x + 1) = -1.0f;
-  for (std::int32_t x = 2 * m + 1; x <= n; ++x) t.at(1, x + 1) = -lambda;
-  int c = 0;
-  for (const bench::TimeCourse& course : courses) {
-    const int course_intervals = static_cast<int>(course.times.size()) - 1;
-    for (int i = 1; i <= genes; ++i) {
-      for (int k = 0; k < course_intervals; ++k) {
-        ++c;
-        const int r = c + 1;
-        const double slope = (course.gene_levels.at(i - 1, k + 1) - course.gene_levels.at(i - 1, k)) /
-                             (course.times[k + 1] - course.times[k]);
-        const double sigma = slope >= 0 ? 1.0 : -1.0;
-        t.at(r, 1) = static_cast<float>(sigma * slope);
-        t.at(r, w(c) + 1) = static_cast<float>(-sigma);
-        t.at(r, s(c) + 1) = static_cast<float>(sigma);
-        for (int j = 1; j <= tfs; ++j) {
-          const double z = course.tf_levels.at(j - 1, k);
-          t.at(r, u(i, j) + 1) = static_cast<float>(-sigma * z);
-          t.at(r, v(i, j) + 1) = static_cast<float>(sigma * z);
-        }
-      }
-    }
-  }
+  fitting::fill_tableau(program, t.entries.data(), t.row_capacity);
   // Phase one's work row: minus the sum of the constraint rows.
   for (std::int32_t col = 1; col <= n + 1; ++col) {
     float sum = 0.0f;
@@ -106,7 +81,7 @@ BenchTableau quarn_like_tableau(int genes, int tfs, int intervals) {
   }
   // Gene 1's first constraint and its strength variable for TF 1.
   t.pivot_row = 1;
-  t.pivot_col = u(1, 1);
+  t.pivot_col = program.u(1, 1);
   return t;
 }
 

@@ -19,6 +19,9 @@
 // as a float gives no term. quarn reports the maximum of the negated
 // objective, so its printed optimum is minus this program's minimum.
 //
+// The program itself comes from the generator shared with the tests
+// (tests/support/fitting_program.hpp).
+//
 // Throws std::runtime_error naming the file when it cannot be written.
 #pragma once
 
@@ -26,8 +29,14 @@
 #include <vector>
 
 #include "bench/synthetic_problem.hpp"
+#include "support/fitting_program.hpp"
 
 namespace bench {
+
+// quarn's fitting program of the time courses: the slope of gene i over
+// interval t is (level(t + 1) - level(t)) / (time(t + 1) - time(t)) in
+// double precision, the TF levels those at time t.
+fitting::FittingProgram fitting_program(double penalty_weight, const std::vector<TimeCourse>& courses);
 
 void write_quarn_lp(const std::string& path, double penalty_weight, const std::vector<TimeCourse>& courses);
 

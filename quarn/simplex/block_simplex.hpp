@@ -8,7 +8,7 @@
 // column are shared. quarn's program is such a tableau with one block per
 // gene. An exchange keeps this shape: its pivot row and column lie in one
 // block, so every entry of another block's rows or columns meets a zero
-// factor and keeps its value (exchange.hpp), and the exchange changes only
+// factor and keeps its value (detail/exchange.hpp), and the exchange changes only
 // that block and the two shared corner entries T(1, 1) and T(m + 2, 1).
 //
 // block_simplx therefore runs simplx's method step by step in the same
@@ -32,7 +32,7 @@
 // variable count line) and returns false, with the tableaus in an unknown
 // state, when the lists break these rules or when an exchange meets a factor
 // that is not finite: the exchange of record then writes NaN into other
-// blocks (exchange.hpp), which the blocks cannot hold. The caller then solves
+// blocks (detail/exchange.hpp), which the blocks cannot hold. The caller then solves
 // the whole tableau with simplx, which gives the result of record.
 #pragma once
 
@@ -55,8 +55,11 @@ struct TableauBlock {
 };
 
 // How block_simplx runs. threads > 0: at the start of each phase the blocks
-// take the steps they can on their own on that many threads (runs ahead,
-// block_run_ahead.hpp), with the same result; 0: every step in turn.
+// take the steps they can on their own on at most that many threads, the
+// calling one among them (runs ahead, detail/block_run_ahead.cpp); the
+// helpers are claimed from the process's thread budget
+// (common/thread_budget.hpp), which may grant fewer, and the result is the
+// same on any number. 0: every step in turn.
 // stop: when given and it becomes true (from another thread), the call gives
 // up at its next exchange and returns false.
 struct BlockRunOptions {

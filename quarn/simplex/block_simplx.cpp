@@ -1,12 +1,12 @@
 // The two-phase simplex on a tableau held in independent blocks: the checks
-// of the call and the run (two_phase_run.hpp) on the block storage
-// (block_tableau.hpp).
+// of the call and the run (detail/two_phase_run.hpp) on the block storage
+// (detail/block_tableau.hpp).
 #include <cstdint>
 #include <vector>
 
 #include "quarn/simplex/block_simplex.hpp"
-#include "quarn/simplex/block_run_ahead.hpp"
-#include "quarn/simplex/two_phase_run.hpp"
+#include "quarn/simplex/detail/block_tableau.hpp"
+#include "quarn/simplex/detail/two_phase_run.hpp"
 
 namespace quarn {
 

@@ -1,8 +1,8 @@
 // Entering-column search: the largest entry of one tableau row over a list of
 // column indices.
-#include "quarn/simplex/column_search.hpp"
+#include "quarn/simplex/detail/column_search.hpp"
+#include "quarn/simplex/detail/tableau_ref.hpp"
 #include "quarn/simplex/simplex.hpp"
-#include "quarn/simplex/tableau_ref.hpp"
 
 namespace quarn {
 

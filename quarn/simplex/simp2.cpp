@@ -1,7 +1,7 @@
 // Leaving-row search: the minimum-ratio test in one column, with a fixed rule
 // for exact ties.
+#include "quarn/simplex/detail/tableau_ref.hpp"
 #include "quarn/simplex/simplex.hpp"
-#include "quarn/simplex/tableau_ref.hpp"
 
 namespace quarn {
 

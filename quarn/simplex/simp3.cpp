@@ -2,7 +2,7 @@
 // variable of one row. It rewrites only the entries whose row and column both
 // have a non-zero factor; the result equals the dense exchange of every entry
 // up to the sign of zeros (see exchange.hpp).
-#include "quarn/simplex/exchange.hpp"
+#include "quarn/simplex/detail/exchange.hpp"
 #include "quarn/simplex/simplex.hpp"
 
 namespace quarn {

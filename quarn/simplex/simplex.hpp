@@ -20,7 +20,7 @@
 // row_count entries. simplx checks the capacities and counts before anything
 // else: a call that breaks them writes the reason on standard error, prints
 // nothing on standard output and returns outcome -1 without touching the
-// tableau or the lists. Block counts that do not add up to row_count are not
+// tableau or the lists. Row-kind counts that do not add up to row_count are not
 // refused: they bring the console pause and the call goes on (rows past
 // row_count are never used).
 //
@@ -37,10 +37,10 @@
 //
 // simp3 and simplx rewrite only the tableau entries that an exchange can
 // change: an entry whose row has a zero pivot-column entry, or whose column
-// has a zero pivot-row entry, keeps its value (see exchange.hpp). The
+// has a zero pivot-row entry, keeps its value (see detail/exchange.hpp). The
 // outcome, the basis lists and every tableau value are those of the plain
-// method, which rewrites every entry (SimplexOptions::sparse = false), except
-// that a zero may carry the other sign; nothing in these routines or in
+// method, which rewrites every entry (the tests keep it as their reference),
+// except that a zero may carry the other sign; nothing in these routines or in
 // their callers' reading of the result (comparisons, T(1, 1) and the
 // right-hand sides printed with no sign on a value that rounds to zero)
 // tells the two zeros apart.
@@ -67,11 +67,6 @@ struct SimplexOptions {
   Real optimality_tolerance = 0;
   // Print the variable count line at the start of the call.
   bool print_var_count = true;
-  // false: every exchange rewrites its whole rectangle and the column
-  // searches read the tableau rows, the plain form of the method, kept as
-  // the reference that the sparse form is compared with. Both give the same
-  // outcome, basis and tableau, up to the sign of zeros.
-  bool sparse = true;
 };
 
 // Largest entry of row mm + 1 over the listed columns (signed, or by

@@ -1,6 +1,6 @@
 // The gene-by-gene solves against the plain method: every gene solved with
-// simplx's plain form (options.sparse false, the exchange over the whole
-// range, in the tableau as assembled) and the same choice between the
+// the plain form of simplx's method (support/reference_simplex.hpp: the
+// exchange over the whole range, in the tableau as assembled) and the same choice between the
 // single-precision solve and the double-precision re-solve must report the
 // same choice, outcome, optimum and strengths to the bit. The studies are
 // built in memory at the per-gene mode's working size (100 TFs, 49
@@ -16,9 +16,12 @@
 
 #include "quarn/driver/gene_solves.hpp"
 #include "quarn/driver/gene_study.hpp"
+#include "quarn/driver/lp_assembly.hpp"
+#include "quarn/driver/solution.hpp"
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/study_solve.hpp"
 #include "quarn/driver/tableau.hpp"
+#include "support/reference_simplex.hpp"
 
 namespace {
 
@@ -85,23 +88,40 @@ Study random_study(const StudyShape& shape, std::uint32_t seed) {
   return study;
 }
 
+// quarn::solve_study with the plain method in place of simplx.
+template <typename Real>
+bool plain_solve_study(const Study& study, const quarn::SimplexOptions<Real>& options, SolveResult& result) {
+  const std::int32_t m = study.constraint_count;
+  const std::int32_t n = study.variable_count;
+  quarn::Tableau<Real> tableau;
+  if (!quarn::create_tableau(m, n, tableau)) return false;
+  quarn::assemble_tableau(study, tableau);
+  std::vector<std::int32_t> nonbasic(static_cast<std::size_t>(n));
+  std::vector<std::int32_t> basic(static_cast<std::size_t>(m));
+  std::int32_t outcome = 0;
+  simplex_testing::reference_simplx(tableau.entries.data(), m, n, tableau.row_capacity, tableau.col_capacity, 0, 0, m,
+                                    outcome, nonbasic.data(), basic.data(), options);
+  const std::vector<Real> values = quarn::variable_values(tableau, basic, n);
+  result.outcome = outcome;
+  result.optimum = static_cast<float>(tableau.at(1, 1));
+  result.network = quarn::network_of(study, values);
+  result.optimal = outcome == 0 && quarn::satisfies_equalities(study, values);
+  return true;
+}
+
 // One gene by the plain method, with the rule of record for the choice.
 GeneResult plain_gene_result(const Study& gene) {
   GeneResult result;
   quarn::SimplexOptions<float> single;
   single.print_var_count = false;
-  single.sparse = false;
-  quarn::Tableau<float> single_tableau;
-  if (!quarn::solve_study(gene, single, single_tableau, result.reported)) return result;
+  if (!plain_solve_study(gene, single, result.reported)) return result;
   if (!quarn::program_is_bounded(gene) || result.reported.optimal) {
     result.choice = GeneChoice::single;
     return result;
   }
-  quarn::SimplexOptions<double> redo = quarn::resolve_options(gene);
-  redo.sparse = false;
-  quarn::Tableau<double> redo_tableau;
+  const quarn::SimplexOptions<double> redo = quarn::resolve_options(gene);
   SolveResult redone;
-  if (!quarn::solve_study(gene, redo, redo_tableau, redone)) {
+  if (!plain_solve_study(gene, redo, redone)) {
     result.choice = GeneChoice::resolve_memory;
   } else if (redone.optimal) {
     result.reported = redone;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "driver/example_file.hpp"
+#include "netexport/dot_drawing.hpp"
+#include "netexport/named_network.hpp"
 #include "support/test_support.hpp"
 
 namespace {
@@ -34,7 +36,7 @@ RunResult run_quarn(const TempDir& dir, const std::vector<std::string>& args,
 using Row = std::vector<std::string>;
 using testing_support::read_tsv;
 
-TEST(QuarnOptions, DocumentedExampleEdgeListAndDrawingByteForByte) {
+TEST(QuarnOptions, DocumentedExampleEdgeListByteForByteAndItsDrawing) {
   TempDir dir;
   fs::copy_file(kDocumented / "input.txt", dir / "input.txt");
   const RunResult run = run_quarn(dir, {"--edges", "edges.tsv", "--dot=network.dot"});
@@ -45,26 +47,10 @@ TEST(QuarnOptions, DocumentedExampleEdgeListAndDrawingByteForByte) {
   EXPECT_EQ(read_file(dir / "TRN.dat"), read_file(kDocumented / "TRN.dat"));
   // a(1, 1) = 1 is the only edge; gene 2 has none but is drawn.
   EXPECT_EQ(read_file(dir / "edges.tsv"), "regulator\ttarget\tstrength\tsign\ntf1\tg1\t1\t+1\n");
-  EXPECT_EQ(read_file(dir / "network.dot"),
-            "// TF -> gene; red normal arrow: activation, blue tee arrow: repression;\n"
-            "// pen width 1 to 5 in proportion to |strength|.\n"
-            "digraph \"regulatory network\" {\n"
-            "  rankdir=LR;\n"
-            "  ranksep=1.5;\n"
-            "  node [fontname=\"Helvetica\"];\n"
-            "  subgraph tfs {\n"
-            "    rank=same;\n"
-            "    node [shape=box, style=filled, fillcolor=\"#f1e3c6\"];\n"
-            "    tf0 [label=\"tf1\"];\n"
-            "  }\n"
-            "  subgraph genes {\n"
-            "    rank=same;\n"
-            "    node [shape=ellipse];\n"
-            "    gene0 [label=\"g1\"];\n"
-            "    gene1 [label=\"g2\"];\n"
-            "  }\n"
-            "  tf0 -> gene0 [color=red, arrowhead=normal, penwidth=5.00];\n"
-            "}\n");
+  // The drawing is netexport's (tests/netexport checks its text) of that
+  // network, with the study's names.
+  const netexport::NamedNetwork network{{"g1", "g2"}, {"tf1"}, {1, 0}};
+  EXPECT_EQ(read_file(dir / "network.dot"), netexport::dot_drawing_text(network, 0));
 }
 
 // Quoted names of input.txt with blanks, quotes, a backslash and UTF-8; the

@@ -18,6 +18,7 @@
 #include "quarn/driver/lp_assembly.hpp"
 #include "quarn/driver/tableau.hpp"
 #include "quarn/simplex/simplex.hpp"
+#include "support/reference_simplex.hpp"
 #include "support/test_support.hpp"
 
 namespace {
@@ -101,9 +102,9 @@ TEST(QuarnRobustness, TheSimplexGivesUpOnThatProgramInsteadOfCycling) {
   quarn::Study study;
   quarn::InputFault fault;
   ASSERT_TRUE(quarn::read_input(in, study, fault)) << fault.message;
-  // Both forms of the exchange keep the phase objective where the guard looks.
-  for (const bool sparse : {true, false}) {
-    SCOPED_TRACE(sparse ? "sparse exchange" : "dense exchange");
+  // Both forms of the method keep the phase objective where the guard looks.
+  for (const auto method : {&quarn::simplx<float>, &simplex_testing::reference_simplx<float>}) {
+    SCOPED_TRACE(method == &quarn::simplx<float> ? "sparse exchange" : "dense exchange");
     quarn::Tableau<float> tableau;
     ASSERT_TRUE(quarn::create_tableau(study.constraint_count, study.variable_count, tableau));
     quarn::assemble_tableau(study, tableau);
@@ -112,10 +113,8 @@ TEST(QuarnRobustness, TheSimplexGivesUpOnThatProgramInsteadOfCycling) {
     std::int32_t outcome = 0;
     quarn::SimplexOptions<float> options;
     options.print_var_count = false;
-    options.sparse = sparse;
-    quarn::simplx(tableau.entries.data(), study.constraint_count, study.variable_count, tableau.row_capacity,
-                  tableau.col_capacity, 0, 0, study.constraint_count, outcome, nonbasic.data(), basic.data(),
-                  options);
+    method(tableau.entries.data(), study.constraint_count, study.variable_count, tableau.row_capacity,
+           tableau.col_capacity, 0, 0, study.constraint_count, outcome, nonbasic.data(), basic.data(), options);
     EXPECT_EQ(outcome, quarn::kOutcomeStalled);
   }
 }

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "common/thread_budget.hpp"
 #include "quarn/simplex/block_simplex.hpp"
+#include "support/fitting_program.hpp"
 #include "tableau_builder.hpp"
 
 namespace {
@@ -225,54 +227,27 @@ BlockedProgram<Real> joined_program(std::uint32_t seed) {
   return p;
 }
 
-// quarn's fitting program: one block per gene, its rows spread over the data
-// sets; TF levels and slopes from a random sparse network plus noise.
+// quarn's fitting program of random data (support/fitting_program.hpp): one
+// block per gene, its rows spread over the data sets.
 template <typename Real>
 BlockedProgram<Real> fitting_program(std::int32_t genes, std::int32_t tfs, const std::vector<std::int32_t>& intervals,
                                      double penalty, std::uint32_t seed) {
-  std::mt19937 gen(seed);
-  auto uniform = [&gen](double lo, double hi) { return lo + (hi - lo) * (gen() / 4294967296.0); };
+  const fitting::FittingProgram program = fitting::random_fitting_program({genes, tfs, intervals, penalty}, seed);
   BlockedProgram<Real> p;
   p.block_count = genes;
-  for (const std::int32_t t : intervals) p.m += genes * t;
-  p.n = 2 * genes * tfs + 2 * p.m;
+  p.m = program.constraint_count();
+  p.n = program.variable_count();
   p.eq = p.m;
   p.whole = Tableau<Real>(p.m + 2, p.n + 1);
+  fitting::fill_tableau(program, p.whole.data.data(), p.whole.row_capacity);
   p.col_block.assign(static_cast<std::size_t>(p.n), 0);
-  std::vector<double> network(static_cast<std::size_t>(genes * tfs), 0.0);
-  for (double& a : network)
-    if (gen() % 3 == 0) a = (gen() % 2 == 0 ? -1 : 1) * uniform(0.5, 3.0);
-  for (std::int32_t x = 1; x <= 2 * p.m; ++x) p.whole(1, x + 1) = Real(-1);
-  for (std::int32_t x = 2 * p.m + 1; x <= p.n; ++x) p.whole(1, x + 1) = static_cast<Real>(-penalty);
-  const auto u = [&](std::int32_t i, std::int32_t j) { return 2 * p.m + (i - 1) * tfs + j; };
-  const auto v = [&](std::int32_t i, std::int32_t j) { return 2 * p.m + genes * tfs + (i - 1) * tfs + j; };
-  std::int32_t c = 0;
-  for (const std::int32_t count : intervals) {
-    std::vector<double> z(static_cast<std::size_t>(tfs * count));
-    for (double& level : z) level = gen() % 10 == 0 ? 0.0 : uniform(0.5, 6.0);
-    for (std::int32_t i = 1; i <= genes; ++i) {
-      for (std::int32_t k = 0; k < count; ++k) {
-        ++c;
-        double slope = 0;
-        for (std::int32_t j = 0; j < tfs; ++j) slope += network[(i - 1) * tfs + j] * z[j * count + k];
-        slope += uniform(-0.05, 0.05);
-        const Real sigma = slope >= 0 ? Real(1) : Real(-1);
-        p.row_block.push_back(i - 1);
-        p.whole(c + 1, 1) = static_cast<Real>(std::fabs(slope));
-        p.whole(c + 1, c + 1) = -sigma;
-        p.whole(c + 1, p.m + c + 1) = sigma;
-        p.col_block[c - 1] = i - 1;
-        p.col_block[p.m + c - 1] = i - 1;
-        for (std::int32_t j = 1; j <= tfs; ++j) {
-          const Real level = static_cast<Real>(z[(j - 1) * count + k]);
-          p.whole(c + 1, u(i, j) + 1) = -sigma * level;
-          p.whole(c + 1, v(i, j) + 1) = sigma * level;
-        }
-      }
-    }
+  for (std::int32_t c = 1; c <= p.m; ++c) {
+    const std::int32_t block = program.rows[static_cast<std::size_t>(c - 1)].gene - 1;
+    p.row_block.push_back(block);
+    p.col_block[program.w(c) - 1] = p.col_block[program.s(c) - 1] = block;
   }
   for (std::int32_t i = 1; i <= genes; ++i)
-    for (std::int32_t j = 1; j <= tfs; ++j) p.col_block[u(i, j) - 1] = p.col_block[v(i, j) - 1] = i - 1;
+    for (std::int32_t j = 1; j <= tfs; ++j) p.col_block[program.u(i, j) - 1] = p.col_block[program.v(i, j) - 1] = i - 1;
   return p;
 }
 
@@ -312,6 +287,21 @@ TEST(BlockMethod, MatchesWholeTableauOnFittingPrograms) {
                            what + " (double)");
     }
   }
+}
+
+// The runs ahead take their helpers from the process's thread budget: asked
+// for three threads, they have no more at work than the budget holds, and
+// the result is the whole tableau's whatever it grants.
+TEST(BlockMethod, RunsAheadDrawTheirThreadsFromTheBudget) {
+  const unsigned saved = common::thread_budget();
+  for (const unsigned budget : {1u, 2u}) {
+    common::set_thread_budget(budget);
+    common::reset_thread_peak();
+    expect_same_solution(fitting_program<float>(12, 8, {20}, 0.5, 3), quarn::SimplexOptions<float>{},
+                         "budget of " + std::to_string(budget) + " threads");
+    EXPECT_EQ(common::thread_peak(), budget);
+  }
+  common::set_thread_budget(saved);
 }
 
 // Lists that do not describe a partition into blocks are refused before

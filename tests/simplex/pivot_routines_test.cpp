@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "quarn/simplex/exchange.hpp"
+#include "quarn/simplex/detail/exchange.hpp"
 #include "tableau_builder.hpp"
 
 namespace {

@@ -130,7 +130,7 @@ TEST(Simplx, SolvesProgramsOfEveryRowKind) {
   }
 }
 
-TEST(Simplx, WorkRowIsTheNegatedSumOfRowsAfterTheLessOrEqualBlock) {
+TEST(Simplx, WorkRowIsTheNegatedSumOfRowsAfterTheLessOrEqualRows) {
   // Equalities with no coefficients make phase one end at once (outcome -1),
   // leaving the work row as filled. In float, 1 + 1 + 1 + 1 + 2^25 summed in
   // row order is 2^25 + 4; in reverse order, or with the less-or-equal row's 3
@@ -183,7 +183,7 @@ std::string pause_output(const std::string& message, const PauseInput& input) {
 }
 
 TEST(Simplx, PausesOnConstraintCountsThatDoNotAddUp) {
-  // m = 1 but the blocks claim one less-or-equal and two greater-or-equal
+  // m = 1 but the counts claim one less-or-equal and two greater-or-equal
   // rows; the call goes on after the pause and stays within the tableau.
   const LinearProgram lp{{1, 1}, {{Sense::le, {1, 2}, 4}}};
   for (const PauseInput& input : kPauseInputs) {
@@ -225,7 +225,7 @@ TEST(Simplx, PausesOncePerNegativeRightHandSideThenSolves) {
   }
 }
 
-TEST(Simplx, BlockCountsBeyondTheRowsStayInsideTheTableau) {
+TEST(Simplx, RowKindCountsBeyondTheRowsStayInsideTheTableau) {
   // Counts that claim rows past m (run under the address sanitizer, this
   // shows that no row past m + 2 is touched). Each call pauses once.
   struct Counts {

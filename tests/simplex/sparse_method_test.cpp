@@ -1,7 +1,8 @@
-// The sparse method against the plain one: simplx with and without
-// options.sparse on the same tableaus must give the same outcome, basis,
-// console output and final tableau (up to the sign of zeros), and a run of
-// tracked sparse exchanges must stay equal to plain exchanges. The programs
+// The sparse method against the plain one: simplx and the reference method
+// (support/reference_simplex.hpp) on the same tableaus must give the same
+// outcome, basis, console output and final tableau (up to the sign of
+// zeros), and a run of tracked sparse exchanges must stay equal to plain
+// exchanges. The programs
 // are shaped like quarn's fitting programs (equality rows in blocks by gene,
 // each row with its own error pair) and, for the other paths of the method,
 // random mixes of row kinds with many zero coefficients and right-hand sides.
@@ -13,9 +14,11 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "quarn/simplex/exchange.hpp"
+#include "quarn/simplex/detail/exchange.hpp"
+#include "support/fitting_program.hpp"
 #include "tableau_builder.hpp"
 
 namespace {
@@ -36,62 +39,23 @@ struct FittingShape {
   double penalty;
 };
 
-// The tableau of a fitting program: constraint c (data set, gene, interval)
-// reads sum_j z_j (u_ij - v_ij) + w_c - s_c = slope, stored negated and
-// multiplied by -1 for a negative slope; the objective row holds -1 for the
-// error pairs and -penalty for the strength pairs. Variables: w 1..M,
-// s M+1..2M, u and v by (gene, TF). TF levels are positive and some are 0;
-// slopes come from a sparse random network plus noise, some exactly 0.
+// A fitting program of random data (support/fitting_program.hpp), about one
+// slope in eight exactly 0, as a tableau.
 template <typename Real>
 Tableau<Real> fitting_tableau(const FittingShape& shape, std::uint32_t seed, std::int32_t& m, std::int32_t& n) {
-  std::mt19937 gen(seed);
-  auto uniform = [&gen](double lo, double hi) { return lo + (hi - lo) * (gen() / 4294967296.0); };
-  const std::int32_t g = shape.genes;
-  const std::int32_t f = shape.tfs;
-  m = 0;
-  for (const std::int32_t t : shape.intervals) m += g * t;
-  n = 2 * g * f + 2 * m;
-  std::vector<double> network(static_cast<std::size_t>(g * f), 0.0);
-  for (double& a : network)
-    if (gen() % 3 == 0) a = (gen() % 2 == 0 ? -1 : 1) * uniform(0.5, 3.0);
-
+  const fitting::FittingProgram program =
+      fitting::random_fitting_program({shape.genes, shape.tfs, shape.intervals, shape.penalty, 8}, seed);
+  m = program.constraint_count();
+  n = program.variable_count();
   Tableau<Real> t(m + 2, n + 1);
-  for (std::int32_t x = 1; x <= 2 * m; ++x) t(1, x + 1) = Real(-1);
-  for (std::int32_t x = 2 * m + 1; x <= n; ++x) t(1, x + 1) = static_cast<Real>(-shape.penalty);
-  std::int32_t c = 0;
-  for (const std::int32_t intervals : shape.intervals) {
-    std::vector<double> z(static_cast<std::size_t>(f * intervals));
-    for (double& level : z) level = gen() % 10 == 0 ? 0.0 : uniform(0.5, 6.0);
-    for (std::int32_t i = 1; i <= g; ++i) {
-      for (std::int32_t k = 0; k < intervals; ++k) {
-        ++c;
-        double slope = 0;
-        if (gen() % 8 != 0) {
-          for (std::int32_t j = 0; j < f; ++j) slope += network[(i - 1) * f + j] * z[j * intervals + k];
-          slope += uniform(-0.05, 0.05);
-        }
-        const Real sigma = slope >= 0 ? Real(1) : Real(-1);
-        const std::int32_t r = c + 1;
-        t(r, 1) = static_cast<Real>(std::fabs(slope));
-        t(r, c + 1) = -sigma;
-        t(r, m + c + 1) = sigma;
-        for (std::int32_t j = 1; j <= f; ++j) {
-          const Real level = static_cast<Real>(z[(j - 1) * intervals + k]);
-          t(r, 2 * m + (i - 1) * f + j + 1) = -sigma * level;
-          t(r, 2 * m + g * f + (i - 1) * f + j + 1) = sigma * level;
-        }
-      }
-    }
-  }
+  fitting::fill_tableau(program, t.data.data(), t.row_capacity);
   return t;
 }
 
 template <typename Real>
 void expect_same_runs(const LinearProgram& lp, const Tableau<Real>& start, const std::string& what) {
-  quarn::SimplexOptions<Real> plain;
-  plain.sparse = false;
   const auto a = solve<Real>(lp, start);
-  const auto b = solve<Real>(lp, start, plain);
+  const auto b = solve<Real>(lp, start, {}, simplex_testing::Method::reference);
   ASSERT_EQ(a.outcome, b.outcome) << what;
   EXPECT_EQ(a.basic, b.basic) << what;
   EXPECT_EQ(a.nonbasic, b.nonbasic) << what;
@@ -99,7 +63,7 @@ void expect_same_runs(const LinearProgram& lp, const Tableau<Real>& start, const
   EXPECT_TRUE(same_up_to_zero_sign(a.tableau.data, b.tableau.data)) << what;
 }
 
-// A program with the block counts of a fitting tableau (every row an
+// A program with the row-kind counts of a fitting tableau (every row an
 // equality); solve() takes its sizes and counts from it.
 LinearProgram equalities_only(std::int32_t m, std::int32_t n) {
   LinearProgram lp;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "quarn/simplex/run_state.hpp"
+#include "quarn/simplex/detail/run_state.hpp"
 
 namespace {
 

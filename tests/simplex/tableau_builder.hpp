@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "quarn/simplex/simplex.hpp"
+#include "support/reference_simplex.hpp"
 
 namespace simplex_testing {
 
@@ -63,7 +64,8 @@ struct Constraint {
 };
 
 // maximise objective . x subject to the constraints, x >= 0. The constraints
-// must come in the routine's block order: every le, then every ge, then every eq.
+// must come in the routine's order of row kinds: every le, then every ge,
+// then every eq.
 struct LinearProgram {
   std::vector<double> objective;
   std::vector<Constraint> constraints;
@@ -111,17 +113,23 @@ struct SolveResult {
   }
 };
 
-// Solves `tableau` as given, with the block counts of `lp`, capturing stdout.
+// Which form of the method solves: simplx, or the plain reference
+// (support/reference_simplex.hpp).
+enum class Method { simplx, reference };
+
+// Solves `tableau` as given, with the row-kind counts of `lp`, capturing
+// stdout.
 template <typename Real>
 SolveResult<Real> solve(const LinearProgram& lp, Tableau<Real> tableau,
-                        const quarn::SimplexOptions<Real>& options = {}) {
+                        const quarn::SimplexOptions<Real>& options = {}, Method method = Method::simplx) {
   SolveResult<Real> result;
   result.nonbasic.assign(static_cast<std::size_t>(lp.var_count()), -7);
   result.basic.assign(static_cast<std::size_t>(lp.row_count()), -7);
+  const auto run = method == Method::simplx ? &quarn::simplx<Real> : &reference_simplx<Real>;
   testing::internal::CaptureStdout();
-  quarn::simplx(tableau.data.data(), lp.row_count(), lp.var_count(), tableau.row_capacity, tableau.col_capacity,
-                lp.count(Sense::le), lp.count(Sense::ge), lp.count(Sense::eq), result.outcome,
-                result.nonbasic.data(), result.basic.data(), options);
+  run(tableau.data.data(), lp.row_count(), lp.var_count(), tableau.row_capacity, tableau.col_capacity,
+      lp.count(Sense::le), lp.count(Sense::ge), lp.count(Sense::eq), result.outcome, result.nonbasic.data(),
+      result.basic.data(), options);
   result.console = testing::internal::GetCapturedStdout();
   result.tableau = std::move(tableau);
   return result;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "netexport/dot_drawing.hpp"
+#include "netexport/named_network.hpp"
 #include "sorvik_program.hpp"
 
 namespace {
@@ -27,7 +29,7 @@ using testing_support::read_tsv;
 
 // The worked example (2 genes, 2 TFs, 3 samples) at weight 0.1: its network
 // is -1.09091 -0.181818 / 1.81818 0.636364 as glpsol reports it.
-TEST(SorvikOptions, WorkedExampleEdgeListAndDrawingByteForByte) {
+TEST(SorvikOptions, WorkedExampleEdgeListByteForByteAndItsDrawing) {
   TempDir dir;
   write_file(dir / "data.txt", sorvik_test::fixture("worked_example.txt"));
   TempDir plain;
@@ -44,30 +46,13 @@ TEST(SorvikOptions, WorkedExampleEdgeListAndDrawingByteForByte) {
             "tf0\tgene0\t-1.09091\t-1\n"
             "tf1\tgene1\t0.636364\t+1\n"
             "tf1\tgene0\t-0.181818\t-1\n");
-  EXPECT_EQ(read_file(dir / "network.dot"),
-            "// TF -> gene; red normal arrow: activation, blue tee arrow: repression;\n"
-            "// pen width 1 to 5 in proportion to |strength|.\n"
-            "digraph \"regulatory network\" {\n"
-            "  rankdir=LR;\n"
-            "  ranksep=1.5;\n"
-            "  node [fontname=\"Helvetica\"];\n"
-            "  subgraph tfs {\n"
-            "    rank=same;\n"
-            "    node [shape=box, style=filled, fillcolor=\"#f1e3c6\"];\n"
-            "    tf0 [label=\"tf0\"];\n"
-            "    tf1 [label=\"tf1\"];\n"
-            "  }\n"
-            "  subgraph genes {\n"
-            "    rank=same;\n"
-            "    node [shape=ellipse];\n"
-            "    gene0 [label=\"gene0\"];\n"
-            "    gene1 [label=\"gene1\"];\n"
-            "  }\n"
-            "  tf0 -> gene1 [color=red, arrowhead=normal, penwidth=5.00];\n"
-            "  tf0 -> gene0 [color=blue, arrowhead=tee, penwidth=3.40];\n"
-            "  tf1 -> gene1 [color=red, arrowhead=normal, penwidth=2.40];\n"
-            "  tf1 -> gene0 [color=blue, arrowhead=tee, penwidth=1.40];\n"
-            "}\n");
+  // The drawing is netexport's (tests/netexport checks its text) of the
+  // network the edge list holds.
+  netexport::NamedNetwork network{{"gene0", "gene1"}, {"tf0", "tf1"}, std::vector<double>(4, 0.0)};
+  const std::vector<Row> rows = read_tsv(read_file(dir / "edges.tsv"));
+  for (std::size_t r = 1; r < rows.size(); ++r)
+    network.strengths[(rows[r][1] == "gene1" ? 2 : 0) + (rows[r][0] == "tf1" ? 1 : 0)] = std::stod(rows[r][2]);
+  EXPECT_EQ(read_file(dir / "network.dot"), netexport::dot_drawing_text(network, 0));
 }
 
 // --names with blanks, quotes, backslashes, UTF-8 and a TF named like a

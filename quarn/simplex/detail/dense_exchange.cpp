@@ -6,8 +6,8 @@
 // row-by-row statement of the exchange (the scaled pivot-column entry of its
 // row and the old pivot-row entry of its column), so the result is the same
 // to the bit.
-#include "quarn/simplex/exchange.hpp"
-#include "quarn/simplex/tableau_ref.hpp"
+#include "quarn/simplex/detail/exchange.hpp"
+#include "quarn/simplex/detail/tableau_ref.hpp"
 
 namespace quarn::detail {
 

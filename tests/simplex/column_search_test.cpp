@@ -11,8 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "quarn/simplex/column_search.hpp"
-#include "quarn/simplex/row_search.hpp"
+#include "quarn/simplex/detail/column_search.hpp"
 
 namespace {
 
@@ -54,14 +53,15 @@ void compare_with_plain_search() {
   for (std::uint32_t seed = 1; seed <= 300; ++seed) {
     std::mt19937 gen(seed);
     const auto entry = seed > 200 ? non_positive_entry<Real> : special_entry<Real>;
-    // Mostly rows of a few blocks, which are searched whole; every tenth row
-    // is long enough for the search to keep marks of the changed blocks.
+    // Mostly rows of a few column groups, which are searched whole; every
+    // tenth row is long enough for the search to keep marks of the changed
+    // groups.
     const auto n = static_cast<std::int32_t>(seed % 10 == 0 ? 1100 + gen() % 2000 : 1 + gen() % 300);
     std::vector<Real> row(static_cast<std::size_t>(n) + 2);  // entry c: tableau column c
     for (Real& x : row) x = entry(gen);
     std::vector<std::int32_t> candidates;
     for (std::int32_t k = 1; k <= n; ++k) candidates.push_back(k);
-    quarn::detail::RowSearch<Real> search;
+    quarn::detail::SearchedRow<Real> search;
     search.assign(row.data() + 1, 1, n);  // T(r, 1) is entry 1
 
     for (int step = 0; step < 40; ++step) {
@@ -92,7 +92,7 @@ void compare_with_plain_search() {
   }
 }
 
-TEST(RowSearch, FindsWhatThePlainSearchFinds) {
+TEST(SearchedRow, FindsWhatThePlainSearchFinds) {
   compare_with_plain_search<float>();
   compare_with_plain_search<double>();
 }

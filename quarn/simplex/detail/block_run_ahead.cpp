@@ -35,23 +35,26 @@
 // from there, taking that step itself. A NaN in a searched row or an exchange
 // that meets a factor that is not finite (block_simplex.hpp) makes every
 // block go back; the run then takes the whole stretch one step at a time.
-#pragma once
-
-#include <algorithm>
-#include <atomic>
+//
+// The blocks' walks are shared out by common::parallel_for, whose threads
+// come from the process's thread budget; the budget may grant fewer than
+// BlockRunOptions::threads asks for, which changes only the time taken.
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <queue>
-#include <system_error>
-#include <thread>
+#include <utility>
 #include <vector>
 
-#include "quarn/simplex/block_tableau.hpp"
-#include "quarn/simplex/run_state.hpp"
-#include "quarn/simplex/tableau_ref.hpp"
+#include "common/parallel_for.hpp"
+#include "quarn/simplex/detail/block_tableau.hpp"
+#include "quarn/simplex/detail/run_state.hpp"
+#include "quarn/simplex/detail/tableau_ref.hpp"
 
 namespace quarn::detail {
+
+namespace {
 
 template <typename Real>
 class BlockRunAhead {
@@ -123,7 +126,7 @@ class BlockRunAhead {
         }
         std::int32_t kp = 0;
         Real best = 0;
-        if (storage_.stopped() || !storage_.local_search(b, searched, kp, best)) {
+        if (storage_.stopped() || !storage_.local_entering_column(b, searched, kp, best)) {
           path.end = End::gave_up;
           return;
         }
@@ -264,21 +267,7 @@ class BlockRunAhead {
   // Runs job(b) for every block, on up to threads_ threads.
   template <typename Job>
   void for_each_block(const Job& job) {
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-      for (std::size_t b = next.fetch_add(1); b < paths_.size(); b = next.fetch_add(1)) job(b);
-    };
-    std::vector<std::thread> helpers;
-    const std::size_t wanted = std::min<std::size_t>(threads_, paths_.size());
-    for (std::size_t h = 1; h < wanted; ++h) {
-      try {
-        helpers.emplace_back(work);
-      } catch (const std::system_error&) {
-        break;  // the threads running take every block
-      }
-    }
-    work();
-    for (std::thread& helper : helpers) helper.join();
+    common::parallel_for(paths_.size(), threads_, job);
   }
 
   BlockTableau<Real>& storage_;
@@ -294,6 +283,8 @@ class BlockRunAhead {
   std::vector<std::uint8_t> saved_candidate_;
 };
 
+}  // namespace
+
 template <typename Real>
 void BlockTableau<Real>::run_ahead(bool phase_one, RunState<Real>& state) {
   if (threads_ == 0 || blocks_.empty()) return;
@@ -306,5 +297,8 @@ void BlockTableau<Real>::run_ahead(bool phase_one, RunState<Real>& state) {
     if (candidate_[k]) state.candidates.push_back(k);
   rebuild_copies(objective_corner, work_corner, phase_one);
 }
+
+template void BlockTableau<float>::run_ahead(bool, RunState<float>&);
+template void BlockTableau<double>::run_ahead(bool, RunState<double>&);
 
 }  // namespace quarn::detail

@@ -1,7 +1,7 @@
 // The state of a simplex run that belongs to the method rather than to the
 // tableau: the stall guard, the run's lists, and the rule for the variable
 // that leaves the basis in phase one. Shared by the run (two_phase_run.hpp)
-// and by the block storage, whose runs ahead (block_tableau.hpp) carry out
+// and by the block storage, whose runs ahead (block_run_ahead.cpp) carry out
 // many of the run's steps at once.
 #pragma once
 
@@ -71,7 +71,7 @@ template <typename Real>
 struct RunState {
   std::int32_t m;
   std::int32_t n;
-  std::int32_t le;  // the block counts as the run cut them
+  std::int32_t le;  // the row-kind counts as the run cut them
   std::int32_t ge;
   std::int32_t* nonbasic;
   std::int32_t* basic;

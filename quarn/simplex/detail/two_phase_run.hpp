@@ -7,28 +7,33 @@
 // greater-or-equal rows' artificial flags and the stall guard; every reading
 // and writing of tableau entries goes through the storage, which offers, in
 // the whole program's row and column numbers:
-//   start()                       before the first search
-//   rhs(i)                        T(i + 1, 1)
-//   fill_work_row(le)             T(m + 2, c) = -(sum of rows le + 1..m)
-//   search_row(work, list, kp, v) the signed entering-column search on row 1
-//                                 (work false) or row m + 2 over the list
-//   abs_search(row, list, kp, v)  the same by magnitude on constraint row `row`
-//   ratio_test(last, kp, ip, q)   simp2 on column kp ahead of an exchange over
-//                                 rows 1..last + 1
-//   exchange(last, ip, kp)        the exchange; false when the storage cannot
-//                                 carry it out, which abandons the run
-//   convert_column(kp)            T(m + 2, kp + 1) += 1, then column kp + 1
-//                                 negated over rows 1..m + 2
-//   remove_candidate(kp)          column index kp leaves the candidates
-//   end_work_row()                the work row changes no more
-//   negate_row(i)                 constraint row i negated over every column
-//   phase_value(phase_one)        T(m + 2, 1) or T(1, 1)
-//   finish()                      the last step of the call
+//   start()                         before the first search
+//   rhs(i)                          T(i + 1, 1)
+//   fill_work_row(le)               T(m + 2, c) = -(sum of rows le + 1..m)
+//   entering_column(work, list, kp, v)
+//                                   the signed entering-column search on row 1
+//                                   (work false) or row m + 2 over the list
+//   largest_magnitude_column(row, list, kp, v)
+//                                   the same by magnitude on constraint row
+//                                   `row`
+//   ratio_test(last, kp, ip, q)     simp2 on column kp ahead of an exchange
+//                                   over rows 1..last + 1
+//   exchange(last, ip, kp)          the exchange; false when the storage
+//                                   cannot carry it out, which abandons the run
+//   convert_column(kp)              T(m + 2, kp + 1) += 1, then column kp + 1
+//                                   negated over rows 1..m + 2
+//   remove_candidate(kp)            column index kp leaves the candidates
+//   end_work_row()                  the work row changes no more
+//   negate_row(i)                   constraint row i negated over every column
+//   phase_value(phase_one)          T(m + 2, 1) or T(1, 1)
+//   finish()                        the last step of the call
 // and, where it can, run_ahead(phase_one, state): many of the phase's steps
 // at once, leaving the run's state as those steps one at a time would.
-// Two storages give the same outcome, lists and values to the bit (up to the
-// sign of zeros): the whole tableau (whole_tableau.hpp) and a tableau held in
-// independent blocks (block_tableau.hpp).
+// Three storages give the same outcome, lists and values to the bit (up to
+// the sign of zeros): the whole tableau with sparse exchanges
+// (whole_tableau.hpp), a tableau held in independent blocks
+// (block_tableau.hpp), and the tests' plain reference, every step on the
+// whole tableau (tests/support/reference_simplex.cpp).
 #pragma once
 
 #include <algorithm>
@@ -37,9 +42,9 @@
 #include <vector>
 
 #include "quarn/output/console_pause.hpp"
-#include "quarn/simplex/run_state.hpp"
+#include "quarn/simplex/detail/run_state.hpp"
+#include "quarn/simplex/detail/tableau_ref.hpp"
 #include "quarn/simplex/simplex.hpp"
-#include "quarn/simplex/tableau_ref.hpp"
 
 namespace quarn::detail {
 
@@ -99,7 +104,7 @@ class TwoPhaseRun {
     while (phase_one_) {
       std::int32_t kp = 0;
       Real v = 0;
-      storage_.search_row(true, candidate_cols_, kp, v);
+      storage_.entering_column(true, candidate_cols_, kp, v);
       const Real work_value = storage_.phase_value(true);
       std::int32_t ip = 0;
       if (v <= tolerance && work_value < -tolerance) {
@@ -142,7 +147,7 @@ class TwoPhaseRun {
     for (;;) {
       std::int32_t kp = 0;
       Real v = 0;
-      storage_.search_row(false, candidate_cols_, kp, v);
+      storage_.entering_column(false, candidate_cols_, kp, v);
       if (kp == 0 || v <= options_.optimality_tolerance) return 0;
       std::int32_t ip = 0;
       Real ratio = 0;
@@ -161,7 +166,7 @@ class TwoPhaseRun {
       if (basic_[row - 1] != n_ + row) continue;
       std::int32_t col = 0;
       Real v = 0;
-      storage_.abs_search(row, candidate_cols_, col, v);
+      storage_.largest_magnitude_column(row, candidate_cols_, col, v);
       if (v > 0) {
         ip = row;
         kp = col;
@@ -201,7 +206,7 @@ class TwoPhaseRun {
   }
 
   // Lets a storage that can carry out many steps at once do so at the start
-  // of a phase (block_tableau.hpp); the steps that follow find the state
+  // of a phase (block_run_ahead.cpp); the steps that follow find the state
   // those steps left.
   void run_ahead(bool phase_one) {
     if constexpr (requires { storage_.run_ahead(phase_one, std::declval<RunState<Real>&>()); }) {
@@ -229,7 +234,7 @@ class TwoPhaseRun {
   Storage& storage_;
   std::int32_t m_;
   std::int32_t n_;
-  // The block counts, cut back to the rows that exist when the counts do not
+  // The row-kind counts, cut back to the rows that exist when the counts do not
   // add up to m; every row range below is the same with or without the cut,
   // and variable numbers cannot wrap.
   std::int32_t le_;

@@ -21,8 +21,9 @@
 #include <limits>
 #include <type_traits>
 
-#include "quarn/simplex/exchange.hpp"
-#include "quarn/simplex/tableau_ref.hpp"
+#include "quarn/simplex/detail/exchange.hpp"
+#include "quarn/simplex/detail/tableau_ref.hpp"
+#include "quarn/simplex/detail/vector_dispatch.hpp"
 
 namespace quarn::detail {
 
@@ -49,61 +50,54 @@ inline __attribute__((always_inline)) void subtract_multiple(Real* __restrict x,
   for (std::int32_t i = 0; i < count; ++i) x[i] = x[i] - a * p[i];
 }
 
-// 32-byte blocks of entries, element by element the same IEEE operations as
-// on single entries (without AVX the compiler does them as two halves).
-typedef float FloatBlock __attribute__((vector_size(32)));
-typedef double DoubleBlock __attribute__((vector_size(32)));
+// Chunks: 32 bytes of consecutive entries, element by element the same
+// IEEE operations as on single entries (without AVX the compiler does them
+// as two halves).
+typedef float FloatChunk __attribute__((vector_size(32)));
+typedef double DoubleChunk __attribute__((vector_size(32)));
 template <typename Real>
-using Block = std::conditional_t<sizeof(Real) == 4, FloatBlock, DoubleBlock>;
+using Chunk = std::conditional_t<sizeof(Real) == 4, FloatChunk, DoubleChunk>;
 
-// result = x - a * p over one block from x and p (factor holds a in every
-// place). Blocks are passed by reference only: passing them by value would
+// result = x - a * p over one chunk from x and p (factor holds a in every
+// place). Chunks are passed by reference only: passing them by value would
 // depend on the instruction set.
 template <typename Real>
-inline __attribute__((always_inline)) void block_step(const Real* x, const Real* p, const Block<Real>& factor,
-                                                      Block<Real>& result) {
-  Block<Real> xs;
-  Block<Real> ps;
+inline __attribute__((always_inline)) void chunk_step(const Real* x, const Real* p, const Chunk<Real>& factor,
+                                                      Chunk<Real>& result) {
+  Chunk<Real> xs;
+  Chunk<Real> ps;
   std::memcpy(&xs, x, sizeof xs);
   std::memcpy(&ps, p, sizeof ps);
   result = xs - factor * ps;
 }
 
-// subtract_multiple in whole blocks. A count that is not a multiple of the
-// block takes one more block that ends at the last entry and overlaps the
-// block before it: it is computed from the entries as they are on entry and
-// stored last, so that the entries it shares with that block get the same
+// subtract_multiple in whole chunks. A count that is not a multiple of the
+// chunk takes one more chunk that ends at the last entry and overlaps the
+// chunk before it: it is computed from the entries as they are on entry and
+// stored last, so that the entries it shares with that chunk get the same
 // value twice, and no entry is done one by one.
 template <typename Real>
-inline __attribute__((always_inline)) void subtract_multiple_in_blocks(Real* __restrict x, const Real* __restrict p,
+inline __attribute__((always_inline)) void subtract_multiple_in_chunks(Real* __restrict x, const Real* __restrict p,
                                                                        Real a, std::int32_t count) {
-  constexpr std::int32_t width = sizeof(Block<Real>) / sizeof(Real);
+  constexpr std::int32_t width = sizeof(Chunk<Real>) / sizeof(Real);
   if (count < width) {
     subtract_multiple(x, p, a, count);
     return;
   }
-  const Block<Real> factor = Block<Real>{} + a;
+  const Chunk<Real> factor = Chunk<Real>{} + a;
   const std::int32_t last = count - width;
-  Block<Real> last_block;
-  block_step(x + last, p + last, factor, last_block);
+  Chunk<Real> last_chunk;
+  chunk_step(x + last, p + last, factor, last_chunk);
   for (std::int32_t i = 0; i < last; i += width) {
-    Block<Real> block;
-    block_step(x + i, p + i, factor, block);
-    std::memcpy(x + i, &block, sizeof block);
+    Chunk<Real> chunk;
+    chunk_step(x + i, p + i, factor, chunk);
+    std::memcpy(x + i, &chunk, sizeof chunk);
   }
-  std::memcpy(x + last, &last_block, sizeof last_block);
+  std::memcpy(x + last, &last_chunk, sizeof last_chunk);
 }
 
-// The column work of both forms below, compiled for AVX2 and for the
-// baseline, chosen at load time; every lane does the same IEEE operations as
-// scalar code (the build contracts nothing into fused multiply-adds), so the
-// choice never changes a bit. The sanitizer build keeps one version, since
-// its run-time checks start after the choice is made.
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-#define QUARN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define QUARN_VECTOR_CLONES
-#endif
+// The column work of both forms below has an AVX2 form and a baseline one
+// (vector_dispatch.hpp), which give the same bits.
 
 // The two-pass form, for columns far apart: the rectangle, for every
 // gathered pivot-row entry its column's updated rows, and with it, while the
@@ -155,17 +149,26 @@ inline __attribute__((always_inline)) void update_rectangle_body(Real* tableau, 
   }
 }
 
-QUARN_VECTOR_CLONES void update_rectangle(float* tableau, std::size_t row_capacity, const float* pcol,
-                                          const PivotRowEntry<float>* entries, std::size_t entry_count,
-                                          const std::int32_t* runs, std::size_t run_bounds,
-                                          const ColumnExtras<float>& extras) {
+#if QUARN_HAS_AVX2_FORM
+template <typename Real>
+QUARN_AVX2 void update_rectangle_avx2(Real* tableau, std::size_t row_capacity, const Real* pcol,
+                                      const PivotRowEntry<Real>* entries, std::size_t entry_count,
+                                      const std::int32_t* runs, std::size_t run_bounds,
+                                      const ColumnExtras<Real>& extras) {
   update_rectangle_body(tableau, row_capacity, pcol, entries, entry_count, runs, run_bounds, extras);
 }
+#endif
 
-QUARN_VECTOR_CLONES void update_rectangle(double* tableau, std::size_t row_capacity, const double* pcol,
-                                          const PivotRowEntry<double>* entries, std::size_t entry_count,
-                                          const std::int32_t* runs, std::size_t run_bounds,
-                                          const ColumnExtras<double>& extras) {
+template <typename Real>
+void update_rectangle(Real* tableau, std::size_t row_capacity, const Real* pcol, const PivotRowEntry<Real>* entries,
+                      std::size_t entry_count, const std::int32_t* runs, std::size_t run_bounds,
+                      const ColumnExtras<Real>& extras) {
+#if QUARN_HAS_AVX2_FORM
+  if (cpu_has_avx2()) {
+    update_rectangle_avx2(tableau, row_capacity, pcol, entries, entry_count, runs, run_bounds, extras);
+    return;
+  }
+#endif
   update_rectangle_body(tableau, row_capacity, pcol, entries, entry_count, runs, run_bounds, extras);
 }
 
@@ -204,7 +207,7 @@ template <typename Real, bool single_run>
 inline __attribute__((always_inline)) void update_runs(const ColumnPass<Real>& pass, Real* col, Real a,
                                                        std::int32_t begin, std::int32_t count) {
   if (single_run) {
-    subtract_multiple_in_blocks(col + begin, pass.pcol + begin, a, count);
+    subtract_multiple_in_chunks(col + begin, pass.pcol + begin, a, count);
     return;
   }
   for (std::size_t k = 0; k < pass.run_bounds; k += 2) {
@@ -286,15 +289,21 @@ inline __attribute__((always_inline)) std::size_t pass_columns_body(const Column
   return visit_columns<Real, false>(pass, bits, col_end, kc, out, all_finite);
 }
 
-QUARN_VECTOR_CLONES std::size_t pass_columns(const ColumnPass<float>& pass, const std::uint64_t* bits,
-                                             std::int32_t col_end, std::int32_t kc, PivotRowEntry<float>* out,
-                                             bool& all_finite) {
+#if QUARN_HAS_AVX2_FORM
+template <typename Real>
+QUARN_AVX2 std::size_t pass_columns_avx2(const ColumnPass<Real>& pass, const std::uint64_t* bits,
+                                         std::int32_t col_end, std::int32_t kc, PivotRowEntry<Real>* out,
+                                         bool& all_finite) {
   return pass_columns_body(pass, bits, col_end, kc, out, all_finite);
 }
+#endif
 
-QUARN_VECTOR_CLONES std::size_t pass_columns(const ColumnPass<double>& pass, const std::uint64_t* bits,
-                                             std::int32_t col_end, std::int32_t kc, PivotRowEntry<double>* out,
-                                             bool& all_finite) {
+template <typename Real>
+std::size_t pass_columns(const ColumnPass<Real>& pass, const std::uint64_t* bits, std::int32_t col_end,
+                         std::int32_t kc, PivotRowEntry<Real>* out, bool& all_finite) {
+#if QUARN_HAS_AVX2_FORM
+  if (cpu_has_avx2()) return pass_columns_avx2(pass, bits, col_end, kc, out, all_finite);
+#endif
   return pass_columns_body(pass, bits, col_end, kc, out, all_finite);
 }
 
