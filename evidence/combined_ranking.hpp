@@ -1,5 +1,6 @@
 // One ranking score from several sources of per-pair evidence, each weighed
-// by how informative it is, judged from its own scores alone.
+// by how informative it is, judged from the sources alone (never from a
+// known network).
 //
 // A source that tells edges apart gives a few pairs scores far above the
 // bulk of its pairs; one that does not gives its best pairs scores little
@@ -10,27 +11,40 @@
 //   separation_s  the mean of its N largest scores / bulk_s, N = the number
 //                 of targets (about one edge per target; at least 1, at most
 //                 the pairs there are)
-//   weight_s      separation_s - 1 (0 for a flat source: its best pairs are
-//                 its bulk)
+//
+// A source can stand out and still be about something else (data of another
+// network under the same gene names, or a fit that explains a confounder):
+// with three sources or more, each is also checked against every other:
+//
+//   agreement_s   the mean, over the other sources o, of how many of the N
+//                 best pairs of s are among the N best of o, above chance:
+//                 (share - c) / (1 - c) with c = N / pairs, at least 0 (ties
+//                 broken by pair order); 1 with fewer than three sources
+//   weight_s      (separation_s - 1) x agreement_s
 //
 //   combined_ij = sum_s weight_s * s_ij / bulk_s
 //
 // Each source is put on the scale of its own bulk (so units do not matter:
-// a z-score and a regression coefficient add alike), and a source counts in
-// proportion to how far its best pairs stand above that bulk. A source with
-// no positive score has weight 0. When every weight is 0 the sources count
-// alike. The bulk is the 90th percentile of the positive scores rather than
-// of all of them because a sparse fit scores most pairs exactly 0.
+// a z-score and a regression coefficient add alike) and counts as far as its
+// best pairs stand above that bulk and are borne out by the others. A flat
+// source (its best pairs are its bulk) and one with no positive score weigh
+// 0. When every weight is 0, the weights by separation alone are taken, and
+// when those are 0 too the sources count alike. The bulk is the 90th
+// percentile of the positive scores rather than of all scores because a
+// sparse fit scores most pairs exactly 0.
 //
 // Properties: a flat source leaves the ranking of the others unchanged;
 // identical sources rank as one of them does; scaling a source by a
 // positive factor changes nothing.
 //
-// Measured on DREAM4 networks 1-3 (mean AUPR, 10 / 100 genes): the knockout
-// evidence alone 0.617 / 0.482; with a weak time-series L1 fit (0.30 / 0.06
-// alone) a plain rank average gives 0.529 / 0.187, this rule 0.624 / 0.487;
-// with a multifactorial L1 fit (0.23 / 0.02) 0.403 / 0.069 against 0.602 /
-// 0.467. (bench/dream4_evidence prints the figures.)
+// Measured on DREAM4 networks 1-3 (mean AUPR, 10 / 100 genes; the other
+// sources emulated by L1 and tree fits, bench/README.md has the table): the
+// knockout evidence alone 0.62 / 0.48; with a weak time-series L1 fit (0.30 /
+// 0.06 alone) a plain average of ranks gives 0.53 / 0.19, this rule 0.62 /
+// 0.49; the knockouts, knockdowns, a time-series and a multifactorial tree
+// fit together (the last at chance at 100 genes, yet standing out) 0.65 /
+// 0.22 by an average of ranks, 0.61 / 0.30 by separation alone, 0.61 / 0.54
+// by this rule.
 #pragma once
 
 #include <vector>
@@ -42,13 +56,19 @@ namespace evidence {
 struct SourceWeight {
   double bulk = 0;        // the source's scale; 0 when it has no positive score
   double separation = 1;  // its best pairs over its bulk
-  double weight = 0;      // separation - 1
+  double agreement = 1;   // its best pairs borne out by the others'
+  double weight = 0;      // what it counts for in the combination
 };
 
+// One source alone: its bulk and separation, weight separation - 1 (at
+// least 0).
 SourceWeight source_weight(const PairScores& source);
 
-// Every source must score the same pairs (same regulators and targets, in
-// the same order; else std::invalid_argument), and there is at least one.
+// The weights of the sources in the combination, as above. Every source
+// must score the same pairs (same regulators and targets in the same order;
+// else std::invalid_argument), and there is at least one.
+std::vector<SourceWeight> source_weights(const std::vector<PairScores>& sources);
+
 PairScores combined_ranking(const std::vector<PairScores>& sources);
 
 }  // namespace evidence

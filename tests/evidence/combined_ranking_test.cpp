@@ -32,11 +32,14 @@ std::vector<std::size_t> order(const evidence::PairScores& scores) {
 }
 
 // Twelve genes, one true regulator per target (gene t - 1 regulates t,
-// wrapping around): an informative source scores its edges 5 to 6 and every
-// other pair 0 to 1; a noise source scores every pair 0 to 1 alike.
+// wrapping around): two informative sources score the edges 3 to 4 and 5 to
+// 6, every other pair 0 to 1; a noise source scores every pair 0 to 1 alike;
+// a source about another network scores other pairs (t - 3 -> t) 10 to 11.
 struct Sources {
   evidence::PairScores informative{genes(12), genes(12)};
+  evidence::PairScores second{genes(12), genes(12)};
   evidence::PairScores noise{genes(12), genes(12)};
+  evidence::PairScores elsewhere{genes(12), genes(12)};
   std::vector<std::size_t> edges;  // pair indices
 };
 
@@ -49,7 +52,9 @@ Sources sources() {
       if (r == t) continue;
       const bool edge = (r + 1) % 12 == t;
       out.informative.at(r, t) = (edge ? 5 : 0) + unit(random);
+      out.second.at(r, t) = (edge ? 3 : 0) + unit(random);
       out.noise.at(r, t) = unit(random);
+      out.elsewhere.at(r, t) = ((r + 3) % 12 == t ? 10 : 0) + unit(random);
       if (edge) out.edges.push_back(r * 12 + t);
     }
   }
@@ -84,6 +89,20 @@ TEST(CombinedRanking, NoiseDoesNotDragAnInformativeSourceDown) {
   for (double& v : loud.values) v *= 100;
   EXPECT_EQ(edges_on_top(evidence::combined_ranking({s.informative, loud}), s.edges), 12u);
   EXPECT_EQ(edges_on_top(evidence::combined_ranking({loud, s.informative, s.noise}), s.edges), 12u);
+}
+
+TEST(CombinedRanking, ASourceTheOthersDoNotBearOutCountsForNothing) {
+  const Sources s = sources();
+  // By separation alone the other network's source would weigh most.
+  EXPECT_GT(evidence::source_weight(s.elsewhere).weight, evidence::source_weight(s.informative).weight);
+  const std::vector<evidence::SourceWeight> weights =
+      evidence::source_weights({s.informative, s.second, s.elsewhere});
+  EXPECT_EQ(weights[2].weight, 0.0);
+  EXPECT_EQ(weights[2].agreement, 0.0);
+  EXPECT_DOUBLE_EQ(weights[0].agreement, 0.5);  // all of its best pairs are the second's, none the third's
+  EXPECT_EQ(edges_on_top(evidence::combined_ranking({s.informative, s.second, s.elsewhere}), s.edges), 12u);
+  // With two sources there is no third to judge by: separation decides.
+  EXPECT_EQ(evidence::source_weights({s.informative, s.elsewhere})[1].agreement, 1.0);
 }
 
 TEST(CombinedRanking, AFlatSourceChangesNothingAndIdenticalSourcesRankAsOne) {
