@@ -1,17 +1,19 @@
 // The knockout evidence on the DREAM4 networks: AUPR and AUROC of the
 // knockout deviation, the knockdown deviation and the two combined
 // (evidence/perturbation_evidence.hpp), per network and their mean per size;
-// with --fit, also of the perturbation evidence combined with a fit's scores
-// (evidence/combined_ranking.hpp).
+// with --fit, also of each fit's scores and of every source combined
+// (evidence/combined_ranking.hpp: the knockouts, the knockdowns and each fit
+// as sources of their own).
 //
-// Usage: dream4_evidence [DREAM4_DIR] [--fit DIR]
+// Usage: dream4_evidence [DREAM4_DIR] [--fit DIR]...
 //   DREAM4_DIR  the folder of insilico_size10_1, ... (default: $GRN_DREAM4_DIR,
 //               else ../shared/dream4); without it the program says so and
 //               ends with status 0, scoring nothing
 //   --fit DIR   DIR/insilico_sizeN_K.tsv, where present: a prediction of that
 //               network as netscore reads it (an edge list with a `score`
 //               column, else |strength|, or DREAM's `regulator target
-//               confidence`); pairs it leaves out score 0
+//               confidence`); pairs it leaves out score 0. May be given more
+//               than once, one source each (columns fit1, fit2, ...)
 // Every network of the folder is scored (4 and 5 too, where present). The
 // score of a pair is the knockout evidence itself, computed without the gold
 // standard; the gold standard only judges it.
@@ -63,15 +65,16 @@ struct Column {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<fs::path> folder, fit;
+  std::optional<fs::path> folder;
+  std::vector<fs::path> fits;
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
     if (arg == "--fit" && a + 1 < argc) {
-      fit = argv[++a];
+      fits.emplace_back(argv[++a]);
     } else if (!arg.empty() && arg[0] != '-' && !folder) {
       folder = arg;
     } else {
-      std::fprintf(stderr, "usage: dream4_evidence [DREAM4_DIR] [--fit DIR]\n");
+      std::fprintf(stderr, "usage: dream4_evidence [DREAM4_DIR] [--fit DIR]...\n");
       return 2;
     }
   }
@@ -104,13 +107,22 @@ int main(int argc, char** argv) {
 
         std::vector<std::pair<std::string, const evidence::PairScores*>> sources = {
             {"knockouts", &found.knockouts}, {"knockdowns", &found.knockdowns}, {"ko+kd", &found.combined}};
-        evidence::PairScores fitted, with_fit;
-        const fs::path fit_file = fit ? *fit / (name + ".tsv") : fs::path();
-        if (fit && fs::exists(fit_file)) {
-          fitted = fit_scores(fit_file.string(), study);
-          with_fit = evidence::combined_ranking({found.combined, fitted});
-          sources.push_back({"fit", &fitted});
-          sources.push_back({"ko+kd+fit", &with_fit});
+        std::vector<evidence::PairScores> fitted;
+        std::vector<std::string> fit_names;
+        for (std::size_t f = 0; f < fits.size(); ++f) {
+          const fs::path file = fits[f] / (name + ".tsv");
+          if (!fs::exists(file)) continue;
+          fitted.push_back(fit_scores(file.string(), study));
+          fit_names.push_back("fit" + std::to_string(f + 1));
+        }
+        evidence::PairScores everything;
+        if (!fitted.empty()) {
+          std::vector<evidence::PairScores> all = fitted;
+          if (!found.knockdowns.empty()) all.insert(all.begin(), found.knockdowns);
+          if (!found.knockouts.empty()) all.insert(all.begin(), found.knockouts);
+          everything = evidence::combined_ranking(all);
+          for (std::size_t f = 0; f < fitted.size(); ++f) sources.push_back({fit_names[f], &fitted[f]});
+          sources.push_back({"all", &everything});
         }
         if (networks == 0) {
           std::printf("\n%d genes%-9s", size, "");
