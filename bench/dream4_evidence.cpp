@@ -1,9 +1,10 @@
 // The knockout evidence on the DREAM4 networks: AUPR and AUROC of the
-// knockout deviation, the knockdown deviation and the two combined
-// (evidence/perturbation_evidence.hpp), per network and their mean per size;
-// with --fit, also of each fit's scores and of every source combined
-// (evidence/combined_ranking.hpp: the knockouts, the knockdowns and each fit
-// as sources of their own).
+// knockout deviation, the knockdown deviation (evidence/
+// perturbation_evidence.hpp) and the two combined (evidence/
+// combined_ranking.hpp), per network and their mean per size; with --fit,
+// also of each fit's scores, of the ranking score (the perturbation evidence
+// and every fit, evidence::ranking_score) and, beside it, of the knockouts
+// and knockdowns combined first and then with every fit.
 //
 // Usage: dream4_evidence [DREAM4_DIR] [--fit DIR]...
 //   DREAM4_DIR  the folder of insilico_size10_1, ... (default: $GRN_DREAM4_DIR,
@@ -13,7 +14,8 @@
 //               network as netscore reads it (an edge list with a `score`
 //               column, else |strength|, or DREAM's `regulator target
 //               confidence`); pairs it leaves out score 0. May be given more
-//               than once, one source each (columns fit1, fit2, ...)
+//               than once, one source each (columns fit1, fit2, ...; then
+//               `ranking` and `(ko+kd)+fits`)
 // Every network of the folder is scored (4 and 5 too, where present). The
 // score of a pair is the knockout evidence itself, computed without the gold
 // standard; the gold standard only judges it.
@@ -105,8 +107,9 @@ int main(int argc, char** argv) {
         const auto gold = netscore::read_gold_standard((dir / "goldStandard.tsv").string());
         const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
 
+        const evidence::PairScores both = evidence::combined_ranking({found.knockouts, found.knockdowns});
         std::vector<std::pair<std::string, const evidence::PairScores*>> sources = {
-            {"knockouts", &found.knockouts}, {"knockdowns", &found.knockdowns}, {"ko+kd", &found.combined}};
+            {"knockouts", &found.knockouts}, {"knockdowns", &found.knockdowns}, {"ko+kd", &both}};
         std::vector<evidence::PairScores> fitted;
         std::vector<std::string> fit_names;
         for (std::size_t f = 0; f < fits.size(); ++f) {
@@ -115,14 +118,15 @@ int main(int argc, char** argv) {
           fitted.push_back(fit_scores(file.string(), study));
           fit_names.push_back("fit" + std::to_string(f + 1));
         }
-        evidence::PairScores everything;
+        evidence::PairScores ranking, grouped;
         if (!fitted.empty()) {
+          ranking = evidence::ranking_score(found, fitted);
           std::vector<evidence::PairScores> all = fitted;
-          if (!found.knockdowns.empty()) all.insert(all.begin(), found.knockdowns);
-          if (!found.knockouts.empty()) all.insert(all.begin(), found.knockouts);
-          everything = evidence::combined_ranking(all);
+          all.insert(all.begin(), both);
+          grouped = evidence::combined_ranking(all);
           for (std::size_t f = 0; f < fitted.size(); ++f) sources.push_back({fit_names[f], &fitted[f]});
-          sources.push_back({"all", &everything});
+          sources.push_back({"ranking", &ranking});
+          sources.push_back({"(ko+kd)+fits", &grouped});
         }
         if (networks == 0) {
           std::printf("\n%d genes%-9s", size, "");

@@ -22,12 +22,18 @@ PerturbationEvidence perturbation_evidence(const model::StudyData& study) {
   PerturbationEvidence out;
   out.knockouts = down_ranked_deviation(given.knockouts, resting, study);
   out.knockdowns = down_ranked_deviation(given.knockdowns, resting, study);
-  if (!out.knockouts.empty() && !out.knockdowns.empty()) {
-    out.combined = combined_ranking({out.knockouts, out.knockdowns});
-  } else {
-    out.combined = out.knockouts.empty() ? out.knockdowns : out.knockouts;
-  }
+  out.evidence = out.knockouts.empty() ? out.knockdowns : out.knockouts;
   return out;
+}
+
+PairScores ranking_score(const PerturbationEvidence& perturbations, const std::vector<PairScores>& fits) {
+  std::vector<PairScores> sources;
+  if (!perturbations.evidence.empty()) sources.push_back(perturbations.evidence);
+  for (const PairScores& fit : fits) {
+    if (!fit.empty()) sources.push_back(fit);
+  }
+  if (sources.empty()) return {};
+  return combined_ranking(sources);
 }
 
 }  // namespace evidence

@@ -1,12 +1,13 @@
 // The knockout evidence on network 1 of the DREAM4 benchmark, where the
 // machine has it (it is not part of the repository): the ranking it gives
 // recovers the known network far above chance (edge density 0.16 at 10
-// genes, 0.02 at 100), and adding the knockdowns does not lose it.
+// genes, 0.02 at 100), and combining the knockdowns with it does not lose it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "evidence/combined_ranking.hpp"
 #include "evidence/gold_scoring.hpp"
 #include "evidence/perturbation_evidence.hpp"
 #include "netscore/pair_files.hpp"
@@ -37,7 +38,8 @@ TEST(Dream4Evidence, KnockoutsRankTheFirstNetworks) {
     const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
 
     const netscore::Scores knockouts = evidence::score_against(found.knockouts, study.levels.genes, gold);
-    const netscore::Scores combined = evidence::score_against(found.combined, study.levels.genes, gold);
+    const netscore::Scores combined = evidence::score_against(
+        evidence::combined_ranking({found.knockouts, found.knockdowns}), study.levels.genes, gold);
     EXPECT_EQ(knockouts.positives + knockouts.negatives, static_cast<std::size_t>(c.size * (c.size - 1)));
     EXPECT_GT(knockouts.aupr, c.knockouts_aupr);
     EXPECT_GT(combined.aupr, c.combined_aupr);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "evidence/combined_ranking.hpp"
 #include "evidence/indirect_paths.hpp"
 #include "evidence/perturbation_deviation.hpp"
 #include "evidence/perturbation_evidence.hpp"
@@ -85,7 +86,8 @@ model::StudyData cascade_study() {
 TEST(PerturbationEvidence, CascadeRanksTheDirectEdgesFirst) {
   const model::StudyData study = cascade_study();
   const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
-  for (const evidence::PairScores* scores : {&found.knockouts, &found.knockdowns, &found.combined}) {
+  const evidence::PairScores both = evidence::combined_ranking({found.knockouts, found.knockdowns});
+  for (const evidence::PairScores* scores : {&found.knockouts, &found.knockdowns, &both}) {
     const std::vector<std::string> ranked = ranked_pairs(*scores);
     ASSERT_EQ(ranked.size(), 30u);
     const std::vector<std::string> top(ranked.begin(), ranked.begin() + 2);
@@ -141,15 +143,34 @@ TEST(PerturbationEvidence, WhatIsMissingDecidesWhatIsUsed) {
     const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
     EXPECT_EQ(found.knockouts.empty(), !c.knockouts);
     EXPECT_EQ(found.knockdowns.empty(), !c.knockdowns);
-    ASSERT_FALSE(found.combined.empty());
-    const std::vector<std::string> ranked = ranked_pairs(found.combined);
+    EXPECT_EQ(found.evidence.values, c.knockouts ? found.knockouts.values : found.knockdowns.values);
+    ASSERT_FALSE(found.evidence.empty());
+    const std::vector<std::string> ranked = ranked_pairs(found.evidence);
     EXPECT_EQ(ranked[2], "0>2");
     EXPECT_TRUE(ranked[0] == "0>1" || ranked[0] == "1>2");
   }
   model::StudyData wildtype_only = full;
   wildtype_only.perturbations.knockouts = {};
   wildtype_only.perturbations.knockdowns = {};
-  EXPECT_TRUE(evidence::perturbation_evidence(wildtype_only).combined.empty());
+  EXPECT_TRUE(evidence::perturbation_evidence(wildtype_only).evidence.empty());
+}
+
+TEST(PerturbationEvidence, TheRankingScoreTakesWhateverSourcesThereAre) {
+  const model::StudyData study = cascade_study();
+  const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
+  // A fit that found 1 -> 2 and 0 -> 1 as well, the other pairs small.
+  evidence::PairScores fit(study.regulators, study.targets);
+  for (std::size_t p = 0; p < fit.values.size(); ++p) fit.values[p] = 0.01 + 0.001 * static_cast<double>(p % 7);
+  for (std::size_t g = 0; g < 6; ++g) fit.at(g, g) = 0;
+  fit.at(1, 2) = 0.9, fit.at(0, 1) = 0.7;
+  const std::vector<std::string> ranked = ranked_pairs(evidence::ranking_score(found, {fit}));
+  // The knockouts rank 0 -> 1 first; the fit, far more separated, puts 1 -> 2 first.
+  EXPECT_EQ(ranked_pairs(found.evidence)[0], "0>1");
+  EXPECT_EQ(std::vector<std::string>(ranked.begin(), ranked.begin() + 2), (std::vector<std::string>{"1>2", "0>1"}));
+  // Without perturbations the fit ranks alone; with nothing, no ranking.
+  EXPECT_EQ(ranked_pairs(evidence::ranking_score({}, {fit})), ranked_pairs(fit));
+  EXPECT_EQ(ranked_pairs(evidence::ranking_score(found, {})), ranked_pairs(found.evidence));
+  EXPECT_TRUE(evidence::ranking_score({}, {evidence::PairScores{}}).empty());
 }
 
 TEST(PerturbationEvidence, PairsAreThoseOfTheStudysRegulatorsAndTargets) {
