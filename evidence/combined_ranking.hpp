@@ -37,14 +37,21 @@
 // identical sources rank as one of them does; scaling a source by a
 // positive factor changes nothing.
 //
-// Measured on DREAM4 networks 1-3 (mean AUPR, 10 / 100 genes; the other
-// sources emulated by L1 and tree fits, bench/README.md has the table): the
-// knockout evidence alone 0.62 / 0.48; with a weak time-series L1 fit (0.30 /
-// 0.06 alone) a plain average of ranks gives 0.53 / 0.19, this rule 0.62 /
-// 0.49; the knockouts, knockdowns, a time-series and a multifactorial tree
-// fit together (the last at chance at 100 genes, yet standing out) 0.65 /
-// 0.22 by an average of ranks, 0.61 / 0.30 by separation alone, 0.61 / 0.54
-// by this rule.
+// A source whose positive scores are fewer than the targets (a fit at a
+// weight that leaves most targets without an edge) has zeros among its N
+// best and counts little; fits are best given at a weight that leaves about
+// one edge per target or more.
+//
+// Measured on DREAM4 networks 1-3 (mean AUPR, 10 / 100 genes; bench/README.md
+// has the table of every rule tried): the knockout evidence alone 0.62 /
+// 0.48; with a weak time-series L1 fit (0.30 / 0.06 alone) a plain average of
+// ranks gives 0.53 / 0.19, this rule 0.62 / 0.49; the knockouts, knockdowns,
+// a time-series and a multifactorial tree fit together (the last at chance
+// at 100 genes, yet standing out) 0.65 / 0.22 by an average of ranks, 0.61 /
+// 0.30 by separation alone, 0.61 / 0.54 by this rule. With two sources there
+// is no third to bear either out, and a weak one can still cost: the
+// knockouts with the per-gene model's multifactorial fit (0.22 / 0.02 alone)
+// give 0.49 / 0.47.
 #pragma once
 
 #include <vector>

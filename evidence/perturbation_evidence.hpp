@@ -8,9 +8,10 @@
 // experiment with a smaller effect, so it agrees with it and adds little
 // beyond it, while its noise costs: on DREAM4 networks 1-3 (mean AUPR, 10 /
 // 100 genes) the knockouts alone give 0.620 / 0.482 and both combined
-// (combined_ranking.hpp) 0.594 / 0.499; with the time-series fit beside them
-// 0.698 / 0.505 against 0.658 / 0.517, with the time-series and the
-// multifactorial fits 0.713 / 0.505 against 0.631 / 0.516.
+// (combined_ranking.hpp) 0.594 / 0.499; with the per-gene model's
+// time-series fit beside them (intercept, scaling, 0.1 x lambda_max) 0.698 /
+// 0.505 against 0.658 / 0.517, with its time-series and multifactorial fits
+// 0.713 / 0.505 against 0.631 / 0.516.
 //
 // What is given decides what is used:
 //   knockouts (with or without knockdowns)   the knockouts
@@ -41,7 +42,9 @@ PerturbationEvidence perturbation_evidence(const model::StudyData& study);
 // The ranking score of every pair from the perturbation evidence and the
 // per-pair scores of any fits (their scaled sizes), each one source of
 // combined_ranking.hpp; empty sources are passed over. With neither
-// evidence nor fits, empty.
+// evidence nor fits, empty. Measured as above: the knockouts 0.620 / 0.482,
+// the time-series fit 0.506 / 0.100, the multifactorial fit 0.219 / 0.020;
+// knockouts and the time-series fit 0.698 / 0.505; all three 0.713 / 0.505.
 PairScores ranking_score(const PerturbationEvidence& perturbations, const std::vector<PairScores>& fits);
 
 }  // namespace evidence
