@@ -18,13 +18,6 @@ std::uint64_t tableau_bytes(std::int64_t constraint_count, std::int64_t variable
   return bytes > most ? most : static_cast<std::uint64_t>(bytes);
 }
 
-std::uint64_t physical_memory_bytes() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long page_size = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page_size <= 0) return 0;
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
-}
-
 bool fits_in_memory(std::uint64_t bytes, std::uint64_t available) { return available == 0 || bytes <= available; }
 
 namespace {

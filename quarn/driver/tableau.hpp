@@ -76,9 +76,6 @@ struct Tableau {
 // the largest 64-bit value.
 std::uint64_t tableau_bytes(std::int64_t constraint_count, std::int64_t variable_count, std::size_t entry_bytes);
 
-// The machine's physical memory in bytes (0 when the system does not say).
-std::uint64_t physical_memory_bytes();
-
 // True when `bytes` fit in `available` bytes (an unknown amount, 0, lets
 // every size through).
 bool fits_in_memory(std::uint64_t bytes, std::uint64_t available);
