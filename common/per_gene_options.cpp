@@ -13,7 +13,8 @@ PerGeneOptions::PerGeneOptions(CLI::App& app) {
       app.add_option("--threads", threads_,
                      "Run at most N busy threads at once, N >= 1 (default: the cores available; more are taken as "
                      "those cores)")
-          ->type_name("N");
+          ->type_name("N")
+          ->expected(0, 1);  // so that "--threads=" and a lone "--threads" get our message
 }
 
 std::string PerGeneOptions::take(PerGeneRequest& request) const {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/plain_solve.hpp"
 #include "quarn/driver/gene_solves.hpp"
 #include "quarn/driver/gene_study.hpp"
 #include "quarn/driver/study.hpp"
@@ -22,8 +23,8 @@
 
 namespace {
 
-using quarn::GeneChoice;
-using quarn::GeneResult;
+using quarn::Choice;
+using quarn::Chosen;
 using quarn::SolveResult;
 using quarn::Study;
 
@@ -86,45 +87,28 @@ Study random_study(const StudyShape& shape, std::uint32_t seed) {
 }
 
 // One gene by the plain method, with the rule of record for the choice.
-GeneResult plain_gene_result(const Study& gene) {
-  GeneResult result;
-  quarn::SimplexOptions<float> single;
-  single.print_var_count = false;
+Chosen plain_gene_result(const Study& gene) {
+  quarn::SimplexOptions<float> single = quarn::single_options();
   single.sparse = false;
-  quarn::Tableau<float> single_tableau;
-  if (!quarn::solve_study(gene, single, single_tableau, result.reported)) return result;
-  if (!quarn::program_is_bounded(gene) || result.reported.optimal) {
-    result.choice = GeneChoice::single;
-    return result;
-  }
   quarn::SimplexOptions<double> redo = quarn::resolve_options(gene);
   redo.sparse = false;
-  quarn::Tableau<double> redo_tableau;
-  SolveResult redone;
-  if (!quarn::solve_study(gene, redo, redo_tableau, redone)) {
-    result.choice = GeneChoice::resolve_memory;
-  } else if (redone.optimal) {
-    result.reported = redone;
-    result.choice = GeneChoice::resolved;
-  } else {
-    result.choice = GeneChoice::neither;
-  }
-  return result;
+  return quarn::choose_solve(
+      gene, [&] { return plain::solve(gene, single); }, [&] { return plain::solve(gene, redo); });
 }
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void expect_same_as_plain(const StudyShape& shape, std::uint32_t seed, int& resolved) {
   const Study study = random_study(shape, seed);
-  const std::vector<GeneResult> fast = quarn::solve_genes(study, 2, {});
+  const std::vector<Chosen> fast = quarn::solve_genes(study, 2, {});
   quarn::GeneStudy genes(study);
   for (std::int32_t i = 1; i <= study.gene_count; ++i) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(shape.tfs) + " TFs, penalty " +
                  std::to_string(shape.penalty) + ", gene " + std::to_string(i));
-    const GeneResult plain = plain_gene_result(genes.of_gene(i));
-    const GeneResult& got = fast[static_cast<std::size_t>(i - 1)];
+    const Chosen plain = plain_gene_result(genes.of_gene(i));
+    const Chosen& got = fast[static_cast<std::size_t>(i - 1)];
     ASSERT_EQ(static_cast<int>(got.choice), static_cast<int>(plain.choice));
-    resolved += got.choice == GeneChoice::resolved;
+    resolved += got.choice == Choice::resolved;
     EXPECT_EQ(got.reported.outcome, plain.reported.outcome);
     EXPECT_EQ(got.reported.optimal, plain.reported.optimal);
     EXPECT_TRUE(same_bits(got.reported.optimum, plain.reported.optimum))
