@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "common/heap_arenas.hpp"
 #include "common/thread_budget.hpp"
 #include "sorvik/command_line.hpp"
 #include "sorvik/failure.hpp"
@@ -16,6 +17,7 @@
 #include "sorvik/run.hpp"
 
 int main(int argc, char** argv) {
+  common::share_one_heap_under_an_address_limit();
   try {
     const sorvik::CommandLine command_line = sorvik::parse_command_line(argc, argv);
     if (command_line.text_only) {

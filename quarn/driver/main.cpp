@@ -6,12 +6,14 @@
 #include <new>
 
 #include "common/exit_status.hpp"
+#include "common/heap_arenas.hpp"
 #include "common/thread_budget.hpp"
 #include "quarn/driver/diagnostics.hpp"
 #include "quarn/driver/options.hpp"
 #include "quarn/driver/run.hpp"
 
 int main(int argc, char** argv) {
+  common::share_one_heap_under_an_address_limit();
   const quarn::ParsedOptions parsed = quarn::parse_options(argc, argv);
   if (parsed.exit_status) {
     std::fputs(parsed.message.c_str(), *parsed.exit_status == 0 ? stdout : stderr);
