@@ -20,38 +20,24 @@ using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-constexpr char kTaskset[] = "/usr/bin/taskset";
+using testing_support::BudgetCase;
+using testing_support::kTaskset;
 
-struct BudgetCase {
-  std::vector<std::string> argv;
-  int most;  // the budget
-};
-
-// Runs every case on the busy study and checks its peak; the whole-study
-// runs must give the network of the run on every core.
+// Runs every case on the busy study; the whole-study runs must give the
+// network of the run on every core.
 void expect_within_budget(const std::vector<BudgetCase>& cases) {
-  const bool pinning = fs::exists(kTaskset) &&
-                       testing_support::run_program(kTaskset, {"-c", "0,1", "/bin/true"}, ".").status == 0;
   const std::string input = busy::study();
   TempDir reference;
   write_file(reference / "input.txt", input);
   ASSERT_EQ(testing_support::run_program(QUARN_BIN, {}, reference.path()).status, 0);
   const std::string network = read_file(reference / "TRN.dat");
-  for (const BudgetCase& c : cases) {
-    if (c.argv[0] == kTaskset && !pinning) continue;
-    std::string what;
-    for (const std::string& arg : c.argv) what += arg + " ";
-    SCOPED_TRACE(what);
-    TempDir dir;
-    write_file(dir / "input.txt", input);
-    const testing_support::WatchedRun run = testing_support::run_watching_threads(c.argv, dir.path());
-    EXPECT_EQ(run.status, 0);
-    EXPECT_GE(run.most_threads, 1);
-    EXPECT_LE(run.most_threads, c.most);
-    if (std::find(c.argv.begin(), c.argv.end(), "--per-gene") == c.argv.end()) {
-      EXPECT_EQ(read_file(dir / "TRN.dat"), network);
-    }
-  }
+  testing_support::expect_within_budget(
+      cases, [&](const TempDir& dir) { write_file(dir / "input.txt", input); },
+      [&](const BudgetCase& c, const TempDir& dir) {
+        if (std::find(c.argv.begin(), c.argv.end(), "--per-gene") == c.argv.end()) {
+          EXPECT_EQ(read_file(dir / "TRN.dat"), network);
+        }
+      });
 }
 
 TEST(QuarnThreadBudget, NeverMoreThreadsThanTheBudget) {

@@ -1,6 +1,9 @@
 // Runs a program and watches how many threads it has while it runs: the
-// entries of /proc/PID/task, counted every 100 microseconds until it ends.
+// entries of /proc/PID/task, counted every 100 microseconds until it ends;
+// and the check that a table of runs stays within their thread budgets.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,10 +11,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/test_support.hpp"
 
 namespace testing_support {
 
@@ -58,6 +64,36 @@ inline WatchedRun run_watching_threads(const std::vector<std::string>& argv, con
   }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+inline constexpr char kTaskset[] = "/usr/bin/taskset";
+
+struct BudgetCase {
+  std::vector<std::string> argv;  // taskset first to restrict the cores
+  int most;                       // the budget
+};
+
+// Runs every case in a fresh directory that prepare(dir) fills and checks
+// that it ends with status 0 within its budget, then check(case, dir). Cases
+// under taskset are passed over where taskset cannot pin a process.
+template <typename Prepare, typename Check>
+void expect_within_budget(const std::vector<BudgetCase>& cases, const Prepare& prepare, const Check& check) {
+  const bool pinning = std::filesystem::exists(kTaskset) &&
+                       run_program(kTaskset, {"-c", "0,1", "/bin/true"}, ".").status == 0;
+  for (const BudgetCase& c : cases) {
+    if (c.argv[0] == kTaskset && !pinning) continue;
+    std::string what;
+    for (const std::string& arg : c.argv) what += arg + " ";
+    SCOPED_TRACE(what);
+    TempDir dir;
+    prepare(dir);
+    const WatchedRun run = run_watching_threads(c.argv, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_GE(run.most_threads, 1);
+    EXPECT_LE(run.most_threads, c.most);
+    std::printf("%s: at most %d threads\n", what.c_str(), run.most_threads);
+    check(c, dir);
+  }
 }
 
 }  // namespace testing_support
