@@ -27,7 +27,7 @@ constexpr const char* kFooter =
     "\n"
     "Exit status:\n"
     "  0  an optimal network was printed and written\n"
-    "  1  a fault in input.txt, in writing a file, or in running dot\n"
+    "  1  a fault in input.txt, memory the run cannot get, writing a file, or running dot\n"
     "  2  a usage error on the command line\n"
     "  3  the run finished, but the network is not an optimal solution";
 
