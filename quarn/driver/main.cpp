@@ -3,6 +3,7 @@
 // (quarn/driver/options.hpp) add named edge lists and drawings, the per-gene
 // mode and the thread budget.
 #include <cstdio>
+#include <exception>
 #include <new>
 
 #include "common/exit_status.hpp"
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
                             options.exports);
   } catch (const std::bad_alloc&) {
     quarn::complain("out of memory");
+    return common::kStatusFault;
+  } catch (const std::exception& error) {
+    quarn::complain(error.what());
     return common::kStatusFault;
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "common/usable_memory.hpp"
 #include "quarn/driver/lp_assembly.hpp"
@@ -69,19 +70,24 @@ std::optional<SolveResult> solve_in_tableau(const Study& study, const SimplexOpt
   const std::int32_t n = study.variable_count;
   Tableau<Real>& tableau = space.tableau;
   if (!clear_or_create(m, n, tableau)) return std::nullopt;
-  assemble_tableau(study, tableau);
-  Real* start = tableau.entries.data();
-  Real* placed = start + kLead<Real>;
-  const std::size_t used = static_cast<std::size_t>(tableau.row_capacity) * static_cast<std::size_t>(n + 1);
-  std::memmove(placed, start, used * sizeof(Real));
+  try {
+    assemble_tableau(study, tableau);
+    Real* start = tableau.entries.data();
+    Real* placed = start + kLead<Real>;
+    const std::size_t used = static_cast<std::size_t>(tableau.row_capacity) * static_cast<std::size_t>(n + 1);
+    std::memmove(placed, start, used * sizeof(Real));
 
-  space.nonbasic.resize(static_cast<std::size_t>(n));
-  space.basic.resize(static_cast<std::size_t>(m));
-  std::int32_t outcome = 0;
-  simplx(placed, m, n, tableau.row_capacity, tableau.col_capacity, 0, 0, m, outcome, space.nonbasic.data(),
-         space.basic.data(), options);
-  std::memmove(start, placed, static_cast<std::size_t>(m + 2) * sizeof(Real));
-  return read_solve(study, outcome, tableau.at(1, 1), variable_values(tableau, space.basic, n));
+    space.nonbasic.resize(static_cast<std::size_t>(n));
+    space.basic.resize(static_cast<std::size_t>(m));
+    std::int32_t outcome = 0;
+    simplx(placed, m, n, tableau.row_capacity, tableau.col_capacity, 0, 0, m, outcome, space.nonbasic.data(),
+           space.basic.data(), options);
+    std::memmove(start, placed, static_cast<std::size_t>(m + 2) * sizeof(Real));
+    return read_solve(study, outcome, tableau.at(1, 1), variable_values(tableau, space.basic, n));
+  } catch (const std::bad_alloc&) {
+    // The storage is cleared before its next use.
+    return std::nullopt;
+  }
 }
 
 bool program_is_bounded(const Study& study) {

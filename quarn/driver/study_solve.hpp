@@ -54,7 +54,7 @@ struct TableauWorkspace {
 
 // Solves the study's program with simplx in the workspace's tableau; nothing
 // when the storage cannot be had (also when it is more than the program can
-// still take, usable_memory.hpp). Creating the storage asks the system how
+// still take, usable_memory.hpp) or any other memory of the solve cannot. Creating the storage asks the system how
 // much memory is left; storage of the right size is only cleared.
 template <typename Real>
 std::optional<SolveResult> solve_in_tableau(const Study& study, const SimplexOptions<Real>& options,
