@@ -1,7 +1,6 @@
 #include "quarn/driver/tableau.hpp"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <limits>

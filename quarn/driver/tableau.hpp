@@ -1,13 +1,13 @@
 // The dense simplex tableau of quarn's linear program and the check that it
-// fits in the machine before it is created.
+// fits in memory before it is created.
 //
 // The tableau has M + 2 rows (the objective, one row per constraint, the
 // solver's work row) and N + 1 columns (the constants, one per variable),
 // stored column by column: T(r, c), both from 1, lies at entry
 // (c - 1) x (M + 2) + (r - 1). Its size grows with M x N, so a large study
-// can need more memory than the machine has; the check compares the bytes it
-// needs with the physical memory, in 128-bit arithmetic so that no count can
-// overflow it.
+// can need more memory than the machine has; the sizes are counted in 128-bit
+// arithmetic so that no count can overflow them, and compared with the memory
+// the program can still take (common/usable_memory.hpp).
 #pragma once
 
 #include <cstddef>
