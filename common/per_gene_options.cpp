@@ -4,6 +4,7 @@
 
 #include "common/available_cores.hpp"
 #include "common/count.hpp"
+#include "common/shown_text.hpp"
 
 namespace common {
 
@@ -24,7 +25,7 @@ std::string PerGeneOptions::take(PerGeneRequest& request) const {
   if (threads_option_->count() == 0) return {};
   if (threads_.empty()) return "--threads needs a value, a count of at least 1";
   const auto threads = parse_count(threads_);
-  if (!threads) return "--threads '" + threads_ + "' is not a count of at least 1 (decimal digits only)";
+  if (!threads) return "--threads '" + shown_text(threads_) + "' is not a count of at least 1 (decimal digits only)";
   request.threads = std::min(*threads, cores);
   return {};
 }
