@@ -94,7 +94,8 @@ SolveResult combine(const Study& study, const std::vector<Chosen>& results) {
 
 bool gene_tableaus_fit(const Study& study, unsigned threads) {
   if (study.gene_count <= 0) return true;
-  const Study& gene = GeneStudy(study).of_gene(1);
+  GeneStudy genes(study);
+  const Study& gene = genes.of_gene(1);
   const std::uint64_t one = tableau_bytes(gene.constraint_count, gene.variable_count, sizeof(float));
   const std::uint64_t physical = common::physical_memory_bytes();
   const std::uint64_t all = one * threads;  // a gene tableau is far below 2^64 / 2^32 bytes
