@@ -2,7 +2,8 @@
 //
 // The genes are work items of common::parallel_workers: up to `threads`
 // threads, the calling one among them and no more than the thread budget
-// grants, take the next gene until every gene is done or one has failed: it writes the gene's own model (write_gene_lp_model) into
+// grants, take the next gene until every gene is done or one has failed.
+// For a gene a thread writes the gene's own model (write_gene_lp_model) into
 // the scratch directory, runs glpsol on it into the gene's own report with
 // the solver's console output in a log file of the gene, reads the gene's u
 // and v activities from the report with the report reader, and removes the
@@ -10,8 +11,9 @@
 // thread. Results do not depend on the number of threads.
 //
 // A Failure of any step (the solver cannot be started, fails, is stopped or
-// writes no report; the report is malformed; a file cannot be written) is
-// kept as the gene's failure, with the end of the solver's output for a
+// writes no report; the report is malformed; a file cannot be written), or
+// any other error (memory that cannot be had among them), is kept as the
+// gene's failure, with the end of the solver's output for a
 // solver failure, and no further gene is started.
 #pragma once
 
