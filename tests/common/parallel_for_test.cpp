@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -70,14 +71,16 @@ TEST(ParallelFor, OneThreadBudgetRunsOnTheCaller) {
 
 TEST(ParallelFor, AWorkersExceptionReachesTheCallerAndStopsTheItems) {
   BudgetGuard budget(4);
-  std::atomic<int> done{0};
+  // Every worker throws on its first item: no item after the first few is
+  // handed out, however the threads are scheduled.
+  std::atomic<int> started{0};
   EXPECT_THROW(common::parallel_for(100000, 4,
                                     [&](std::size_t item) {
-                                      if (item == 10) throw std::runtime_error("item 10");
-                                      done.fetch_add(1);
+                                      started.fetch_add(1);
+                                      throw std::runtime_error("item " + std::to_string(item));
                                     }),
                std::runtime_error);
-  EXPECT_LT(done.load(), 100000 - 1);
+  EXPECT_LE(started.load(), 4);
   // Every share came back: a full claim succeeds again.
   common::ThreadClaim claim(3);
   EXPECT_EQ(claim.count(), 3u);

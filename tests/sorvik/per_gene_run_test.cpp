@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/thread_budget.hpp"
 #include "driver/in_process_run.hpp"
 #include "sorvik/command_line.hpp"
 #include "sorvik/failure.hpp"
@@ -39,7 +40,11 @@ in_process::Captured run_per_gene(const TempDir& dir, const std::string& weight,
   return in_process::run_in(dir.path(), [&] {
     try {
       const auto command_line = sorvik::parse_command_line(static_cast<int>(argv.size()), argv.data());
-      return sorvik::run_sorvik_per_gene(command_line, threads);
+      const unsigned saved = common::thread_budget();
+      common::set_thread_budget(threads);
+      const int status = sorvik::run_sorvik_per_gene(command_line);
+      common::set_thread_budget(saved);
+      return status;
     } catch (const sorvik::Failure& failure) {
       std::fflush(stdout);
       std::fprintf(stderr, "sorvik: %s\n", failure.what());
