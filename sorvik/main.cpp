@@ -8,12 +8,15 @@
 #include <new>
 #include <string>
 
+#include "common/standard_output.hpp"
 #include "sorvik/command_line.hpp"
 #include "sorvik/failure.hpp"
 #include "sorvik/per_gene_run.hpp"
 #include "sorvik/run.hpp"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   try {
     const sorvik::CommandLine command_line = sorvik::parse_command_line(argc, argv);
     if (command_line.text_only) {
@@ -33,4 +36,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sorvik: out of memory\n");
     return sorvik::kStatusFault;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!common::guard_standard_streams("sorvik")) return sorvik::kStatusFault;
+  // Status 0 and 3 promise a printed report: a failed write to standard
+  // output turns them into 1.
+  return common::finish_standard_output("sorvik", run(argc, argv));
 }

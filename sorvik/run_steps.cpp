@@ -1,9 +1,12 @@
 #include "sorvik/run_steps.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
+#include "common/standard_output.hpp"
 #include "netexport/exports.hpp"
 #include "netexport/names_file.hpp"
 #include "sorvik/failure.hpp"
@@ -28,7 +31,12 @@ void print_counts(const ExpressionCounts& counts) {
 
 void print_and_write_network(const std::vector<double>& network, const ExpressionCounts& counts) {
   print_network(stdout, network, counts.genes, counts.tfs);
-  std::fflush(stdout);
+  // TRN.dat follows a console report that was printed whole.
+  if (!common::standard_output_good()) {
+    throw Failure(kStatusFault, std::string("standard output: ") +
+                                    std::strerror(errno) +
+                                    " (the network was not printed; TRN.dat is not written)");
+  }
   write_network_file(kNetworkFile, network, counts.genes, counts.tfs);
 }
 

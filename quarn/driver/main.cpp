@@ -3,11 +3,14 @@
 // (quarn/driver/options.hpp) add named edge lists and drawings.
 #include <cstdio>
 
+#include "common/standard_output.hpp"
 #include "quarn/driver/options.hpp"
 #include "quarn/driver/per_gene_run.hpp"
 #include "quarn/driver/run.hpp"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   const quarn::ParsedOptions parsed = quarn::parse_options(argc, argv);
   if (parsed.exit_status) {
     std::fputs(parsed.message.c_str(), *parsed.exit_status == 0 ? stdout : stderr);
@@ -18,4 +21,13 @@ int main(int argc, char** argv) {
     return quarn::run_quarn_per_gene(static_cast<unsigned>(options.threads.value_or(0)), options.exports);
   }
   return quarn::run_quarn(options.exports);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!common::guard_standard_streams("quarn")) return 1;
+  // Status 0 and 3 promise a printed report: a failed write to standard
+  // output turns them into 1.
+  return common::finish_standard_output("quarn", run(argc, argv));
 }
