@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "common/directory_lock.hpp"
 #include "common/standard_output.hpp"
 #include "sorvik/command_line.hpp"
 #include "sorvik/failure.hpp"
@@ -23,6 +24,8 @@ int run(int argc, char** argv) {
       std::fputs(command_line.text_only->c_str(), stdout);
       return sorvik::kStatusOptimal;
     }
+    // TRN.lp, TRN.out and TRN.dat have fixed names: one run at a time here.
+    common::lock_working_directory("sorvik");
     if (command_line.per_gene) {
       return sorvik::run_sorvik_per_gene(command_line, static_cast<unsigned>(command_line.threads.value_or(0)));
     }
