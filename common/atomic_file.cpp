@@ -8,6 +8,8 @@
 #include <cstring>
 #include <random>
 
+#include "common/interrupts.hpp"
+
 namespace common {
 
 namespace {
@@ -74,10 +76,14 @@ bool AtomicFile::open(const std::filesystem::path& path, std::string& error) {
   }
   std::string pattern = ".";
   pattern.append(path.filename().string()).append(".");
-  std::string name;
-  fd_ = create_unique((path.parent_path() / pattern).string(), name);
-  if (fd_ < 0) return fail(true, errno, error);
-  temporary_ = name;
+  const std::string prefix = (path.parent_path() / pattern).string();
+  // Registered, so that an interrupted run removes it (interrupts.hpp).
+  const bool created = create_temporary(TemporaryKind::file, [&](std::string& name) {
+    fd_ = create_unique(prefix, name);
+    temporary_ = fd_ >= 0 ? name : std::string();
+    return fd_ >= 0;
+  });
+  if (!created) return fail(true, errno, error);
   return open_stream(error);
 }
 
@@ -96,6 +102,7 @@ bool AtomicFile::commit(std::string& error) {
   stream_ = nullptr;
   if (write_errno_ != 0 || !closed) return fail(false, write_errno_ != 0 ? write_errno_ : EIO, error);
   if (!direct_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) return fail(true, errno, error);
+  if (!temporary_.empty()) forget_temporary(temporary_);
   temporary_.clear();
   return true;
 }
@@ -112,7 +119,10 @@ void AtomicFile::discard() {
   stream_ = nullptr;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    forget_temporary(temporary_);
+  }
   temporary_.clear();
 }
 

@@ -8,7 +8,8 @@
 // file would get (0666 less the umask), whatever the old one had. A target
 // that is a device or a pipe (a link to /dev/null or /dev/full, say) is not
 // replaced but written directly, since a rename would put a regular file in
-// its place.
+// its place. The temporary is registered with the interrupt handler
+// (interrupts.hpp), so that an interrupted run removes it too.
 //
 // Usage: open(), write through stream(), then commit(). An AtomicFile that
 // is destroyed without a successful commit removes its temporary. Failures

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/directory_lock.hpp"
+#include "common/interrupts.hpp"
 #include "common/standard_output.hpp"
 #include "sorvik/command_line.hpp"
 #include "sorvik/failure.hpp"
@@ -44,6 +45,9 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts: every thread then leaves the interrupts to the
+  // one that cleans up.
+  common::handle_interrupts();
   if (!common::guard_standard_streams("sorvik")) return sorvik::kStatusFault;
   // Status 0 and 3 promise a printed report: a failed write to standard
   // output turns them into 1.

@@ -3,6 +3,7 @@
 // (quarn/driver/options.hpp) add named edge lists and drawings.
 #include <cstdio>
 
+#include "common/interrupts.hpp"
 #include "common/standard_output.hpp"
 #include "quarn/driver/options.hpp"
 #include "quarn/driver/per_gene_run.hpp"
@@ -26,6 +27,9 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts: every thread then leaves the interrupts to the
+  // one that cleans up.
+  common::handle_interrupts();
   if (!common::guard_standard_streams("quarn")) return 1;
   // Status 0 and 3 promise a printed report: a failed write to standard
   // output turns them into 1.
