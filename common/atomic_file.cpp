@@ -66,7 +66,10 @@ bool AtomicFile::open(const std::filesystem::path& path, std::string& error) {
   path_ = path;
   write_errno_ = 0;
   struct stat target {};
-  direct_ = ::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode);
+  const bool exists = ::stat(path.c_str(), &target) == 0;
+  // A directory cannot be replaced: say so before any work.
+  if (exists && S_ISDIR(target.st_mode)) return fail(true, EISDIR, error);
+  direct_ = exists && !S_ISREG(target.st_mode);
   if (direct_) {
     // A device or a pipe (say a link to /dev/null) is written as it is:
     // renaming over it would replace it by a regular file.
@@ -109,6 +112,7 @@ bool AtomicFile::commit(std::string& error) {
 
 bool AtomicFile::fail(bool creating, int reason, std::string& error) {
   creation_failed_ = creating;
+  failure_reason_ = reason;
   error = path_.string() + (creating ? ": cannot be created: " : ": cannot be written: ") + std::strerror(reason);
   discard();
   return false;

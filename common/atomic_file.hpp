@@ -40,8 +40,10 @@ class AtomicFile {
   // The stream of the temporary; valid between a successful open and commit.
   std::FILE* stream() const { return stream_; }
 
-  // Which of the two kinds of failure the last open or commit met.
+  // Which of the two kinds of failure the last open or commit met, and the
+  // system's reason (an errno value).
   bool creation_failed() const { return creation_failed_; }
+  int failure_reason() const { return failure_reason_; }
 
   bool commit(std::string& error);
 
@@ -59,6 +61,7 @@ class AtomicFile {
   bool direct_ = false;  // the target is written in place
   std::FILE* stream_ = nullptr;
   bool creation_failed_ = false;
+  int failure_reason_ = 0;
 };
 
 }  // namespace common

@@ -8,6 +8,8 @@
 #include <new>
 #include <string>
 
+#include "netexport/exports.hpp"
+
 #include "common/directory_lock.hpp"
 #include "common/interrupts.hpp"
 #include "common/standard_output.hpp"
@@ -15,6 +17,7 @@
 #include "sorvik/failure.hpp"
 #include "sorvik/per_gene_run.hpp"
 #include "sorvik/run.hpp"
+#include "sorvik/solver_run.hpp"
 
 namespace {
 
@@ -25,6 +28,11 @@ int run(int argc, char** argv) {
       std::fputs(command_line.text_only->c_str(), stdout);
       return sorvik::kStatusOptimal;
     }
+    // What can be checked before the work: the solver and the export files.
+    sorvik::check_solver_present();
+    const std::string unwritable = netexport::unwritable_exports(command_line.exports);
+    if (!unwritable.empty()) throw sorvik::Failure(sorvik::kStatusFault, unwritable);
+    sorvik::set_solver_time_limit(command_line.exports.time_limit);
     // TRN.lp, TRN.out and TRN.dat have fixed names: one run at a time here.
     common::lock_working_directory("sorvik");
     if (command_line.per_gene) {

@@ -2,9 +2,11 @@
 // input.txt and writes it to TRN.dat (see quarn/driver/run.hpp); the options
 // (quarn/driver/options.hpp) add named edge lists and drawings.
 #include <cstdio>
+#include <string>
 
 #include "common/interrupts.hpp"
 #include "common/standard_output.hpp"
+#include "netexport/exports.hpp"
 #include "quarn/driver/options.hpp"
 #include "quarn/driver/per_gene_run.hpp"
 #include "quarn/driver/run.hpp"
@@ -18,6 +20,12 @@ int run(int argc, char** argv) {
     return *parsed.exit_status;
   }
   const quarn::QuarnOptions& options = parsed.options;
+  // An export that cannot be written, or dot missing, is found before the work.
+  const std::string unwritable = netexport::unwritable_exports(options.exports);
+  if (!unwritable.empty()) {
+    std::fprintf(stderr, "quarn: %s\n", unwritable.c_str());
+    return 1;
+  }
   if (options.per_gene) {
     return quarn::run_quarn_per_gene(static_cast<unsigned>(options.threads.value_or(0)), options.exports);
   }

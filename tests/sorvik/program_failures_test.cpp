@@ -157,7 +157,8 @@ TEST(SorvikFailures, SolverFaultsAndReportFaultsWriteNoNetwork) {
   const char* out = "data.txt\nGenes: 1, TFs: 1, Samples: 2\n";
   const std::vector<std::string> args{"data.txt", "0.1"};
   const Case cases[] = {
-      {"solver not found", kGood, args, 1, "the solver glpsol was not found on the PATH", out, {"TRN.lp"}, Solver::missing},
+      // Found before the work: nothing printed, no file written.
+      {"solver not found", kGood, args, 1, "the solver glpsol was not found on the PATH", "", {}, Solver::missing},
       {"solver not executable", kGood, args, 1, "cannot start the solver glpsol: Permission denied", out, {"TRN.lp"},
        Solver::not_executable},
       {"solver fails", kGood, args, 1, "the solver glpsol failed with exit status 1", out, {"TRN.lp"}, Solver::stand_in,
