@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
@@ -75,13 +76,19 @@ void handle_interrupts() {
   }
   if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
   Registry& r = registry();
-  std::thread([set, &r] {
-    int signal_number = 0;
-    while (sigwait(&set, &signal_number) != 0) {
-    }
-    r.lock.lock();
-    clean_up_and_end(r, signal_number);
-  }).detach();
+  try {
+    std::thread([set, &r] {
+      int signal_number = 0;
+      while (sigwait(&set, &signal_number) != 0) {
+      }
+      r.lock.lock();
+      clean_up_and_end(r, signal_number);
+    }).detach();
+  } catch (const std::exception&) {
+    // No thread to be had (a tight memory limit): the signals keep their
+    // default action, and the solvers still die with the run.
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  }
 }
 
 bool create_temporary(TemporaryKind kind, const std::function<bool(std::string& path)>& create) {

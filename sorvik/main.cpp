@@ -6,6 +6,7 @@
 // solver, 2 a usage error, 3 a network that is not an optimal solution.
 #include <cstdio>
 #include <new>
+#include <system_error>
 #include <string>
 
 #include "netexport/exports.hpp"
@@ -46,6 +47,11 @@ int run(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     std::fflush(stdout);
     std::fprintf(stderr, "sorvik: out of memory\n");
+    return sorvik::kStatusFault;
+  } catch (const std::system_error& error) {
+    // A thread that cannot be started under a tight memory or process limit.
+    std::fflush(stdout);
+    std::fprintf(stderr, "sorvik: %s\n", error.what());
     return sorvik::kStatusFault;
   }
 }

@@ -2,7 +2,9 @@
 // input.txt and writes it to TRN.dat (see quarn/driver/run.hpp); the options
 // (quarn/driver/options.hpp) add named edge lists and drawings.
 #include <cstdio>
+#include <new>
 #include <string>
+#include <system_error>
 
 #include "common/interrupts.hpp"
 #include "common/standard_output.hpp"
@@ -41,5 +43,16 @@ int main(int argc, char** argv) {
   if (!common::guard_standard_streams("quarn")) return 1;
   // Status 0 and 3 promise a printed report: a failed write to standard
   // output turns them into 1.
-  return common::finish_standard_output("quarn", run(argc, argv));
+  int status = 1;
+  try {
+    status = run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fputs("quarn: out of memory\n", stderr);
+  } catch (const std::system_error& error) {
+    // A thread that cannot be started under a tight memory or process limit.
+    std::fflush(stdout);
+    std::fprintf(stderr, "quarn: %s\n", error.what());
+  }
+  return common::finish_standard_output("quarn", status);
 }
