@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <string_view>
 
 #include "common/interrupts.hpp"
 
@@ -95,9 +96,11 @@ std::optional<std::string> find_program(const std::string& name) {
   std::size_t begin = 0;
   for (;;) {
     const std::size_t end = path.find(':', begin);
-    std::string directory = path.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    std::string_view directory = std::string_view(path).substr(begin, end == std::string::npos ? std::string::npos : end - begin);
     if (directory.empty()) directory = ".";
-    const std::string candidate = directory + "/" + name;
+    std::string candidate;
+    candidate.reserve(directory.size() + 1 + name.size());
+    candidate.append(directory).append("/").append(name);
     if (is_executable_file(candidate)) return candidate;
     if (!not_executable && access(candidate.c_str(), F_OK) == 0) not_executable = candidate;
     if (end == std::string::npos) return not_executable;
@@ -152,6 +155,10 @@ ChildEnd wait_for_child(pid_t pid, std::optional<double> deadline) {
     wait_without_reaping(pid);
   });
   if (!end.timed_out) end.status = status;
+  if (WIFSIGNALED(status) &&
+      (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGHUP)) {
+    yield_to_interrupt();
+  }
   return end;
 }
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <exception>
 #include <cerrno>
 #include <filesystem>
@@ -25,6 +27,10 @@ struct Registry {
   std::vector<std::pair<TemporaryKind, std::string>> temporaries;
   std::vector<pid_t> children;
 };
+
+// Set by the interrupt thread as soon as a signal has come.
+std::atomic<bool> interrupt_received{false};
+sigset_t handled_signals;
 
 Registry& registry() {
   static Registry* const instance = new Registry;  // never destroyed: the interrupt thread may use it at exit
@@ -75,12 +81,14 @@ void handle_interrupts() {
     sigaddset(&set, signal_number);
   }
   if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
+  handled_signals = set;
   Registry& r = registry();
   try {
     std::thread([set, &r] {
       int signal_number = 0;
       while (sigwait(&set, &signal_number) != 0) {
       }
+      interrupt_received = true;
       r.lock.lock();
       clean_up_and_end(r, signal_number);
     }).detach();
@@ -88,6 +96,20 @@ void handle_interrupts() {
     // No thread to be had (a tight memory limit): the signals keep their
     // default action, and the solvers still die with the run.
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  }
+}
+
+void yield_to_interrupt() {
+  for (int wait = 0; wait < 1000; ++wait) {
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    bool coming = interrupt_received;
+    for (const int signal_number : kInterrupts) {
+      coming = coming || (sigismember(&handled_signals, signal_number) == 1 && sigismember(&pending, signal_number) == 1);
+    }
+    if (!coming) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the interrupt thread ends the process
   }
 }
 

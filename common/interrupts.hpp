@@ -49,4 +49,11 @@ pid_t start_registered_child(const std::function<pid_t()>& start);
 // still finds and kills a registered child and never a reused pid.
 int reap_registered_child(pid_t pid, const std::function<void()>& wait_until_ended);
 
+// Returns at once unless an interrupt has come or is pending; then waits (up
+// to 10 seconds) for the interrupt thread to end the process. For a child
+// found stopped by SIGINT, SIGTERM or SIGHUP: Ctrl-C at a terminal signals
+// the child and the run together, and the run must end as interrupted, not
+// report a failed child.
+void yield_to_interrupt();
+
 }  // namespace common

@@ -32,8 +32,8 @@ ExportOptions::ExportOptions(CLI::App& app)
                                        "Only pairs with |strength| > X are edges (default 0: every non-zero strength)")
                             ->type_name("X")),
       time_limit_option_(app.add_option("--solver-time-limit", time_limit_,
-                                        "Stop each solver run (glpsol) and dot that takes longer than SECONDS, and "
-                                        "end with status 1 (default: no limit)")
+                                        "Stop an outside program (sorvik's glpsol, Graphviz's dot) that runs longer "
+                                        "than SECONDS, and end with status 1 (default: no limit)")
                              ->type_name("SECONDS")) {}
 
 std::string ExportOptions::take(ExportRequest& request) const {
