@@ -27,8 +27,10 @@ bool is_executable_file(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// Only calls that are safe in the child of a threaded process: no memory is
-// taken and no lock is touched between fork and exec.
+// The child between vfork and exec: it shares the parent's memory (which a
+// process of many gigabytes cannot always duplicate under a strict memory
+// limit), so it only makes system calls on data prepared before, takes no
+// memory and touches no lock.
 [[noreturn]] void become_child(const char* path, char* const* argv, const ChildStart& start, pid_t parent,
                                int report_fd) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -121,7 +123,7 @@ pid_t start_child(const ChildStart& start) {
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
   const pid_t parent = getpid();
   const pid_t pid = start_registered_child([&] {
-    const pid_t child = fork();
+    const pid_t child = vfork();
     if (child == 0) become_child(path->c_str(), argv.data(), start, parent, report[1]);
     return child;
   });

@@ -1,10 +1,10 @@
 // Running another program (glpsol, Graphviz's dot) as a child process that
 // never outlives the run.
 //
-// The child is started with fork and exec, registered with the interrupt
-// handler (interrupts.hpp), and asks the system to kill it (SIGKILL) when the
-// thread that started it ends, so that even a run killed by SIGKILL leaves no
-// solver behind. The child starts with no blocked signals.
+// The child is started with vfork and exec (no copy of the run's memory),
+// registered with the interrupt handler (interrupts.hpp), and asks the
+// system to kill it (SIGKILL) when the thread that started it ends, so that
+// even a run killed by SIGKILL leaves no solver behind. The child starts with no blocked signals.
 //
 // The program is found on the PATH as the shell finds it (a name with a
 // slash is taken as it is); find_program does that search, so that a
