@@ -69,12 +69,15 @@ std::string seconds_text(double seconds) {
   return text;
 }
 
-void wait_for_solver(pid_t pid) {
+void wait_for_solver(pid_t pid, const std::string& report) {
   const std::optional<double>& time_limit = solver_time_limit;
   std::optional<double> deadline;
   if (time_limit) deadline = common::seconds_now() + *time_limit;
   const common::ChildEnd end = common::wait_for_child(pid, deadline);
   if (end.timed_out) {
+    // Stopped while it may have been writing: no half report is left.
+    std::error_code ignored;
+    std::filesystem::remove(report, ignored);
     fail(std::string("the solver ") + kSolver + " did not finish within the time limit of " +
          seconds_text(*time_limit) + " seconds and was stopped");
   }
@@ -96,7 +99,7 @@ void run_solver_on(const std::string& model, const std::string& report, const st
   remove_old_report(report);
   const LogFile log_file(log);
   if (log.empty()) std::fflush(stdout);
-  wait_for_solver(start_solver(model, report, log_file));
+  wait_for_solver(start_solver(model, report, log_file), report);
   std::error_code ignored;
   if (!std::filesystem::exists(report, ignored)) {
     fail(std::string("the solver ") + kSolver + " ended without writing its report " + report);
