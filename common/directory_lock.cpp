@@ -26,7 +26,7 @@ void lock_working_directory(const char* program) {
   const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0 && lock(fd, LOCK_EX | LOCK_NB)) return;
   if (fd >= 0 && errno == EWOULDBLOCK) {
-    std::fprintf(stderr, "%s: another %s run is using this directory; waiting for it to end\n", program, program);
+    std::fprintf(stderr, "%s: another run is using this directory (its TRN.dat); waiting for it to end\n", program);
     if (lock(fd, LOCK_EX)) return;
   }
   std::fprintf(stderr, "%s: cannot lock the working directory (%s); a run started beside this one may mix its files\n",

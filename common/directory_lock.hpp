@@ -1,9 +1,9 @@
 // One run at a time in a working directory.
 //
-// A program whose outputs have fixed names in the working directory (sorvik's
-// TRN.lp, TRN.out and TRN.dat) takes this lock for the whole run, so that two
-// runs started side by side (a penalty sweep with `&`) cannot remove and
-// rewrite each other's files. The lock is an advisory flock on the directory
+// Both programs write outputs with fixed names in the working directory
+// (TRN.dat, and sorvik's TRN.lp and TRN.out) and take this lock for the whole
+// run, so that two runs started side by side (a penalty sweep with `&`, or a
+// quarn beside a sorvik) cannot remove and rewrite each other's files. The lock is an advisory flock on the directory
 // itself, so no file is added to the directory; it is held until the process
 // ends and the system releases it however the process ends, so a killed run never leaves a stale
 // lock. Each run holds one lock only, so runs cannot deadlock.

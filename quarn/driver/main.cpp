@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/directory_lock.hpp"
 #include "common/interrupts.hpp"
 #include "common/standard_output.hpp"
 #include "netexport/exports.hpp"
@@ -28,6 +29,8 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "quarn: %s\n", unwritable.c_str());
     return 1;
   }
+  // TRN.dat has a fixed name: one run at a time in this directory.
+  common::lock_working_directory("quarn");
   if (options.per_gene) {
     return quarn::run_quarn_per_gene(static_cast<unsigned>(options.threads.value_or(0)), options.exports);
   }

@@ -61,7 +61,7 @@ TEST(SorvikParallelRuns, RunsInOneDirectoryTakeTurnsAndEachGetsItsOwnNetwork) {
       EXPECT_EQ(read_file(shared / ("status" + n)), "0\n") << read_file(shared / ("err" + n));
       EXPECT_EQ(printed_network(read_file(shared / ("out" + n)), 12), runs[k].network) << "run " << k;
       const std::string err = read_file(shared / ("err" + n));
-      EXPECT_TRUE(err.empty() || err == "sorvik: another sorvik run is using this directory; waiting for it to end\n")
+      EXPECT_TRUE(err.empty() || err == "sorvik: another run is using this directory (its TRN.dat); waiting for it to end\n")
           << err;
       dat_is_one_of_them = dat_is_one_of_them || read_file(shared / "TRN.dat") == runs[k].network;
     }
