@@ -6,14 +6,13 @@
 // solver, 2 a usage error, 3 a network that is not an optimal solution.
 #include <cstdio>
 #include <new>
-#include <system_error>
 #include <string>
-
-#include "netexport/exports.hpp"
+#include <system_error>
 
 #include "common/directory_lock.hpp"
 #include "common/interrupts.hpp"
 #include "common/standard_output.hpp"
+#include "netexport/exports.hpp"
 #include "sorvik/command_line.hpp"
 #include "sorvik/failure.hpp"
 #include "sorvik/per_gene_run.hpp"
