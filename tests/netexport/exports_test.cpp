@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "netexport/dot_drawing.hpp"
 #include "netexport/edge_list.hpp"
@@ -233,6 +234,42 @@ TEST(Exports, ClashingFiles) {
     } else {
       EXPECT_NE(clash.find(c.message), std::string::npos) << clash;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// `ln input.txt h; quarn --edges h` would overwrite the input: both programs
+// refuse an export that is an input under another name, and leave it alone.
+TEST(Exports, BothProgramsRefuseAnInputUnderAnotherName) {
+  const struct {
+    const char* what;
+    std::string program;
+    std::vector<std::string> args;
+    const char* input;  // the input file the export is a link to
+    const char* message;
+  } cases[] = {
+      {"quarn, hard link", QUARN_BIN, {"--edges", "h"}, "input.txt", "--edges h names the same file as the input file"},
+      {"sorvik, hard link", SORVIK_BIN, {"--dot", "h", "data.txt", "0.1"}, "data.txt",
+       "--dot h names the same file as the data file data.txt"},
+      {"sorvik, hard link to the names", SORVIK_BIN, {"--names", "names.txt", "--svg", "h", "data.txt", "0.1"},
+       "names.txt", "--svg h names the same file as the names file names.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "input.txt", read_file(std::string(EXAMPLES_DIR) + "/quarn/input.txt"));
+    write_file(dir / "data.txt", read_file(std::string(EXAMPLES_DIR) + "/sorvik/expression.txt"));
+    write_file(dir / "names.txt", read_file(std::string(EXAMPLES_DIR) + "/sorvik/names.txt"));
+    const std::string before = read_file(dir / c.input);
+    fs::create_hard_link(dir / c.input, dir / "h");
+    const auto run = testing_support::run_program(c.program, c.args, dir.path());
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(read_file(dir / c.input), before);
+    EXPECT_FALSE(fs::exists(dir / "TRN.dat"));
   }
 }
 
