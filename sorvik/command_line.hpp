@@ -4,7 +4,8 @@
 // (a negative weight makes the model unbounded). A weight written as negative
 // zero is taken as zero. Options, in the GNU forms --name VALUE and
 // --name=VALUE, may stand before, between or after the two arguments:
-//   --edges FILE, --dot FILE, --svg FILE, --threshold X  the network files
+//   --edges FILE, --dot FILE, --svg FILE, --threshold X  the network files,
+//   --solver-time-limit SECONDS  the longest a glpsol or dot may run
 //                    (netexport/export_options.hpp)
 //   --names FILE     gene names, then TF names, one per line, for those files
 //                    (netexport/names_file.hpp); without it genes are gene<i>

@@ -74,7 +74,7 @@ void GeneSolves::solve(int gene, GeneOutcome& outcome) {
     throw Failure(kStatusFault, std::string(failure.what()) +
                                     (output.empty() ? "" : "; the solver's output:\n" + output));
   }
-  const SolutionReport report = read_solution_report(report_file, data_.counts.genes, data_.counts.tfs);
+  const SolutionReport report = read_solution_report(report_file, data_.counts.genes, data_.counts.tfs, gene);
   const auto first = static_cast<std::size_t>(gene) * data_.counts.tfs;
   std::copy_n(report.u.begin() + first, data_.counts.tfs, u_.begin() + first);
   std::copy_n(report.v.begin() + first, data_.counts.tfs, v_.begin() + first);

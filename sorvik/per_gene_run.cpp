@@ -101,6 +101,7 @@ int run_sorvik_per_gene(const CommandLine& command_line) {
   remove_earlier_outputs(command_line.expression_file);
   const ExpressionData data = read_expression_file(command_line.expression_file, print_counts);
   const ExpressionCounts& counts = data.counts;
+  warn_of_values_lost_in_model(data, command_line.penalty_weight);
   netexport::NamedNetwork named = names_for_exports(command_line, counts);
   if (counts.genes == 0) {
     write_lp_model(kModelFile, data, command_line.penalty_weight);

@@ -22,6 +22,12 @@ void remove_earlier_outputs(const std::string& data_file);
 
 void print_counts(const ExpressionCounts& counts);
 
+// The model writes every number with six decimals: a level or a penalty
+// weight that is not zero but prints as zero there (data scaled by 1e-38,
+// say) is fitted as zero. Says so in one line on standard error, naming the
+// first such value and the count; silent when there is none.
+void warn_of_values_lost_in_model(const ExpressionData& data, double penalty_weight);
+
 // The network on the console, complete before TRN.dat is written with the
 // same rows. network: genes x TFs, row by row.
 void print_and_write_network(const std::vector<double>& network, const ExpressionCounts& counts);

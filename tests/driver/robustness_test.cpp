@@ -271,6 +271,7 @@ TEST(QuarnRobustness, TheWholeTableauIsNeverAllocated) {
 TEST(QuarnRobustness, UnderAMemoryLimitARunIsCorrectOrAFault) {
   if (kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
   const std::string input = busy::study();
+  int faults = 0;  // over both modes: the per-gene mode needs so little that it may never fail
   for (const char* options : {"", "--per-gene"}) {
     TempDir reference;
     write_file(reference / "input.txt", input);
@@ -280,8 +281,7 @@ TEST(QuarnRobustness, UnderAMemoryLimitARunIsCorrectOrAFault) {
     ASSERT_EQ(free.status, 0) << free.err;
     const std::string network = read_file(reference / "TRN.dat");
     int correct = 0;
-    int faults = 0;
-    for (const int kib : {30000, 40000, 50000, 60000, 80000, 120000, 200000}) {
+    for (const int kib : {12000, 16000, 20000, 30000, 40000, 50000, 60000, 80000, 120000, 200000}) {
       SCOPED_TRACE(std::string(options) + " under " + std::to_string(kib) + " KiB");
       TempDir dir;
       write_file(dir / "TRN.dat", "earlier");
@@ -299,8 +299,8 @@ TEST(QuarnRobustness, UnderAMemoryLimitARunIsCorrectOrAFault) {
       }
     }
     EXPECT_GT(correct, 0);
-    EXPECT_GT(faults, 0);
   }
+  EXPECT_GT(faults, 0);
 }
 
 }  // namespace

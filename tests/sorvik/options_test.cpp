@@ -154,18 +154,21 @@ TEST(SorvikOptions, Faults) {
        "names.txt: cannot open the names file: No such file",
        nothing,
        nullptr},
+      // Export files that cannot be made, and a missing dot, are found before the work.
       {"unwritable edge list",
        {"data.txt", "0.1", "--edges", "no/such/e.tsv"},
        1,
        "sorvik: cannot create no/such/e.tsv: No such file",
-       network},
+       nothing},
       {"dot not installed",
        {"data.txt", "0.1", "--svg", "n.svg"},
        1,
        "cannot draw n.svg: Graphviz's dot program was not found",
-       network,
+       nothing,
        "",
        true},
+      {"time limit not a number", {"data.txt", "0.1", "--solver-time-limit", "-1"}, 2,
+       "--solver-time-limit '-1' is not a positive number of seconds", nothing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -165,7 +165,7 @@ TEST(SorvikPerGene, ANonOptimalGeneIsNamedAndTheNetworkStillWritten) {
   const SolverOnPath solver(
       bin, "#!/bin/sh\ncase \"$5\" in *gene_2.lp) cat > \"$4\" <<'REPORT'\nProblem:\nRows: 2\nColumns: 6\n"
            "Status:     UNDEFINED\nObjective: obj = 1\n\n   No. Column name  St   Activity\n"
-           "     1 u(2,0) B 0.5 0\nREPORT\nexit 0;; esac\nexec /usr/bin/glpsol \"$@\"\n");
+           "     1 u(2,0) B 0.5 0\n     2 v(2,0) B 0 0\nEnd of output\nREPORT\nexit 0;; esac\nexec /usr/bin/glpsol \"$@\"\n");
   const auto run = run_per_gene(dir, "0.1", 2);
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.err, "sorvik: gene 2: the solver found no optimal solution (status UNDEFINED); the network is not optimal\n");

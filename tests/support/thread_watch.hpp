@@ -1,5 +1,6 @@
 // Runs a program and watches how many threads it has while it runs: the
-// entries of /proc/PID/task, counted every 100 microseconds until it ends;
+// entries of /proc/PID/task, counted every 100 microseconds until it ends,
+// all but the idle thread that only waits for interrupts (common/interrupts.hpp);
 // and the check that a table of runs stays within their thread budgets.
 #pragma once
 
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/interrupts.hpp"
 #include "support/test_support.hpp"
 
 namespace testing_support {
@@ -31,8 +33,16 @@ inline int thread_count(pid_t pid) {
   DIR* dir = opendir(path.c_str());
   if (dir == nullptr) return 0;
   int count = 0;
-  while (const dirent* entry = readdir(dir))
-    if (entry->d_name[0] != '.') ++count;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::string name;
+    if (std::FILE* comm = std::fopen((path + "/" + entry->d_name + "/comm").c_str(), "r")) {
+      char text[32] = {};
+      if (std::fgets(text, sizeof text, comm) != nullptr) name = text;
+      std::fclose(comm);
+    }
+    if (name != std::string(common::kInterruptThreadName) + "\n") ++count;
+  }
   closedir(dir);
   return count;
 }
