@@ -28,6 +28,24 @@ Chosen solve_gene(const Study& gene, Workspaces& space) {
   }
 }
 
+// Genes that could not get their memory while the threads held theirs are
+// solved once more, one at a time on this thread, now that the other
+// threads' storage (and their stacks) is given back. A gene's result does not
+// depend on where it was solved.
+void retry_alone(const Study& study, std::vector<Chosen>& results) {
+  std::optional<GeneStudy> gene;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (results[i].choice != Choice::no_memory) continue;
+    try {
+      if (!gene) gene.emplace(study);
+      Workspaces space;
+      results[i] = solve_gene(gene->of_gene(static_cast<std::int32_t>(i) + 1), space);
+    } catch (const std::bad_alloc&) {
+      return;  // this and the genes after it stay without memory
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<Chosen> solve_genes(const Study& study, unsigned threads, const GeneProgress& progress) {
@@ -47,6 +65,7 @@ std::vector<Chosen> solve_genes(const Study& study, unsigned threads, const Gene
       if (progress) progress(done.fetch_add(1) + 1);
     }
   });
+  retry_alone(study, results);
   return results;
 }
 

@@ -10,7 +10,9 @@
 // created once and refilled for every gene, and a double-precision one
 // created only when one of its genes needs a re-solve, so that memory is one
 // gene's tableau (or two) per thread. A gene whose solve runs out of memory
-// is chosen as no_memory and the thread goes on with the next gene. Results
+// is chosen as no_memory and the thread goes on with the next gene; once every
+// thread has ended, such genes are solved again one at a time on the calling
+// thread, with the memory the other threads gave back. Results
 // do not depend on the number of threads or on which thread solved which
 // gene.
 #pragma once
