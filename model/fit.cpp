@@ -7,6 +7,7 @@
 #include "model/design.hpp"
 #include "model/l1_program.hpp"
 #include "model/lambda_max.hpp"
+#include "model/working_set.hpp"
 
 namespace model {
 
@@ -71,7 +72,11 @@ void fit_gene(const SharedDesign& shared, std::size_t position, Worker& worker, 
   const ProgramSolution* solution = &limit.free_fit;
   if (!(limit.outcome == SolveOutcome::optimal && fit.lambda >= limit.value)) {
     for (ProgramColumn& column : worker.columns) column.penalty *= fit.lambda;
-    solve_l1_program(worker.response, worker.columns, worker.workspace, worker.solution);
+    if (options.working_set) {
+      solve_on_working_set(worker.response, worker.columns, limit.residual_sign, worker.workspace, worker.solution);
+    } else {
+      solve_l1_program(worker.response, worker.columns, worker.workspace, worker.solution);
+    }
     solution = &worker.solution;
   }
   fit.outcome = solution->outcome;

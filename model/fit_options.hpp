@@ -43,6 +43,10 @@ struct FitOptions {
   SelfTerm self_term = SelfTerm::penalised;
   // The self term's strength is reported among the gene's edges.
   bool self_edges = false;
+  // Each program solved on a working set of its columns, priced against all
+  // of them (working_set.hpp); false: on every column from the start. Both
+  // give an optimum of the same program; this changes only the time taken.
+  bool working_set = true;
   // Genes solved at once; 0: the process's thread budget.
   unsigned threads = 0;
 };

@@ -136,6 +136,26 @@ void solve_l1_program(const std::vector<double>& response, const std::vector<Pro
     solution.zero_residual[static_cast<std::size_t>(r - 1)] = std::fabs(part) <= zero && std::fabs(slack) <= zero;
   }
 
+  // Duals from the reduced costs of the residual parts: T(1, column) of a
+  // non-basic variable is minus its reduced cost in the minimisation, and
+  // w_r, s_r cost 1 each there, so pi_r = 1 + T(1, w_r) = -1 - T(1, s_r).
+  std::vector<std::int32_t>& column_of = space.column_of;
+  column_of.assign(static_cast<std::size_t>(n + m) + 1, 0);
+  for (std::int32_t k = 1; k <= n; ++k) column_of[static_cast<std::size_t>(space.nonbasic[k - 1])] = k + 1;
+  solution.duals.resize(static_cast<std::size_t>(m));
+  for (std::int32_t r = 1; r <= m; ++r) {
+    const bool positive = response[static_cast<std::size_t>(r - 1)] >= 0;
+    const std::int32_t w = positive ? n + r : 2 * j_count + r;
+    const std::int32_t s = positive ? 2 * j_count + r : n + r;
+    double pi = 0;
+    if (column_of[static_cast<std::size_t>(w)] != 0) {
+      pi = 1.0 + at(1, column_of[static_cast<std::size_t>(w)]);
+    } else if (column_of[static_cast<std::size_t>(s)] != 0) {
+      pi = -1.0 - at(1, column_of[static_cast<std::size_t>(s)]);
+    }
+    solution.duals[static_cast<std::size_t>(r - 1)] = std::clamp(pi, -1.0, 1.0);
+  }
+
   solution.simplex_outcome = outcome;
   solution.objective = -at(1, 1);
   solution.outcome = outcome_of(outcome);

@@ -45,6 +45,11 @@ struct ProgramSolution {
   double objective = 0;               // the minimum found
   std::vector<double> coefficients;   // b_j, one per column
   std::vector<char> zero_residual;    // per row: the fit passes through it
+  // Per row, the optimal dual of the equality form (y_r - x_r b = w_r - s_r):
+  // 1 - (reduced cost of w_r), in [-1, 1]; the sign of the residual where it
+  // is not zero. A column k left out of the program would not change the
+  // optimum exactly when |x_k' dual| <= its penalty.
+  std::vector<double> duals;
 };
 
 // One thread's storage, kept from gene to gene.
@@ -56,6 +61,7 @@ class ProgramWorkspace {
   std::vector<std::int32_t> nonbasic;
   std::vector<std::int32_t> basic;
   std::vector<double> values;
+  std::vector<std::int32_t> column_of;
 
  private:
   struct Free {

@@ -152,6 +152,7 @@ LambdaMax lambda_max(const std::vector<double>& response, const std::vector<Prog
       sign[r] = residual[r] > 0 ? 1.0 : -1.0;
     }
   }
+  result.residual_sign = sign;
   if (on_e.empty()) {
     for (const ProgramColumn& column : penalised) {
       double sum = 0;

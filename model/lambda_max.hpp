@@ -31,6 +31,8 @@ struct LambdaMax {
   // The fit of the free terms alone (every penalised coefficient 0): the
   // solution for any weight >= value.
   ProgramSolution free_fit;
+  // Per row, the sign of the free fit's residual, 0 where it is zero.
+  std::vector<double> residual_sign;
 };
 
 // columns[j].penalty is read as the column's penalty factor: 0 free, > 0
