@@ -34,6 +34,7 @@ void solve_on_working_set(const std::vector<double>& response, const std::vector
       chosen[j] = 1;
     }
   }
+  const std::size_t free_count = columns.size() - penalised.size();
   const std::size_t first = first_working_set_size(response.size());
   if (penalised.size() > first) {
     std::vector<double> score(columns.size(), 0.0);
@@ -58,17 +59,20 @@ void solve_on_working_set(const std::vector<double>& response, const std::vector
       sub.push_back(columns[j]);
     }
     solve_l1_program(response, sub, workspace, solution);
-    bool added = false;
+    std::size_t added = 0;
     if (solution.outcome == SolveOutcome::optimal) {
       for (std::size_t j = 0; j < columns.size(); ++j) {
         if (chosen[j]) continue;
         if (std::fabs(dot(columns[j], solution.duals)) > columns[j].penalty + tolerance) {
           chosen[j] = 1;
-          added = true;
+          ++added;
         }
       }
     }
-    if (!added) break;
+    if (added == 0) break;
+    // A dense solution: once the set would hold half the penalised columns,
+    // the next solve takes them all rather than growing the set round by round.
+    if (2 * (set.size() - free_count + added) > penalised.size()) std::fill(chosen.begin(), chosen.end(), 1);
   }
   std::vector<double> all(columns.size(), 0.0);
   for (std::size_t i = 0; i < set.size(); ++i) all[set[i]] = solution.coefficients[i];

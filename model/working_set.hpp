@@ -7,7 +7,8 @@
 // penalty, the statistic lambda_max is the largest of. After each solve the
 // left-out columns are priced with the solve's duals (l1_program.hpp): a
 // column with |x_k' dual| > penalty_k would improve the optimum, and every
-// such column joins the set for the next solve. When none does, the
+// such column joins the set for the next solve (all columns do once the set
+// would hold half of them: the solution is then dense). When none does, the
 // solution with the left-out strengths at 0 is optimal for the whole
 // program (its reduced costs are all within the simplex's tolerance).
 #pragma once
