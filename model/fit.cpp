@@ -48,6 +48,16 @@ void report_terms(const GeneDesign& design, const std::vector<double>& coefficie
   }
 }
 
+// response -= sum_j coefficient_j x_j over the columns with a coefficient.
+void subtract_fit(const std::vector<ProgramColumn>& columns, const std::vector<double>& coefficients,
+                  std::vector<double>& response) {
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    if (coefficients[j] == 0) continue;
+    for (std::size_t r = 0; r < response.size(); ++r)
+      response[r] -= columns[j].values[r] * columns[j].scale * coefficients[j];
+  }
+}
+
 void fit_gene(const SharedDesign& shared, std::size_t position, Worker& worker, GeneFit& fit) {
   const FitOptions& options = shared.options();
   build_gene_design(shared, position, worker.design);
@@ -72,10 +82,20 @@ void fit_gene(const SharedDesign& shared, std::size_t position, Worker& worker, 
   const ProgramSolution* solution = &limit.free_fit;
   if (!(limit.outcome == SolveOutcome::optimal && fit.lambda >= limit.value)) {
     for (ProgramColumn& column : worker.columns) column.penalty *= fit.lambda;
+    // The free terms start from the free fit: their columns cost nothing, so
+    // fitting the response less that fit and adding it back afterwards is
+    // the same program, and the simplex then starts from residual signs
+    // close to the optimum's instead of the response's own.
+    const std::vector<double>& start = limit.free_fit.coefficients;
+    const bool shift = limit.free_fit.outcome == SolveOutcome::optimal && start.size() == worker.columns.size();
+    if (shift) subtract_fit(worker.columns, start, worker.response);
     if (options.working_set) {
       solve_on_working_set(worker.response, worker.columns, limit.residual_sign, worker.workspace, worker.solution);
     } else {
       solve_l1_program(worker.response, worker.columns, worker.workspace, worker.solution);
+    }
+    if (shift) {
+      for (std::size_t j = 0; j < start.size(); ++j) worker.solution.coefficients[j] += start[j];
     }
     solution = &worker.solution;
   }

@@ -170,6 +170,17 @@ GlpsolAnswer glpsol_solve(const Program& p) {
   return answer;
 }
 
+double objective_at(const Program& p, const std::vector<double>& b) {
+  double total = 0;
+  for (std::size_t j = 0; j < b.size(); ++j) total += p.penalty[j] * std::fabs(b[j]);
+  for (std::size_t r = 0; r < p.y.size(); ++r) {
+    double fitted = 0;
+    for (std::size_t j = 0; j < b.size(); ++j) fitted += p.x[j][r] * b[j];
+    total += std::fabs(p.y[r] - fitted);
+  }
+  return total;
+}
+
 struct Case {
   const char* name;
   Recipe recipe;
@@ -189,6 +200,12 @@ const Case kCases[] = {
     {"steady state, scale", {16, 6, 3, 0, 10, 0}, false, true, SelfTerm::penalised, 0.1, false},
     {"steady state, intercept, scale, covariates, factors", {17, 6, 3, 0, 10, 2}, true, true,
      SelfTerm::penalised, 0.3, true},
+    // More regulators than the first working set holds: the rounds that price
+    // the left-out columns decide the answer.
+    {"steady state, 30 regulators, working set", {18, 33, 30, 0, 12, 0}, true, false, SelfTerm::penalised, 0.2,
+     false},
+    {"time course, 30 regulators, working set", {19, 33, 30, 2, 7, 0}, false, true, SelfTerm::penalised, 0.1,
+     false},
 };
 
 TEST(GlpsolCrossCheck, SameMinimumAndStrengths) {
@@ -211,21 +228,26 @@ TEST(GlpsolCrossCheck, SameMinimumAndStrengths) {
       const GlpsolAnswer reference = glpsol_solve(program);
       const std::string where = std::string(c.name) + ", gene " + std::to_string(i);
       EXPECT_NEAR(gene.objective, reference.minimum, 1e-7 * std::max(1.0, reference.minimum)) << where;
+      // Our strengths, intercept and covariates, put into the program written
+      // here, give glpsol's minimum (this holds also where the free terms'
+      // optimum is not unique); the regulators' strengths are unique here.
       std::map<long, double> ours;
       for (const model::Strength& s : gene.strengths) ours[static_cast<long>(s.regulator)] = s.strength;
-      double intercept_and_covariates = 0;
+      std::vector<double> b(program.x.size(), 0.0);
+      std::size_t covariate = 0;
       for (std::size_t j = 0; j < program.x.size(); ++j) {
         const double theirs = reference.strengths[j] * program.to_data[j];
         if (program.regulator[j] >= 0) {
+          b[j] = ours[program.regulator[j]] / program.to_data[j];
           EXPECT_NEAR(ours[program.regulator[j]], theirs, 1e-6 * std::max(1.0, std::fabs(theirs)))
               << where << ", regulator " << program.regulator[j];
+        } else if (covariate < gene.covariate_strengths.size()) {
+          b[j] = gene.covariate_strengths[covariate++] / program.to_data[j];
         } else {
-          intercept_and_covariates += std::fabs(theirs);
+          b[j] = gene.intercept / program.to_data[j];
         }
       }
-      double our_free = std::fabs(gene.intercept);
-      for (double b : gene.covariate_strengths) our_free += std::fabs(b);
-      EXPECT_NEAR(our_free, intercept_and_covariates, 1e-6 * std::max(1.0, intercept_and_covariates)) << where;
+      EXPECT_NEAR(objective_at(program, b), reference.minimum, 1e-7 * std::max(1.0, reference.minimum)) << where;
     }
   }
 }
