@@ -8,6 +8,8 @@
 #include <cstring>
 #include <random>
 
+#include "common/interrupts.hpp"
+
 namespace common {
 
 namespace {
@@ -64,7 +66,10 @@ bool AtomicFile::open(const std::filesystem::path& path, std::string& error) {
   path_ = path;
   write_errno_ = 0;
   struct stat target {};
-  direct_ = ::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode);
+  const bool exists = ::stat(path.c_str(), &target) == 0;
+  // A directory cannot be replaced: say so before any work.
+  if (exists && S_ISDIR(target.st_mode)) return fail(true, EISDIR, error);
+  direct_ = exists && !S_ISREG(target.st_mode);
   if (direct_) {
     // A device or a pipe (say a link to /dev/null) is written as it is:
     // renaming over it would replace it by a regular file.
@@ -74,10 +79,14 @@ bool AtomicFile::open(const std::filesystem::path& path, std::string& error) {
   }
   std::string pattern = ".";
   pattern.append(path.filename().string()).append(".");
-  std::string name;
-  fd_ = create_unique((path.parent_path() / pattern).string(), name);
-  if (fd_ < 0) return fail(true, errno, error);
-  temporary_ = name;
+  const std::string prefix = (path.parent_path() / pattern).string();
+  // Registered, so that an interrupted run removes it (interrupts.hpp).
+  const bool created = create_temporary(TemporaryKind::file, [&](std::string& name) {
+    fd_ = create_unique(prefix, name);
+    temporary_ = fd_ >= 0 ? name : std::string();
+    return fd_ >= 0;
+  });
+  if (!created) return fail(true, errno, error);
   return open_stream(error);
 }
 
@@ -96,12 +105,14 @@ bool AtomicFile::commit(std::string& error) {
   stream_ = nullptr;
   if (write_errno_ != 0 || !closed) return fail(false, write_errno_ != 0 ? write_errno_ : EIO, error);
   if (!direct_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) return fail(true, errno, error);
+  if (!temporary_.empty()) forget_temporary(temporary_);
   temporary_.clear();
   return true;
 }
 
 bool AtomicFile::fail(bool creating, int reason, std::string& error) {
   creation_failed_ = creating;
+  failure_reason_ = reason;
   error = path_.string() + (creating ? ": cannot be created: " : ": cannot be written: ") + std::strerror(reason);
   discard();
   return false;
@@ -112,7 +123,10 @@ void AtomicFile::discard() {
   stream_ = nullptr;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    forget_temporary(temporary_);
+  }
   temporary_.clear();
 }
 

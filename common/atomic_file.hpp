@@ -8,7 +8,8 @@
 // file would get (0666 less the umask), whatever the old one had. A target
 // that is a device or a pipe (a link to /dev/null or /dev/full, say) is not
 // replaced but written directly, since a rename would put a regular file in
-// its place.
+// its place. The temporary is registered with the interrupt handler
+// (interrupts.hpp), so that an interrupted run removes it too.
 //
 // Usage: open(), write through stream(), then commit(). An AtomicFile that
 // is destroyed without a successful commit removes its temporary. Failures
@@ -39,8 +40,10 @@ class AtomicFile {
   // The stream of the temporary; valid between a successful open and commit.
   std::FILE* stream() const { return stream_; }
 
-  // Which of the two kinds of failure the last open or commit met.
+  // Which of the two kinds of failure the last open or commit met, and the
+  // system's reason (an errno value).
   bool creation_failed() const { return creation_failed_; }
+  int failure_reason() const { return failure_reason_; }
 
   bool commit(std::string& error);
 
@@ -58,6 +61,7 @@ class AtomicFile {
   bool direct_ = false;  // the target is written in place
   std::FILE* stream_ = nullptr;
   bool creation_failed_ = false;
+  int failure_reason_ = 0;
 };
 
 }  // namespace common

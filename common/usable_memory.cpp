@@ -41,10 +41,8 @@ std::optional<std::uint64_t> number_in(const char* file) {
 
 std::uint64_t system_available() {
   if (const auto available = proc_field("/proc/meminfo", "MemAvailable:")) return *available;
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long page_size = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page_size <= 0) return kUnknown;
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+  const std::uint64_t physical = physical_memory_bytes();
+  return physical == 0 ? kUnknown : physical;
 }
 
 std::uint64_t control_group_room() {
@@ -64,6 +62,13 @@ std::uint64_t resource_limit_room(int resource, const char* used_field) {
 }
 
 }  // namespace
+
+std::uint64_t physical_memory_bytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page_size <= 0) return 0;
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+}
 
 std::uint64_t usable_memory_bytes() {
   const std::uint64_t least = std::min({system_available(), control_group_room(),

@@ -16,4 +16,7 @@ namespace common {
 
 std::uint64_t usable_memory_bytes();
 
+// The machine's physical memory in bytes (0 when the system does not say).
+std::uint64_t physical_memory_bytes();
+
 }  // namespace common

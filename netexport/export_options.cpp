@@ -9,12 +9,13 @@ namespace netexport {
 
 namespace {
 
-bool parse_threshold(const std::string& text, double& threshold) {
+// A complete, finite, non-negative decimal number (a leading plus allowed).
+bool parse_non_negative(const std::string& text, double& value) {
   const char* begin = text.data();
   const char* end = begin + text.size();
   if (begin != end && *begin == '+') ++begin;
-  const auto result = std::from_chars(begin, end, threshold);
-  return begin != end && result.ec == std::errc() && result.ptr == end && std::isfinite(threshold) && threshold >= 0;
+  const auto result = std::from_chars(begin, end, value, std::chars_format::fixed | std::chars_format::scientific);
+  return begin != end && result.ec == std::errc() && result.ptr == end && std::isfinite(value) && value >= 0;
 }
 
 }  // namespace
@@ -29,7 +30,11 @@ ExportOptions::ExportOptions(CLI::App& app)
               ->type_name("FILE")),
       threshold_option_(app.add_option("--threshold", threshold_,
                                        "Only pairs with |strength| > X are edges (default 0: every non-zero strength)")
-                            ->type_name("X")) {}
+                            ->type_name("X")),
+      time_limit_option_(app.add_option("--solver-time-limit", time_limit_,
+                                        "Stop an outside program (sorvik's glpsol, Graphviz's dot) that runs longer "
+                                        "than SECONDS, and end with status 1 (default: no limit)")
+                             ->type_name("SECONDS")) {}
 
 std::string ExportOptions::take(ExportRequest& request) const {
   for (const auto& [option, value, target] :
@@ -39,8 +44,15 @@ std::string ExportOptions::take(ExportRequest& request) const {
     if (value->empty()) return option->get_name() + " needs a file name";
     *target = *value;
   }
-  if (threshold_option_->count() > 0 && !parse_threshold(threshold_, request.threshold)) {
+  if (threshold_option_->count() > 0 && !parse_non_negative(threshold_, request.threshold)) {
     return "--threshold '" + threshold_ + "' is not a finite non-negative decimal number";
+  }
+  if (time_limit_option_->count() > 0) {
+    double seconds = 0;
+    if (!parse_non_negative(time_limit_, seconds) || seconds == 0) {
+      return "--solver-time-limit '" + time_limit_ + "' is not a positive number of seconds";
+    }
+    request.time_limit = seconds;
   }
   return {};
 }

@@ -1,5 +1,6 @@
 #include "netexport/exports.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/atomic_file.hpp"
+#include "common/child_process.hpp"
 #include "netexport/dot_drawing.hpp"
 #include "netexport/edge_list.hpp"
 #include "netexport/svg_render.hpp"
@@ -15,52 +18,50 @@ namespace netexport {
 
 namespace fs = std::filesystem;
 
-void remove_partial_file(const fs::path& path) {
-  // Only a regular file: a device or pipe named as the output stays.
-  std::error_code ignored;
-  if (fs::is_regular_file(fs::symlink_status(path, ignored))) fs::remove(path, ignored);
-}
-
 namespace {
 
 bool write_text(const fs::path& path, const std::string& text, std::string& error) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) {
-    error = "cannot create " + path.string() + ": " + std::strerror(errno);
-    return false;
+  common::AtomicFile file;
+  std::string file_error;
+  if (file.open(path, file_error)) {
+    std::fwrite(text.data(), 1, text.size(), file.stream());  // a failed write is kept by the file
+    if (file.commit(file_error)) return true;
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  const int write_errno = errno;
-  const bool closed = std::fclose(out) == 0;
-  if (written && closed) return true;
-  error = "cannot write " + path.string() + ": " + std::strerror(written ? errno : write_errno);
-  remove_partial_file(path);
+  error = std::string(file.creation_failed() ? "cannot create " : "cannot write ") + path.string() + ": " +
+          std::strerror(file.failure_reason());
   return false;
 }
 
-// A DOT file of its own for an SVG that was asked for without one.
-bool render_through_temporary(const std::string& drawing, const fs::path& svg_file, std::string& error) {
-  std::error_code failure;
-  const fs::path directory = fs::temp_directory_path(failure);
-  std::string name = (failure ? fs::path("/tmp") : directory) / "network-XXXXXX.dot";
-  const int fd = mkstemps(name.data(), 4);
-  if (fd < 0) {
-    error = "cannot draw " + svg_file.string() + ": cannot create a temporary DOT file: " + std::strerror(errno);
-    return false;
-  }
-  close(fd);
-  const bool drawn = write_text(name, drawing, error) && render_svg(name, svg_file, error);
-  std::error_code ignored;
-  fs::remove(name, ignored);
-  return drawn;
-}
-
-// The same file under two names compares equal once both are made absolute
-// with their existing parts resolved.
+// The same file under two names: the same device and inode when both exist
+// (hard links, symbolic links), else the same path once both are made
+// absolute with their existing parts resolved.
 fs::path comparable(const fs::path& path) {
   std::error_code failure;
   const fs::path resolved = fs::weakly_canonical(path, failure);
   return failure ? fs::absolute(path, failure).lexically_normal() : resolved;
+}
+
+bool same_file(const fs::path& a, const fs::path& b) {
+  struct stat first {};
+  struct stat second {};
+  if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  }
+  return comparable(a) == comparable(b);
+}
+
+// Why a file cannot be created at `path`, or nothing when it can be, as far
+// as can be told without creating it: a directory cannot be replaced, and
+// the folder must exist and take new files.
+std::optional<int> cannot_create(const fs::path& path) {
+  struct stat target {};
+  if (::stat(path.c_str(), &target) == 0) {
+    if (S_ISDIR(target.st_mode)) return EISDIR;
+    if (!S_ISREG(target.st_mode)) return access(path.c_str(), W_OK) == 0 ? std::nullopt : std::optional<int>(errno);
+  }
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return errno;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -73,8 +74,22 @@ bool write_exports(const ExportRequest& request, const NamedNetwork& network, st
   const std::string drawing = dot_drawing_text(network, request.threshold);
   if (request.dot_file && !write_text(*request.dot_file, drawing, error)) return false;
   if (!request.svg_file) return true;
-  if (request.dot_file) return render_svg(*request.dot_file, *request.svg_file, error);
-  return render_through_temporary(drawing, *request.svg_file, error);
+  return render_svg(drawing, *request.svg_file, request.time_limit, error);
+}
+
+std::string unwritable_exports(const ExportRequest& request) {
+  for (const auto* path : {&request.edges_file, &request.dot_file, &request.svg_file}) {
+    if (!*path) continue;
+    if (const auto reason = cannot_create(**path)) {
+      return (path == &request.svg_file ? "cannot draw " + (*path)->string() + ": cannot create it: "
+                                        : "cannot create " + (*path)->string() + ": ") +
+             std::strerror(*reason);
+    }
+  }
+  if (request.svg_file && !common::find_program("dot")) {
+    return "cannot draw " + request.svg_file->string() + ": " + dot_missing_reason();
+  }
+  return {};
 }
 
 std::string clashing_files(const ExportRequest& request, const std::vector<OwnFile>& own_files) {
@@ -84,7 +99,7 @@ std::string clashing_files(const ExportRequest& request, const std::vector<OwnFi
   for (const auto& [option, path] : requested) {
     if (!*path) continue;
     for (const OwnFile& earlier : files) {
-      if (comparable(**path) == comparable(earlier.path)) {
+      if (same_file(**path, earlier.path)) {
         return std::string(option) + " " + (*path)->string() + " names the same file as " + earlier.role;
       }
     }

@@ -3,10 +3,13 @@
 // (dot_drawing.hpp) and its SVG rendering (svg_render.hpp). One threshold
 // applies to all three, so the table and the picture show the same edges.
 //
-// Each file is created afresh. An SVG without a DOT file is rendered from a
-// temporary DOT file, removed afterwards. The first file that cannot be
-// written ends the writing with the reason; a file left half-written is
-// removed when it is a regular file (remove_partial_file).
+// Each file is written as TRN.dat is (common/atomic_file.hpp): to a
+// temporary beside it, renamed over the old one only when complete, so a
+// kill, a full disk or a failing dot leaves the earlier file as it was. A
+// symbolic link named as an export is replaced by the file, as TRN.dat's is;
+// a device (/dev/stdout, say) is written in place. The SVG is rendered from
+// the drawing in memory (svg_render.hpp). The first file that cannot be
+// written ends the writing with the reason.
 #pragma once
 
 #include <filesystem>
@@ -24,6 +27,7 @@ struct ExportRequest {
   std::optional<std::filesystem::path> dot_file;
   std::optional<std::filesystem::path> svg_file;
   double threshold = 0;  // >= 0; an edge needs |strength| > threshold
+  std::optional<double> time_limit;  // seconds dot may run (--solver-time-limit); none: no limit
 
   bool any() const { return edges_file || dot_file || svg_file; }
 };
@@ -31,9 +35,11 @@ struct ExportRequest {
 // False with the reason in `error` when a file could not be written.
 bool write_exports(const ExportRequest& request, const NamedNetwork& network, std::string& error);
 
-// Removes `path` when it is a regular file (not through a symbolic link); a
-// device, pipe or link named as an output is left alone.
-void remove_partial_file(const std::filesystem::path& path);
+// Empty when every requested file can be created, as far as that can be
+// told before any work (its folder exists and takes files; it is not a
+// folder) and, for an SVG, dot is on the PATH; otherwise the message that
+// writing it would give. Lets a run stop before it solves.
+std::string unwritable_exports(const ExportRequest& request);
 
 // A file the program reads or writes on its own, under the name a message
 // uses for it.
@@ -44,7 +50,9 @@ struct OwnFile {
 
 // Empty when every requested file is a file of its own; otherwise a message
 // naming the two uses of the same file (two requests, or a request and one of
-// `own_files`), which would overwrite one with the other.
+// `own_files`), which would overwrite one with the other. Two names are the
+// same file when they have the same device and inode (a hard or symbolic
+// link) or, for a file not made yet, the same resolved path.
 std::string clashing_files(const ExportRequest& request, const std::vector<OwnFile>& own_files);
 
 }  // namespace netexport

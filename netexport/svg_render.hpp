@@ -1,17 +1,28 @@
-// Renders a DOT file as SVG with Graphviz's `dot` program, found on the PATH:
-//   dot -Tsvg -o SVG_FILE DOT_FILE
-// waiting for it to end. dot's own messages go to this program's standard
-// error. A dot that cannot be found or started, that fails or that is
-// stopped by a signal is an error; the SVG file is then removed (when it is
-// a regular file), so that no partial picture is left.
+// Renders a DOT drawing as SVG with Graphviz's `dot` program, found on the
+// PATH: `dot -Tsvg`, the drawing on its standard input (from memory, so no
+// DOT file is needed), the picture read from its standard output and written
+// to the SVG file whole or not at all (common/atomic_file.hpp). dot's own
+// messages go to this program's standard error; dot runs as a child process
+// that dies with the run (common/child_process.hpp).
+//
+// A dot that cannot be found or started, that fails, that is stopped by a
+// signal or that runs past the time limit (killed then) is an error, and so
+// is an SVG file that cannot be written; an earlier SVG file then stays as it
+// was.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace netexport {
 
-// False with the reason in `error` when no picture was made.
-bool render_svg(const std::filesystem::path& dot_file, const std::filesystem::path& svg_file, std::string& error);
+// The message for a dot that is not on the PATH.
+std::string dot_missing_reason();
+
+// False with the reason in `error` when no picture was made. time_limit: the
+// longest dot may run, in seconds; none: no limit.
+bool render_svg(const std::string& drawing, const std::filesystem::path& svg_file, std::optional<double> time_limit,
+                std::string& error);
 
 }  // namespace netexport

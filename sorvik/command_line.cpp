@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/per_gene_options.hpp"
 #include "netexport/export_options.hpp"
 #include "sorvik/failure.hpp"
 #include "sorvik/run_files.hpp"
@@ -78,9 +79,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   app.set_version_flag("--version", std::string("sorvik ") + GRN_VERSION, "Print the program's version and exit");
   app.set_help_flag("-h,--help", "Print this help and exit");
 
-  std::string expression_file, weight_text, names_file, threads_text;
+  std::string expression_file, weight_text, names_file;
   std::vector<std::string> extra;
-  bool per_gene = false;
   auto* file_option = app.add_option("EXPRESSION_FILE", expression_file, "The expression data file")->type_name("");
   auto* weight_option =
       app.add_option("PENALTY_WEIGHT", weight_text, "The cost of every unit of strength, a decimal number >= 0")
@@ -92,10 +92,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       app.add_option("--names", names_file,
                      "Gene names, then TF names, one per line, for the network files (default gene<i>, tf<j>)")
           ->type_name("FILE");
-  app.add_flag("--per-gene", per_gene, "Solve one small linear program per gene, several genes at a time");
-  auto* threads_option =
-      app.add_option("--threads", threads_text, "With --per-gene, solve up to N genes at once, N >= 1 (default: the cores available)")
-          ->type_name("N");
+  const common::PerGeneOptions per_gene_options(app);
 
   CommandLine line;
   try {
@@ -122,13 +119,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     if (names_file.empty()) usage_error("--names needs a file name");
     line.names_file = names_file;
   }
-  if (threads_option->count() > 0) {
-    const auto threads = parse_integer(threads_text);
-    if (!threads || *threads < 1) usage_error("--threads '" + threads_text + "' is not a positive integer");
-    line.threads = *threads;
-  }
-  line.per_gene = per_gene;
-  if (line.threads && !per_gene) usage_error("--threads needs --per-gene");
+  const std::string parallel_fault = per_gene_options.take(line.parallel);
+  if (!parallel_fault.empty()) usage_error(parallel_fault);
 
   std::vector<netexport::OwnFile> own_files = {{"the data file " + expression_file, expression_file},
                                                {std::string("the model file ") + kModelFile, kModelFile},

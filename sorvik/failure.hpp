@@ -6,12 +6,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/exit_status.hpp"
+
 namespace sorvik {
 
-inline constexpr int kStatusOptimal = 0;
-inline constexpr int kStatusFault = 1;
-inline constexpr int kStatusUsage = 2;
-inline constexpr int kStatusNotOptimal = 3;
+using common::kStatusFault;
+using common::kStatusNotOptimal;
+using common::kStatusOptimal;
+using common::kStatusUsage;
 
 class Failure : public std::runtime_error {
  public:

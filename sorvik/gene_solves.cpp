@@ -5,8 +5,9 @@
 #include <fstream>
 #include <iterator>
 #include <new>
-#include <system_error>
-#include <thread>
+#include <optional>
+
+#include "common/parallel_for.hpp"
 
 #include "sorvik/failure.hpp"
 #include "sorvik/lp_model_writer.hpp"
@@ -40,35 +41,24 @@ GeneSolves::GeneSolves(const ExpressionData& data, double weight, const ScratchD
       v_(u_.size(), 0.0) {}
 
 void GeneSolves::run(unsigned threads) {
-  std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < threads; ++t) {
-    try {
-      helpers.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
-      break;  // fewer at a time than asked for: the threads running take every gene
+  common::parallel_workers(outcomes_.size(), threads, [this](common::WorkItems& genes) {
+    while (const std::optional<std::size_t> gene = genes.next()) {
+      GeneOutcome& outcome = outcomes_[*gene];
+      try {
+        solve(static_cast<int>(*gene), outcome);
+        outcome.solved = true;
+      } catch (const Failure& failure) {
+        outcome.failure = failure.what();
+        genes.stop();
+      } catch (const std::bad_alloc&) {
+        outcome.failure = "out of memory";
+        genes.stop();
+      } catch (const std::exception& error) {
+        outcome.failure = error.what();
+        genes.stop();
+      }
     }
-  }
-  work();
-  for (std::thread& helper : helpers) helper.join();
-}
-
-void GeneSolves::work() {
-  for (;;) {
-    if (failed_.load()) return;
-    const int gene = next_.fetch_add(1);
-    if (gene >= data_.counts.genes) return;
-    GeneOutcome& outcome = outcomes_[static_cast<std::size_t>(gene)];
-    try {
-      solve(gene, outcome);
-      outcome.solved = true;
-    } catch (const Failure& failure) {
-      outcome.failure = failure.what();
-      failed_.store(true);
-    } catch (const std::bad_alloc&) {
-      outcome.failure = "out of memory";
-      failed_.store(true);
-    }
-  }
+  });
 }
 
 void GeneSolves::solve(int gene, GeneOutcome& outcome) {
@@ -84,7 +74,7 @@ void GeneSolves::solve(int gene, GeneOutcome& outcome) {
     throw Failure(kStatusFault, std::string(failure.what()) +
                                     (output.empty() ? "" : "; the solver's output:\n" + output));
   }
-  const SolutionReport report = read_solution_report(report_file, data_.counts.genes, data_.counts.tfs);
+  const SolutionReport report = read_solution_report(report_file, data_.counts.genes, data_.counts.tfs, gene);
   const auto first = static_cast<std::size_t>(gene) * data_.counts.tfs;
   std::copy_n(report.u.begin() + first, data_.counts.tfs, u_.begin() + first);
   std::copy_n(report.v.begin() + first, data_.counts.tfs, v_.begin() + first);

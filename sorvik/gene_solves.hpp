@@ -1,7 +1,9 @@
 // Solving the model gene by gene, several genes at a time.
 //
-// Each of `threads` threads takes the next gene until every gene is done or
-// one has failed: it writes the gene's own model (write_gene_lp_model) into
+// The genes are work items of common::parallel_workers: up to `threads`
+// threads, the calling one among them and no more than the thread budget
+// grants, take the next gene until every gene is done or one has failed.
+// For a gene a thread writes the gene's own model (write_gene_lp_model) into
 // the scratch directory, runs glpsol on it into the gene's own report with
 // the solver's console output in a log file of the gene, reads the gene's u
 // and v activities from the report with the report reader, and removes the
@@ -9,12 +11,12 @@
 // thread. Results do not depend on the number of threads.
 //
 // A Failure of any step (the solver cannot be started, fails, is stopped or
-// writes no report; the report is malformed; a file cannot be written) is
-// kept as the gene's failure, with the end of the solver's output for a
+// writes no report; the report is malformed; a file cannot be written), or
+// any other error (memory that cannot be had among them), is kept as the
+// gene's failure, with the end of the solver's output for a
 // solver failure, and no further gene is started.
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,6 @@ class GeneSolves {
   const std::vector<double>& v() const { return v_; }
 
  private:
-  void work();
   void solve(int gene, GeneOutcome& outcome);
 
   const ExpressionData& data_;
@@ -50,8 +51,6 @@ class GeneSolves {
   std::vector<GeneOutcome> outcomes_;  // each entry written by the one thread that took the gene
   std::vector<double> u_;              // each thread writes its genes' rows only
   std::vector<double> v_;
-  std::atomic<int> next_{0};
-  std::atomic<bool> failed_{false};
 };
 
 }  // namespace sorvik

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/available_cores.hpp"
+#include "common/thread_budget.hpp"
 #include "sorvik/expression_file.hpp"
 #include "sorvik/failure.hpp"
 #include "sorvik/gene_solves.hpp"
@@ -26,19 +26,31 @@ constexpr const char* kScratchPrefix = "TRN.genes.";
 
 std::string gene_label(int gene) { return "gene " + std::to_string(gene); }
 
-// Writes TRN.lp on a thread of its own. finish() waits for it and throws the
-// writer's Failure, if any; the destructor waits without throwing, for a run
-// that stops before finish().
+// Writes TRN.lp on a thread of its own, which holds a share of the thread
+// budget; with no share free, or when the thread cannot be started, it is
+// written at once on the calling thread. finish() waits for it and throws
+// the writer's Failure, if any; the destructor waits without throwing, for a
+// run that stops before finish().
 class ModelRecord {
  public:
-  ModelRecord(const ExpressionData& data, double weight)
-      : writer_([this, &data, weight] {
-          try {
-            write_lp_model(kModelFile, data, weight);
-          } catch (...) {
-            fault_ = std::current_exception();
-          }
-        }) {}
+  ModelRecord(const ExpressionData& data, double weight) {
+    auto write = [this, &data, weight] {
+      try {
+        write_lp_model(kModelFile, data, weight);
+      } catch (...) {
+        fault_ = std::current_exception();
+      }
+    };
+    if (share_.count() > 0) {
+      try {
+        writer_ = std::thread(write);
+        return;
+      } catch (const std::exception&) {
+        share_.release(1);  // no thread: written here
+      }
+    }
+    write();
+  }
   ~ModelRecord() {
     if (writer_.joinable()) writer_.join();
   }
@@ -46,11 +58,12 @@ class ModelRecord {
   ModelRecord& operator=(const ModelRecord&) = delete;
 
   void finish() {
-    writer_.join();
+    if (writer_.joinable()) writer_.join();
     if (fault_) std::rethrow_exception(fault_);
   }
 
  private:
+  common::ThreadClaim share_{1};
   std::exception_ptr fault_;
   std::thread writer_;
 };
@@ -83,14 +96,11 @@ int report_genes_not_optimal(const std::vector<GeneOutcome>& outcomes) {
 
 }  // namespace
 
-unsigned available_cores() { return common::available_cores(); }
-
-int run_sorvik_per_gene(const CommandLine& command_line, unsigned threads) {
-  std::printf("%s\n", command_line.expression_file.c_str());
-  remove_earlier_outputs(command_line.expression_file);
-  const ExpressionData data = read_expression_file(command_line.expression_file, print_counts);
+int run_sorvik_per_gene(const CommandLine& command_line) {
+  OpenedRun opened = open_run(command_line);
+  const ExpressionData& data = opened.data;
   const ExpressionCounts& counts = data.counts;
-  netexport::NamedNetwork named = names_for_exports(command_line, counts);
+  netexport::NamedNetwork& named = opened.named;
   if (counts.genes == 0) {
     write_lp_model(kModelFile, data, command_line.penalty_weight);
     write_network_file(kNetworkFile, {}, 0, counts.tfs);
@@ -98,8 +108,6 @@ int run_sorvik_per_gene(const CommandLine& command_line, unsigned threads) {
     return kStatusOptimal;
   }
 
-  if (threads == 0) threads = available_cores();
-  threads = std::min(threads, static_cast<unsigned>(counts.genes));
   std::fflush(stdout);
   std::vector<double> network;
   std::vector<GeneOutcome> outcomes;
@@ -109,7 +117,7 @@ int run_sorvik_per_gene(const CommandLine& command_line, unsigned threads) {
     ModelRecord record(data, command_line.penalty_weight);
     const ScratchDirectory scratch(kScratchPrefix);
     GeneSolves solves(data, command_line.penalty_weight, scratch);
-    solves.run(threads);
+    solves.run(common::thread_budget());
     record.finish();
     stop_at_failed_gene(solves.outcomes());
     network = form_network(solves.u(), solves.v());

@@ -9,14 +9,17 @@
 //      data and prints the counts, as the whole-model run does; with no genes
 //      it then writes TRN.lp and an empty TRN.dat and ends;
 //   2. writes TRN.lp as the whole-model run does, on a thread of its own
-//      beside the gene solves of step 3 (none of which reads it); a fault in
-//      writing it stops the run once the gene solves are over;
+//      beside the gene solves of step 3 (none of which reads it) when the
+//      thread budget has a share free and the thread can be started, else
+//      before them; a fault in writing it stops the run once the gene solves
+//      are over;
 //   3. creates a directory TRN.genes.XXXXXX in the working directory and, for
 //      every gene, writes the gene's own model there (write_gene_lp_model),
 //      runs glpsol on it into the gene's own report, with its console output
 //      in a log file of the gene, and reads the gene's u and v activities
-//      from that report with the report reader; `threads` genes are in hand
-//      at a time, each with its solver process;
+//      from that report with the report reader; as many genes are in hand
+//      at a time, each with its solver process, as the thread budget
+//      (common/thread_budget.hpp) has threads left for them;
 //   4. removes the directory, also when the run stops with a Failure;
 //   5. prints and writes the network, and the named network files that the
 //      command line asks for (--names is read before anything is solved), as
@@ -31,18 +34,12 @@
 // output for it; no new genes are started once one has failed, and no
 // TRN.dat is written. A gene whose report does not say optimal is named on
 // standard error, and the run ends with status 3 after writing the network.
-//
-// threads: the number of genes solved at a time; 0 means the processors this
-// process may run on. Never more than the genes.
 #pragma once
 
 #include "sorvik/command_line.hpp"
 
 namespace sorvik {
 
-int run_sorvik_per_gene(const CommandLine& command_line, unsigned threads);
-
-// The processors this process may run on (at least 1).
-unsigned available_cores();
+int run_sorvik_per_gene(const CommandLine& command_line);
 
 }  // namespace sorvik

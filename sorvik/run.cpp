@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/interrupts.hpp"
 #include "sorvik/expression_file.hpp"
 #include "sorvik/failure.hpp"
 #include "sorvik/lp_model_writer.hpp"
@@ -28,11 +29,10 @@ int report_status(const SolutionReport& report) {
 }  // namespace
 
 int run_sorvik(const CommandLine& command_line) {
-  std::printf("%s\n", command_line.expression_file.c_str());
-  remove_earlier_outputs(command_line.expression_file);
-  const ExpressionData data = read_expression_file(command_line.expression_file, print_counts);
+  OpenedRun opened = open_run(command_line);
+  const ExpressionData& data = opened.data;
   const ExpressionCounts& counts = data.counts;
-  netexport::NamedNetwork named = names_for_exports(command_line, counts);
+  netexport::NamedNetwork& named = opened.named;
   write_lp_model(kModelFile, data, command_line.penalty_weight);
 
   if (counts.genes == 0) {
@@ -43,6 +43,7 @@ int run_sorvik(const CommandLine& command_line) {
 
   run_solver();
   const SolutionReport report = read_solution_report(kReportFile, counts.genes, counts.tfs);
+  common::forget_temporary(kReportFile);  // read whole: the report stays as a record of the solve
   const std::vector<double> network = form_network(report.u, report.v);
   print_and_write_network(network, counts);
   const int status = report_status(report);

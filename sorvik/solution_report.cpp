@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "sorvik/failure.hpp"
 #include "sorvik/text_tokens.hpp"
@@ -16,6 +18,9 @@ constexpr std::string_view kColumnHeader = "   No. Column name";
 constexpr std::string_view kStatusLabel = "Status:";
 constexpr std::string_view kFieldSeparators = " \t\n";
 constexpr int kFirstHeaderLine = 6;
+// The solver's last line: a report without it was cut short (a full disk, a
+// solver stopped while writing, another run removing the file).
+constexpr std::string_view kLastLine = "End of output";
 
 class ReportLines {
  public:
@@ -92,8 +97,18 @@ std::optional<StrengthColumn> parse_column_name(std::string_view name) {
   return StrengthColumn{name[0] == 'u', *gene, *tf};
 }
 
-void read_column_table(ReportLines& lines, int genes, int tfs, SolutionReport& report) {
+// Which u and v columns the table listed, entry by entry as in the report.
+struct ListedColumns {
+  std::vector<bool> u;
+  std::vector<bool> v;
+};
+
+// Reads the table to the end of the report; returns the report's last line
+// that is not blank.
+std::string read_column_table(ReportLines& lines, int genes, int tfs, SolutionReport& report, ListedColumns& listed) {
+  std::string last_line;
   while (lines.next()) {
+    if (!trimmed(lines.line()).empty()) last_line = trimmed(lines.line());
     const auto tokens = first_tokens(lines.line(), kFieldSeparators, 4);
     if (tokens.size() < 2) continue;
     const std::string name(tokens[1]);
@@ -109,6 +124,7 @@ void read_column_table(ReportLines& lines, int genes, int tfs, SolutionReport& r
     if (tokens.size() == 2) {
       // A long name stands alone; its status and activity open the next line.
       if (!lines.next()) lines.malformed("the report ends before the fields of column " + name);
+      last_line = trimmed(lines.line());
       const auto fields = first_tokens(lines.line(), kFieldSeparators, 2);
       if (fields.size() < 2) lines.malformed("no status and activity for column " + name);
       activity_text = fields[1];
@@ -122,25 +138,53 @@ void read_column_table(ReportLines& lines, int genes, int tfs, SolutionReport& r
 
     const std::size_t entry = static_cast<std::size_t>(column->gene) * tfs + column->tf;
     (column->is_u ? report.u : report.v)[entry] = *activity;
+    (column->is_u ? listed.u : listed.v)[entry] = true;
+  }
+  return last_line;
+}
+
+std::string column_name(char kind, int gene, int tf) {
+  return std::string(1, kind) + "(" + std::to_string(gene) + "," + std::to_string(tf) + ")";
+}
+
+// Every u and v column of the expected genes must have been listed.
+void check_every_column_listed(const ReportLines& lines, const ListedColumns& listed, int tfs, int first_gene,
+                               int last_gene) {
+  for (int gene = first_gene; gene <= last_gene; ++gene) {
+    for (int tf = 0; tf < tfs; ++tf) {
+      const std::size_t entry = static_cast<std::size_t>(gene) * tfs + tf;
+      for (const auto& [kind, seen] : {std::pair{'u', &listed.u}, std::pair{'v', &listed.v}}) {
+        if (!(*seen)[entry]) {
+          lines.malformed_file("the column " + column_name(kind, gene, tf) +
+                               " is not listed (the report is incomplete)");
+        }
+      }
+    }
   }
 }
 
 }  // namespace
 
-SolutionReport read_solution_report(const std::string& path, int genes, int tfs) {
+SolutionReport read_solution_report(const std::string& path, int genes, int tfs, std::optional<int> gene) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Failure(kStatusFault, "cannot open the solver's report " + path + ": " + std::strerror(errno));
-  return read_solution_report(in, path, genes, tfs);
+  return read_solution_report(in, path, genes, tfs, gene);
 }
 
-SolutionReport read_solution_report(std::istream& in, const std::string& path, int genes, int tfs) {
+SolutionReport read_solution_report(std::istream& in, const std::string& path, int genes, int tfs,
+                                    std::optional<int> gene) {
   ReportLines lines(in, path);
   SolutionReport report;
   report.status = read_up_to_header(lines);
   const std::size_t entries = static_cast<std::size_t>(genes) * tfs;
   report.u.assign(entries, 0.0);
   report.v.assign(entries, 0.0);
-  read_column_table(lines, genes, tfs, report);
+  ListedColumns listed{std::vector<bool>(entries, false), std::vector<bool>(entries, false)};
+  const std::string last_line = read_column_table(lines, genes, tfs, report, listed);
+  check_every_column_listed(lines, listed, tfs, gene.value_or(0), gene.value_or(genes - 1));
+  if (last_line != kLastLine) {
+    lines.malformed_file("it does not end with the line \"" + std::string(kLastLine) + "\" (the report is incomplete)");
+  }
   return report;
 }
 

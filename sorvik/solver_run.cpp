@@ -1,9 +1,7 @@
 #include "sorvik/solver_run.hpp"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <unistd.h>
-#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,16 +9,19 @@
 #include <filesystem>
 #include <string>
 
+#include "common/child_process.hpp"
+#include "common/interrupts.hpp"
 #include "sorvik/failure.hpp"
 #include "sorvik/run_files.hpp"
-
-extern char** environ;
 
 namespace sorvik {
 
 namespace {
 
 constexpr const char* kSolver = "glpsol";
+
+// Set once before any solver runs.
+std::optional<double> solver_time_limit;
 
 [[noreturn]] void fail(const std::string& fault) { throw Failure(kStatusFault, fault); }
 
@@ -30,50 +31,57 @@ void remove_old_report(const std::string& report) {
   if (error) fail("cannot remove the old report " + report + ": " + error.message());
 }
 
-// The child's standard output and standard error go to `log` when one is
-// named.
-class OutputRedirection {
+// The solver's log, when one is named: its standard output and standard
+// error both go there.
+class LogFile {
  public:
-  explicit OutputRedirection(const std::string& log) {
+  explicit LogFile(const std::string& log) {
     if (log.empty()) return;
-    if (posix_spawn_file_actions_init(&actions_) != 0) fail("cannot prepare the solver's log " + log);
-    active_ = true;
-    if (posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) !=
-            0 ||
-        posix_spawn_file_actions_adddup2(&actions_, STDOUT_FILENO, STDERR_FILENO) != 0) {
-      fail("cannot prepare the solver's log " + log);
-    }
+    fd_ = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) fail("cannot create the solver's log " + log + ": " + std::strerror(errno));
   }
-  ~OutputRedirection() {
-    if (active_) posix_spawn_file_actions_destroy(&actions_);
+  ~LogFile() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  OutputRedirection(const OutputRedirection&) = delete;
-  OutputRedirection& operator=(const OutputRedirection&) = delete;
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
 
-  const posix_spawn_file_actions_t* actions() const { return active_ ? &actions_ : nullptr; }
+  int fd() const { return fd_; }
 
  private:
-  posix_spawn_file_actions_t actions_{};
-  bool active_ = false;
+  int fd_ = -1;
 };
 
-pid_t start_solver(const std::string& model, const std::string& report, const std::string& log) {
-  const char* argv[] = {kSolver, "--lp", "--simplex", "-o", report.c_str(), model.c_str(), nullptr};
-  const OutputRedirection redirection(log);
-  pid_t pid = 0;
-  // posix_spawnp takes the arguments as char* const[]; it does not change them.
-  const int error =
-      posix_spawnp(&pid, kSolver, redirection.actions(), nullptr, const_cast<char* const*>(argv), environ);
-  if (error == ENOENT) fail(std::string("the solver ") + kSolver + " was not found on the PATH");
-  if (error != 0) fail(std::string("cannot start the solver ") + kSolver + ": " + std::strerror(error));
-  return pid;
+pid_t start_solver(const std::string& model, const std::string& report, const LogFile& log) {
+  common::ChildStart start;
+  start.argv = {kSolver, "--lp", "--simplex", "-o", report, model};
+  start.output = log.fd();
+  start.error = log.fd();
+  const pid_t pid = common::start_child(start);
+  if (pid >= 0) return pid;
+  if (errno == ENOENT) fail(std::string("the solver ") + kSolver + " was not found on the PATH");
+  fail(std::string("cannot start the solver ") + kSolver + ": " + std::strerror(errno));
 }
 
-void wait_for_solver(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) fail(std::string("cannot wait for the solver ") + kSolver + ": " + std::strerror(errno));
+std::string seconds_text(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  return text;
+}
+
+void wait_for_solver(pid_t pid, const std::string& report) {
+  const std::optional<double>& time_limit = solver_time_limit;
+  std::optional<double> deadline;
+  if (time_limit) deadline = common::seconds_now() + *time_limit;
+  const common::ChildEnd end = common::wait_for_child(pid, deadline);
+  if (end.timed_out) {
+    // Stopped while it may have been writing: no half report is left.
+    std::error_code ignored;
+    std::filesystem::remove(report, ignored);
+    fail(std::string("the solver ") + kSolver + " did not finish within the time limit of " +
+         seconds_text(*time_limit) + " seconds and was stopped");
   }
+  const int status = end.status;
   if (WIFSIGNALED(status)) {
     fail(std::string("the solver ") + kSolver + " was stopped by signal " + std::to_string(WTERMSIG(status)));
   }
@@ -85,16 +93,31 @@ void wait_for_solver(pid_t pid) {
 
 }  // namespace
 
+void set_solver_time_limit(std::optional<double> seconds) { solver_time_limit = seconds; }
+
 void run_solver_on(const std::string& model, const std::string& report, const std::string& log) {
   remove_old_report(report);
+  const LogFile log_file(log);
   if (log.empty()) std::fflush(stdout);
-  wait_for_solver(start_solver(model, report, log));
+  wait_for_solver(start_solver(model, report, log_file), report);
   std::error_code ignored;
   if (!std::filesystem::exists(report, ignored)) {
     fail(std::string("the solver ") + kSolver + " ended without writing its report " + report);
   }
 }
 
-void run_solver() { run_solver_on(kModelFile, kReportFile); }
+void run_solver() {
+  // Until it has been read, the report is the run's own: an interrupted run
+  // removes it, as a solver stopped while writing leaves it cut.
+  common::create_temporary(common::TemporaryKind::file, [](std::string& path) {
+    path = kReportFile;
+    return true;
+  });
+  run_solver_on(kModelFile, kReportFile);
+}
+
+void check_solver_present() {
+  if (!common::find_program(kSolver)) fail(std::string("the solver ") + kSolver + " was not found on the PATH");
+}
 
 }  // namespace sorvik

@@ -1,13 +1,13 @@
 #include "quarn/driver/block_solve.hpp"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
+#include <limits>
 #include <new>
 #include <vector>
 
 #include "quarn/driver/gene_study.hpp"
 #include "quarn/driver/lp_assembly.hpp"
-#include "quarn/driver/report.hpp"
 #include "quarn/driver/solution.hpp"
 #include "quarn/driver/tableau.hpp"
 #include "quarn/simplex/block_simplex.hpp"
@@ -96,46 +96,47 @@ std::vector<Real> row_constants(const std::vector<GeneBlock<Real>>& blocks, std:
 }  // namespace
 
 template <typename Real>
-bool solve_study_in_blocks(const Study& study, const SimplexOptions<Real>& options, SolveResult& result,
-                           bool& count_printed, const BlockRunOptions& run) {
-  count_printed = false;
-  if (study.gene_count <= 0) return false;
+std::optional<SolveResult> solve_study_in_blocks(const Study& study, const SimplexOptions<Real>& options,
+                                                 const BlockRunOptions& run) {
+  if (study.gene_count <= 0) return std::nullopt;
   const std::int32_t m = study.constraint_count;
   const std::int32_t n = study.variable_count;
   try {
     std::vector<GeneBlock<Real>> blocks;
-    if (!build_blocks(study, blocks)) return false;
+    if (!build_blocks(study, blocks)) return std::nullopt;
     std::vector<TableauBlock<Real>> views = block_views(blocks);
     std::vector<std::int32_t> nonbasic(static_cast<std::size_t>(n));
     std::vector<std::int32_t> basic(static_cast<std::size_t>(m));
     SimplexOptions<Real> quiet = options;
     quiet.print_var_count = false;
-    if (options.print_var_count) {
-      print_variable_count(stdout, n);
-      count_printed = true;
-    }
     std::int32_t outcome = 0;
     Real objective = 0;
     // The whole program's T(1, 1) starts at 0, as the assembly leaves it.
     if (!block_simplx(views, m, n, 0, 0, m, Real(0), outcome, nonbasic.data(), basic.data(), objective, quiet,
                       run))
-      return false;
+      return std::nullopt;
     const std::vector<Real> constants = row_constants(blocks, m);
-    const std::vector<Real> values = variable_values<Real>(
-        [&constants](std::int32_t l) { return constants[static_cast<std::size_t>(l - 1)]; }, basic, n);
-    result.outcome = outcome;
-    result.optimum = static_cast<float>(objective);
-    result.network = network_of(study, values);
-    result.optimal = outcome == 0 && satisfies_equalities(study, values);
-    return true;
+    return read_solve(study, outcome, objective,
+                      variable_values<Real>(
+                          [&constants](std::int32_t l) { return constants[static_cast<std::size_t>(l - 1)]; }, basic,
+                          n));
   } catch (const std::bad_alloc&) {
-    return false;
+    return std::nullopt;
   }
 }
 
-template bool solve_study_in_blocks(const Study&, const SimplexOptions<float>&, SolveResult&, bool&,
-                                    const BlockRunOptions&);
-template bool solve_study_in_blocks(const Study&, const SimplexOptions<double>&, SolveResult&, bool&,
-                                    const BlockRunOptions&);
+std::uint64_t block_bytes(const Study& study, std::size_t entry_bytes) {
+  std::int64_t intervals = 0;
+  for (const DataSet& set : study.data_sets) intervals += set.interval_count();
+  const std::uint64_t one = tableau_bytes(intervals, 2 * intervals + 2 * std::int64_t{study.tf_count}, entry_bytes);
+  const unsigned __int128 all = static_cast<unsigned __int128>(one) * static_cast<unsigned>(std::max(study.gene_count, 0));
+  return all > std::numeric_limits<std::uint64_t>::max() ? std::numeric_limits<std::uint64_t>::max()
+                                                         : static_cast<std::uint64_t>(all);
+}
+
+template std::optional<SolveResult> solve_study_in_blocks(const Study&, const SimplexOptions<float>&,
+                                                          const BlockRunOptions&);
+template std::optional<SolveResult> solve_study_in_blocks(const Study&, const SimplexOptions<double>&,
+                                                          const BlockRunOptions&);
 
 }  // namespace quarn

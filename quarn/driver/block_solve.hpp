@@ -8,6 +8,10 @@
 // exchange touches one gene's block only.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/study_solve.hpp"
 #include "quarn/simplex/block_simplex.hpp"
@@ -15,13 +19,15 @@
 
 namespace quarn {
 
-// Solves as solve_study does. When options.print_var_count is set, the
-// variable count line is printed just before the solve starts, and
-// count_printed tells whether it was. False when the blocks cannot be had or
-// the block method gave up (block_simplex.hpp); nothing is reported then and
-// the caller solves the whole tableau. `run` as block_simplx takes it.
+// Solves as simplx on the whole tableau would; prints nothing. Nothing when
+// the blocks cannot be had or the block method gave up (block_simplex.hpp);
+// the caller then solves the whole tableau. `run` as block_simplx takes it.
 template <typename Real>
-bool solve_study_in_blocks(const Study& study, const SimplexOptions<Real>& options, SolveResult& result,
-                           bool& count_printed, const BlockRunOptions& run = {});
+std::optional<SolveResult> solve_study_in_blocks(const Study& study, const SimplexOptions<Real>& options,
+                                                 const BlockRunOptions& run = {});
+
+// The bytes of the G gene blocks with entries of entry_bytes each:
+// G x (T + 2) x (2 T + 2 F + 1) for T intervals in all.
+std::uint64_t block_bytes(const Study& study, std::size_t entry_bytes);
 
 }  // namespace quarn

@@ -11,11 +11,6 @@ namespace quarn {
 
 inline constexpr char kInputFile[] = "input.txt";
 
-// Exit statuses of a run.
-inline constexpr int kOptimalNetwork = 0;
-inline constexpr int kFault = 1;
-inline constexpr int kNotOptimal = 3;
-
 void complain(const std::string& message);
 
 // A fault in input.txt, with its line number when it has one.

@@ -1,15 +1,14 @@
 #include "quarn/driver/options.hpp"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 
+#include "common/exit_status.hpp"
+#include "common/per_gene_options.hpp"
 #include "netexport/export_options.hpp"
 
 namespace quarn {
 
 namespace {
-
-constexpr int kUsageError = 2;
 
 constexpr const char* kDescription =
     "quarn infers a signed gene regulatory network from the time courses in input.txt by linear programming:\n"
@@ -28,7 +27,7 @@ constexpr const char* kFooter =
     "\n"
     "Exit status:\n"
     "  0  an optimal network was printed and written\n"
-    "  1  a fault in input.txt, in writing a file, or in running dot\n"
+    "  1  a fault in input.txt, memory the run cannot get, writing a file, or running dot\n"
     "  2  a usage error on the command line\n"
     "  3  the run finished, but the network is not an optimal solution";
 
@@ -36,16 +35,9 @@ constexpr const char* kTryHelp = "Try 'quarn --help' for more information.";
 
 ParsedOptions usage_error(const std::string& fault) {
   ParsedOptions parsed;
-  parsed.exit_status = kUsageError;
+  parsed.exit_status = common::kStatusUsage;
   parsed.message = "quarn: " + fault + "\n" + kTryHelp + "\n";
   return parsed;
-}
-
-// A complete decimal integer of at least 1 that fits an int.
-bool parse_thread_count(const std::string& text, int& threads) {
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, threads);
-  return result.ec == std::errc() && result.ptr == end && threads >= 1;
 }
 
 }  // namespace
@@ -58,12 +50,7 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
   app.set_help_flag("-h,--help", "Print this help and exit");
 
   const netexport::ExportOptions export_options(app);
-  std::string threads_text;
-  bool per_gene = false;
-  app.add_flag("--per-gene", per_gene, "Solve one small linear program per gene, several genes at a time");
-  auto* threads_option =
-      app.add_option("--threads", threads_text, "With --per-gene, solve up to N genes at once, N >= 1 (default: the cores available)")
-          ->type_name("N");
+  const common::PerGeneOptions per_gene_options(app);
 
   ParsedOptions parsed;
   try {
@@ -86,15 +73,8 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
   netexport::ExportRequest& exports = parsed.options.exports;
   const std::string export_fault = export_options.take(exports);
   if (!export_fault.empty()) return usage_error(export_fault);
-  if (threads_option->count() > 0) {
-    int threads = 0;
-    if (!parse_thread_count(threads_text, threads)) {
-      return usage_error("--threads '" + threads_text + "' is not a positive integer");
-    }
-    parsed.options.threads = threads;
-  }
-  parsed.options.per_gene = per_gene;
-  if (parsed.options.threads && !per_gene) return usage_error("--threads needs --per-gene");
+  const std::string parallel_fault = per_gene_options.take(parsed.options.parallel);
+  if (!parallel_fault.empty()) return usage_error(parallel_fault);
 
   const std::string clash = netexport::clashing_files(
       exports, {{"the input file input.txt", "input.txt"}, {"the network file TRN.dat", "TRN.dat"}});

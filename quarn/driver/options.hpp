@@ -5,10 +5,8 @@
 //   --dot FILE       also write the network as a Graphviz drawing
 //   --svg FILE       also render the drawing as SVG with Graphviz's dot
 //   --threshold X    only pairs with |strength| > X are edges (default 0)
-//   --per-gene       solve the genes one at a time
-//   --threads N      how many genes to solve at once (a positive integer)
-//                    (both are parsed here; main refuses them while the
-//                    per-gene mode is not part of the build)
+//   --per-gene       solve one program per gene, several genes at a time
+//   --threads N      at most N busy threads in all (common/per_gene_options.hpp)
 //   --help, --version
 // An unknown option, a positional argument, a missing or bad value, or an
 // option file that is input.txt, TRN.dat or another option's file is a usage
@@ -18,14 +16,14 @@
 #include <optional>
 #include <string>
 
+#include "common/per_gene_options.hpp"
 #include "netexport/exports.hpp"
 
 namespace quarn {
 
 struct QuarnOptions {
   netexport::ExportRequest exports;
-  bool per_gene = false;
-  std::optional<int> threads;
+  common::PerGeneRequest parallel;
 };
 
 struct ParsedOptions {

@@ -1,27 +1,55 @@
 #include "quarn/driver/resolve_ahead.hpp"
 
-#include <system_error>
+#include <cstdint>
+#include <exception>
+#include <optional>
 #include <utility>
 
-#include "common/available_cores.hpp"
+#include "common/usable_memory.hpp"
 #include "quarn/driver/block_solve.hpp"
 
 namespace quarn {
 
+namespace {
+
+// Room kept free beyond the blocks: the basis lists and values of both
+// solves, and the stacks of the threads of the budget.
+constexpr std::uint64_t kSpareBytes = std::uint64_t{64} << 20;
+constexpr std::uint64_t kStackBytes = std::uint64_t{8} << 20;
+
+// Whether the memory the program can still take holds the blocks of both
+// solves, each twice (a run ahead keeps a copy of the blocks), with room to
+// spare. The single-precision solve has not taken its blocks yet.
+bool room_for_both(const Study& study) {
+  const std::uint64_t usable = common::usable_memory_bytes();
+  if (usable == 0) return true;  // the system does not say
+  const unsigned __int128 need = 2 * static_cast<unsigned __int128>(block_bytes(study, sizeof(float))) +
+                                 2 * static_cast<unsigned __int128>(block_bytes(study, sizeof(double))) + kSpareBytes +
+                                 static_cast<unsigned __int128>(kStackBytes) * common::thread_budget();
+  return need <= usable;
+}
+
+}  // namespace
+
 ResolveAhead::ResolveAhead(const Study& study) {
-  const unsigned cores = common::available_cores();
-  if (cores < 2) return;
+  if (share_.count() == 0) return;
+  if (!room_for_both(study)) {
+    share_.release(1);
+    return;
+  }
   try {
-    thread_ = std::thread([this, &study, cores] {
+    thread_ = std::thread([this, &study] {
       try {
-        bool printed = false;
-        solved_ = solve_study_in_blocks(study, resolve_options(study), result_, printed, BlockRunOptions{cores, &stop_});
+        std::optional<SolveResult> result =
+            solve_study_in_blocks(study, resolve_options(study), BlockRunOptions{common::thread_budget(), &stop_});
+        if (result) result_ = std::move(*result);
+        solved_ = result.has_value();
       } catch (...) {
         solved_ = false;  // the run re-solves afterwards
       }
     });
-  } catch (const std::system_error&) {
-    // No thread: the run re-solves afterwards.
+  } catch (const std::exception&) {
+    share_.release(1);  // no thread: the run re-solves afterwards
   }
 }
 

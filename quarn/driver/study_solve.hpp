@@ -1,20 +1,27 @@
-// One solve of a study's linear program and the rules that decide which solve
-// is reported: the pieces that the whole-study run and the gene-by-gene run
-// share.
+// One solve of a study's linear program in one tableau, the reading of a
+// solve's result, and the rules around the choice of the reported solve:
+// the pieces that the block solve, the whole-tableau solve and the gene
+// solves share.
 //
-// A solve assembles the study's tableau in the given workspace (resized to
-// the study's M and N, every entry set to 0 first, so one workspace serves
-// any number of solves of the same size without a new allocation), calls
-// simplx and reads the outcome, the optimum T(1, 1), the network and whether
-// the values satisfy every equality.
+// Every solve ends the same way (read_solve): the outcome, the optimum (the
+// objective T(1, 1)), the network from the values of the final basis, and
+// whether the values satisfy every equality.
 //
-// The single-precision solve is the program of record. It is accepted when
-// its outcome is 0 and its values satisfy every equality. Otherwise, when the
-// program is bounded, the program is solved again in double precision and
-// that solve is reported in its place when it is optimal.
+// solve_in_tableau assembles the study's tableau in a workspace kept from
+// solve to solve (every gene's program has the same M and N, so the gene
+// solves reuse one per thread), calls simplx and reads the result. The
+// tableau's columns are padded to whole 32-byte blocks, and the program is
+// assembled at the start of the storage and then moved on by one block less
+// one entry, so that every column's constraint rows (from row 2) start on a
+// block boundary: the exchanges' vectorised updates down those rows then
+// never split a block over two cache lines. Padding and placement change no
+// entry and no order, so the solve is the one of the tableau as assembled.
+// After the solve, column 1 (the objective and the right-hand sides) is
+// moved back to where the tableau's accessors read it.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,14 +39,34 @@ struct SolveResult {
   bool optimal = false;         // outcome 0 and every equality met
 };
 
-// False when the workspace cannot be allocated; nothing is reported then.
+// The result of a solve that ended with `outcome`, the objective T(1, 1) and
+// the variable values (N of them, from the final basis).
 template <typename Real>
-bool solve_study(const Study& study, const SimplexOptions<Real>& options, Tableau<Real>& workspace,
-                 SolveResult& result);
+SolveResult read_solve(const Study& study, std::int32_t outcome, Real objective, const std::vector<Real>& values);
+
+// The storage of solves in one tableau, kept from solve to solve.
+template <typename Real>
+struct TableauWorkspace {
+  Tableau<Real> tableau;
+  std::vector<std::int32_t> nonbasic;
+  std::vector<std::int32_t> basic;
+};
+
+// Solves the study's program with simplx in the workspace's tableau; nothing
+// when the storage cannot be had (also when it is more than the program can
+// still take, usable_memory.hpp) or any other memory of the solve cannot. Creating the storage asks the system how
+// much memory is left; storage of the right size is only cleared.
+template <typename Real>
+std::optional<SolveResult> solve_in_tableau(const Study& study, const SimplexOptions<Real>& options,
+                                            TableauWorkspace<Real>& workspace);
 
 // With every cost non-negative the program is bounded; a negative penalty
 // weight on existing strength variables makes it unbounded.
 bool program_is_bounded(const Study& study);
+
+// The options of the single-precision solve of record: the rules of record,
+// printing nothing (the run prints the variable count line itself).
+SimplexOptions<float> single_options();
 
 // The options of the double-precision re-solve: phase two stops once no
 // objective entry exceeds 1e-9 of the largest cost, so that rounding residues
@@ -56,7 +83,7 @@ template <typename Real>
 const char* entry_kind();
 
 // The messages on standard error that go with the choice of the reported
-// solve, in the words both runs use.
+// solve, in the words both strategies use.
 inline constexpr char kUnboundedNotice[] =
     "the penalty weight is negative, so the program is unbounded: the network printed is not a solution";
 inline constexpr char kResolvedNotice[] =
@@ -64,5 +91,7 @@ inline constexpr char kResolvedNotice[] =
 inline constexpr char kNeitherOptimalNotice[] =
     "neither the single-precision solve nor the double-precision re-solve is optimal: "
     "the network printed is not a solution";
+inline constexpr char kNoMemoryNotice[] =
+    "a solve could not get its memory and no other solve gives the optimal network: no network is written";
 
 }  // namespace quarn

@@ -1,7 +1,6 @@
 #include "quarn/driver/tableau.hpp"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <limits>
@@ -16,13 +15,6 @@ std::uint64_t tableau_bytes(std::int64_t constraint_count, std::int64_t variable
   const unsigned __int128 bytes = entries * entry_bytes;
   constexpr auto most = std::numeric_limits<std::uint64_t>::max();
   return bytes > most ? most : static_cast<std::uint64_t>(bytes);
-}
-
-std::uint64_t physical_memory_bytes() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long page_size = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page_size <= 0) return 0;
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
 }
 
 bool fits_in_memory(std::uint64_t bytes, std::uint64_t available) { return available == 0 || bytes <= available; }

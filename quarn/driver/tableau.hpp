@@ -1,13 +1,13 @@
 // The dense simplex tableau of quarn's linear program and the check that it
-// fits in the machine before it is created.
+// fits in memory before it is created.
 //
 // The tableau has M + 2 rows (the objective, one row per constraint, the
 // solver's work row) and N + 1 columns (the constants, one per variable),
 // stored column by column: T(r, c), both from 1, lies at entry
 // (c - 1) x (M + 2) + (r - 1). Its size grows with M x N, so a large study
-// can need more memory than the machine has; the check compares the bytes it
-// needs with the physical memory, in 128-bit arithmetic so that no count can
-// overflow it.
+// can need more memory than the machine has; the sizes are counted in 128-bit
+// arithmetic so that no count can overflow them, and compared with the memory
+// the program can still take (common/usable_memory.hpp).
 #pragma once
 
 #include <cstddef>
@@ -75,9 +75,6 @@ struct Tableau {
 // Bytes taken by (M + 2) x (N + 1) entries of entry_bytes each; saturates at
 // the largest 64-bit value.
 std::uint64_t tableau_bytes(std::int64_t constraint_count, std::int64_t variable_count, std::size_t entry_bytes);
-
-// The machine's physical memory in bytes (0 when the system does not say).
-std::uint64_t physical_memory_bytes();
 
 // True when `bytes` fit in `available` bytes (an unknown amount, 0, lets
 // every size through).

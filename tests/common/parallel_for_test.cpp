@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -70,14 +73,16 @@ TEST(ParallelFor, OneThreadBudgetRunsOnTheCaller) {
 
 TEST(ParallelFor, AWorkersExceptionReachesTheCallerAndStopsTheItems) {
   BudgetGuard budget(4);
-  std::atomic<int> done{0};
+  // Every worker throws on its first item: no item after the first few is
+  // handed out, however the threads are scheduled.
+  std::atomic<int> started{0};
   EXPECT_THROW(common::parallel_for(100000, 4,
                                     [&](std::size_t item) {
-                                      if (item == 10) throw std::runtime_error("item 10");
-                                      done.fetch_add(1);
+                                      started.fetch_add(1);
+                                      throw std::runtime_error("item " + std::to_string(item));
                                     }),
                std::runtime_error);
-  EXPECT_LT(done.load(), 100000 - 1);
+  EXPECT_LE(started.load(), 4);
   // Every share came back: a full claim succeeds again.
   common::ThreadClaim claim(3);
   EXPECT_EQ(claim.count(), 3u);
@@ -99,6 +104,37 @@ TEST(ThreadClaim, TakesWhatIsFreeAndGivesItBack) {
   EXPECT_EQ(common::thread_peak(), 3u);
   common::ThreadClaim after(9);
   EXPECT_EQ(after.count(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A loop that starts while another holds the whole budget takes on helpers
+// as the other's helpers end, and never passes the budget.
+TEST(ParallelFor, ALaterLoopTakesTheSharesAnEarlierOneGivesBack) {
+  BudgetGuard budget(4);
+  std::atomic<bool> first_done{false};
+  std::set<std::thread::id> second_threads;
+  std::mutex seen;
+  std::thread other([&] {
+    common::parallel_for(3, 4, [&](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+    first_done = true;
+  });
+  // The main thread holds one share and the other loop's three helpers the
+  // rest (the thread `other` stands for a worker of its own).
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  common::parallel_for(400, 4, [&](std::size_t) {
+    {
+      const std::lock_guard<std::mutex> lock(seen);
+      second_threads.insert(std::this_thread::get_id());
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  });
+  other.join();
+  EXPECT_TRUE(first_done);
+  EXPECT_GT(second_threads.size(), 1u);
+  EXPECT_LE(common::thread_peak(), 4u);
 }
 
 }  // namespace

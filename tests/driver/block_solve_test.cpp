@@ -1,15 +1,18 @@
 // The default run's solve gene block by gene block against the solve of the
 // whole tableau: on generated studies both give the same outcome, optimum,
 // network and verdict to the bit, in single precision and in the
-// double-precision re-solve, and the variable count line is printed once.
+// double-precision re-solve, and the solve in a padded tableau
+// (solve_in_tableau, the whole-tableau fall-back) as well.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/generated_study.hpp"
+#include "driver/plain_solve.hpp"
 #include "quarn/driver/block_solve.hpp"
 #include "quarn/driver/input_file.hpp"
 #include "quarn/driver/study_solve.hpp"
@@ -25,29 +28,28 @@ bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 // Both solves of one study; counts how often each verdict occurs.
+void expect_same_result(const quarn::SolveResult& whole, const quarn::SolveResult& other, const std::string& what) {
+  EXPECT_EQ(whole.outcome, other.outcome) << what;
+  EXPECT_EQ(std::memcmp(&whole.optimum, &other.optimum, sizeof(float)), 0)
+      << what << ": " << whole.optimum << " and " << other.optimum;
+  EXPECT_TRUE(same_bits(whole.network, other.network)) << what;
+  EXPECT_EQ(whole.optimal, other.optimal) << what;
+}
+
+// The three solves of one study; counts how often each verdict occurs.
 template <typename Real>
 void expect_same_solves(const quarn::Study& study, const quarn::SimplexOptions<Real>& options, const std::string& what,
                         int& optimal_runs, int& other_runs) {
-  quarn::SolveResult whole;
-  quarn::Tableau<Real> tableau;
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(quarn::solve_study(study, options, tableau, whole)) << what;
-  const std::string whole_console = testing::internal::GetCapturedStdout();
-
-  quarn::SolveResult blocks;
-  bool printed = false;
-  testing::internal::CaptureStdout();
-  ASSERT_TRUE(quarn::solve_study_in_blocks(study, options, blocks, printed)) << what;
-  const std::string block_console = testing::internal::GetCapturedStdout();
-
-  EXPECT_EQ(whole_console, block_console) << what;
-  EXPECT_EQ(printed, options.print_var_count) << what;
-  EXPECT_EQ(whole.outcome, blocks.outcome) << what;
-  EXPECT_EQ(std::memcmp(&whole.optimum, &blocks.optimum, sizeof(float)), 0)
-      << what << ": " << whole.optimum << " and " << blocks.optimum;
-  EXPECT_TRUE(same_bits(whole.network, blocks.network)) << what;
-  EXPECT_EQ(whole.optimal, blocks.optimal) << what;
-  (whole.optimal ? optimal_runs : other_runs) += 1;
+  const std::optional<quarn::SolveResult> whole = plain::solve(study, options);
+  const std::optional<quarn::SolveResult> blocks = quarn::solve_study_in_blocks(study, options);
+  quarn::TableauWorkspace<Real> workspace;
+  const std::optional<quarn::SolveResult> padded = quarn::solve_in_tableau(study, options, workspace);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << what;  // the run prints the count line itself
+  ASSERT_TRUE(whole && blocks && padded) << what;
+  expect_same_result(*whole, *blocks, what + " (blocks)");
+  expect_same_result(*whole, *padded, what + " (padded tableau)");
+  (whole->optimal ? optimal_runs : other_runs) += 1;
 }
 
 TEST(BlockSolve, SameSolvesAsTheWholeTableau) {
@@ -65,7 +67,7 @@ TEST(BlockSolve, SameSolvesAsTheWholeTableau) {
         ASSERT_TRUE(quarn::read_input(in, study, fault)) << fault.message;
         const std::string what = "seed " + std::to_string(seed) + (units == Units::small ? ", small" : ", natural") +
                                  " units, weight " + std::to_string(weight);
-        expect_same_solves(study, quarn::SimplexOptions<float>{}, what, accepted, refused);
+        expect_same_solves(study, quarn::single_options(), what, accepted, refused);
         expect_same_solves(study, quarn::resolve_options(study), what + " (re-solve)", resolved, unresolved);
       }
     }

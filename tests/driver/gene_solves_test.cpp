@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/plain_solve.hpp"
 #include "quarn/driver/gene_solves.hpp"
 #include "quarn/driver/gene_study.hpp"
-#include "quarn/driver/lp_assembly.hpp"
-#include "quarn/driver/solution.hpp"
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/study_solve.hpp"
 #include "quarn/driver/tableau.hpp"
@@ -25,8 +24,8 @@
 
 namespace {
 
-using quarn::GeneChoice;
-using quarn::GeneResult;
+using quarn::Choice;
+using quarn::Chosen;
 using quarn::SolveResult;
 using quarn::Study;
 
@@ -88,63 +87,29 @@ Study random_study(const StudyShape& shape, std::uint32_t seed) {
   return study;
 }
 
-// quarn::solve_study with the plain method in place of simplx.
-template <typename Real>
-bool plain_solve_study(const Study& study, const quarn::SimplexOptions<Real>& options, SolveResult& result) {
-  const std::int32_t m = study.constraint_count;
-  const std::int32_t n = study.variable_count;
-  quarn::Tableau<Real> tableau;
-  if (!quarn::create_tableau(m, n, tableau)) return false;
-  quarn::assemble_tableau(study, tableau);
-  std::vector<std::int32_t> nonbasic(static_cast<std::size_t>(n));
-  std::vector<std::int32_t> basic(static_cast<std::size_t>(m));
-  std::int32_t outcome = 0;
-  simplex_testing::reference_simplx(tableau.entries.data(), m, n, tableau.row_capacity, tableau.col_capacity, 0, 0, m,
-                                    outcome, nonbasic.data(), basic.data(), options);
-  const std::vector<Real> values = quarn::variable_values(tableau, basic, n);
-  result.outcome = outcome;
-  result.optimum = static_cast<float>(tableau.at(1, 1));
-  result.network = quarn::network_of(study, values);
-  result.optimal = outcome == 0 && quarn::satisfies_equalities(study, values);
-  return true;
-}
 
 // One gene by the plain method, with the rule of record for the choice.
-GeneResult plain_gene_result(const Study& gene) {
-  GeneResult result;
-  quarn::SimplexOptions<float> single;
-  single.print_var_count = false;
-  if (!plain_solve_study(gene, single, result.reported)) return result;
-  if (!quarn::program_is_bounded(gene) || result.reported.optimal) {
-    result.choice = GeneChoice::single;
-    return result;
-  }
+Chosen plain_gene_result(const Study& gene) {
+  const quarn::SimplexOptions<float> single = quarn::single_options();
   const quarn::SimplexOptions<double> redo = quarn::resolve_options(gene);
-  SolveResult redone;
-  if (!plain_solve_study(gene, redo, redone)) {
-    result.choice = GeneChoice::resolve_memory;
-  } else if (redone.optimal) {
-    result.reported = redone;
-    result.choice = GeneChoice::resolved;
-  } else {
-    result.choice = GeneChoice::neither;
-  }
-  return result;
+  return quarn::choose_solve(
+      gene, [&] { return plain::solve(gene, single, plain::Method::reference); },
+      [&] { return plain::solve(gene, redo, plain::Method::reference); });
 }
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void expect_same_as_plain(const StudyShape& shape, std::uint32_t seed, int& resolved) {
   const Study study = random_study(shape, seed);
-  const std::vector<GeneResult> fast = quarn::solve_genes(study, 2, {});
+  const std::vector<Chosen> fast = quarn::solve_genes(study, 2, {});
   quarn::GeneStudy genes(study);
   for (std::int32_t i = 1; i <= study.gene_count; ++i) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(shape.tfs) + " TFs, penalty " +
                  std::to_string(shape.penalty) + ", gene " + std::to_string(i));
-    const GeneResult plain = plain_gene_result(genes.of_gene(i));
-    const GeneResult& got = fast[static_cast<std::size_t>(i - 1)];
+    const Chosen plain = plain_gene_result(genes.of_gene(i));
+    const Chosen& got = fast[static_cast<std::size_t>(i - 1)];
     ASSERT_EQ(static_cast<int>(got.choice), static_cast<int>(plain.choice));
-    resolved += got.choice == GeneChoice::resolved;
+    resolved += got.choice == Choice::resolved;
     EXPECT_EQ(got.reported.outcome, plain.reported.outcome);
     EXPECT_EQ(got.reported.optimal, plain.reported.optimal);
     EXPECT_TRUE(same_bits(got.reported.optimum, plain.reported.optimum))

@@ -113,9 +113,14 @@ TEST(QuarnOptions, Faults) {
       {"negative threshold", {"--threshold", "-0.1"}, 2, "--threshold '-0.1' is not a finite non-negative", false},
       {"threshold of letters", {"--threshold=abc"}, 2, "--threshold 'abc' is not", false},
       {"threshold nan", {"--threshold", "nan"}, 2, "--threshold 'nan' is not", false},
-      {"zero threads", {"--threads", "0"}, 2, "--threads '0' is not a positive integer", false},
-      {"threads not whole", {"--threads=1.5"}, 2, "--threads '1.5' is not a positive integer", false},
-      {"threads without per-gene", {"--threads", "2"}, 2, "quarn: --threads needs --per-gene", false},
+      {"zero threads", {"--threads", "0"}, 2, "--threads '0' is not a count of at least 1", false},
+      {"threads not whole", {"--threads=1.5"}, 2, "--threads '1.5' is not a count", false},
+      {"threads with a sign", {"--per-gene", "--threads=+3"}, 2, "--threads '+3' is not a count", false},
+      {"threads with a blank", {"--threads", " 3"}, 2, "--threads ' 3' is not a count", false},
+      {"threads and text", {"--threads", "3x"}, 2, "--threads '3x' is not a count", false},
+      {"threads beyond 32 bits", {"--threads", "4294967296"}, 2, "--threads '4294967296' is not a count", false},
+      {"threads without a value", {"--threads="}, 2, "quarn: --threads needs a value", false},
+      {"threads at the end", {"--threads"}, 2, "--threads", false},
       {"edge list over TRN.dat",
        {"--edges", "TRN.dat"},
        2,
@@ -123,24 +128,29 @@ TEST(QuarnOptions, Faults) {
        false},
       {"drawing over input.txt", {"--dot", "./input.txt"}, 2, "names the same file as the input file input.txt", false},
       {"two options, one file", {"--dot", "n", "--svg", "n"}, 2, "--svg n names the same file as --dot n", false},
+      // Export files that cannot be made, and a missing dot, are found before the work.
       {"unwritable edge list",
        {"--edges", "no/such/e.tsv"},
        1,
        "quarn: cannot create no/such/e.tsv: No such file",
-       true},
-      {"unwritable drawing", {"--dot", "no/such/n.dot"}, 1, "quarn: cannot create no/such/n.dot", true},
+       false},
+      {"unwritable drawing", {"--dot", "no/such/n.dot"}, 1, "quarn: cannot create no/such/n.dot", false},
+      {"drawing on a folder", {"--dot", "."}, 1, "quarn: cannot create .: Is a directory", false},
       {"dot not installed",
        {"--svg", "n.svg"},
        1,
        "quarn: cannot draw n.svg: Graphviz's dot program was not found",
-       true,
+       false,
        true,
        true},
-      {"dot fails",
+      {"picture in a missing folder",
        {"--svg", "no/such/n.svg"},
        1,
-       "quarn: cannot draw no/such/n.svg: dot failed with exit status",
-       true},
+       "quarn: cannot draw no/such/n.svg: cannot create it: No such file or directory",
+       false},
+      {"time limit not a number", {"--solver-time-limit", "soon"}, 2,
+       "--solver-time-limit 'soon' is not a positive number of seconds", false},
+      {"time limit zero", {"--solver-time-limit=0"}, 2, "--solver-time-limit '0' is not a positive", false},
       {"no input, no files", {"--edges", "e.tsv", "--dot", "n.dot"}, 1, "input.txt", false, false},
   };
   for (const Case& c : cases) {
@@ -186,11 +196,14 @@ TEST(QuarnOptions, ExampleStudyEdgeListIsTheKnownNetwork) {
 
 namespace {
 
-// The per-gene mode through the program: the same report and TRN.dat as the
-// whole-study run on the documented example, with any thread count.
-TEST(QuarnOptions, PerGeneModeGivesTheSameReport) {
+// Both modes through the program, with --threads or without, and a count
+// far above the cores (taken as the cores): the same report and TRN.dat as
+// the run without options on the documented example.
+TEST(QuarnOptions, EveryModeAndThreadCountGivesTheSameReport) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--per-gene"}, std::vector<std::string>{"--per-gene", "--threads=2"}}) {
+       {std::vector<std::string>{"--per-gene"}, std::vector<std::string>{"--per-gene", "--threads=2"},
+        std::vector<std::string>{"--threads", "1"}, std::vector<std::string>{"--threads=3"},
+        std::vector<std::string>{"--threads", "2147483647", "--per-gene"}}) {
     TempDir dir;
     fs::copy_file(kDocumented / "input.txt", dir / "input.txt");
     const RunResult run = run_quarn(dir, args);

@@ -15,7 +15,7 @@
 #include "driver/example_file.hpp"
 #include "driver/generated_study.hpp"
 #include "driver/in_process_run.hpp"
-#include "quarn/driver/per_gene_run.hpp"
+#include "common/thread_budget.hpp"
 #include "quarn/driver/run.hpp"
 #include "support/test_support.hpp"
 
@@ -46,7 +46,8 @@ struct QuarnRun {
   }
 };
 
-// threads 0 runs the whole-study mode. The edge list is asked for when
+// threads 0 runs the whole-study mode (on the cores' budget); otherwise the
+// per-gene mode on a budget of `threads`. The edge list is asked for when
 // `edges` is set.
 QuarnRun run_quarn_in_process(const std::string& input_txt, int threads, bool edges = false) {
   TempDir dir;
@@ -55,7 +56,12 @@ QuarnRun run_quarn_in_process(const std::string& input_txt, int threads, bool ed
   if (edges) exports.edges_file = "edges.tsv";
   QuarnRun run;
   run.console = in_process::run_in(dir.path(), [&] {
-    return threads == 0 ? quarn::run_quarn(exports) : quarn::run_quarn_per_gene(static_cast<unsigned>(threads), exports);
+    const unsigned saved = common::thread_budget();
+    if (threads > 0) common::set_thread_budget(static_cast<unsigned>(threads));
+    const int status =
+        quarn::run_quarn(threads == 0 ? quarn::SolveStrategy::blocks : quarn::SolveStrategy::per_gene, exports);
+    common::set_thread_budget(saved);
+    return status;
   });
   if (fs::exists(dir / "TRN.dat")) run.network_file = read_file(dir / "TRN.dat");
   if (fs::exists(dir / "edges.tsv")) run.edge_list = read_file(dir / "edges.tsv");

@@ -138,9 +138,20 @@ TEST(QuarnProgram, TooManyStrengthVariablesForThirtyTwoBits) {
   EXPECT_NE(run.err.find("input.txt: line 50011: 2 x genes x TFs = 5000000000"), std::string::npos) << run.err;
 }
 
-TEST(QuarnProgram, TableauLargerThanMemoryIsRefusedAfterTheCounts) {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+
+// The default run needs the gene blocks, not the whole tableau: blocks
+// beyond the memory the program can take are refused after the counts,
+// before they are taken.
+TEST(QuarnProgram, GeneBlocksLargerThanTheMemoryAreRefusedAfterTheCounts) {
+  if (kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
   // 300 genes, 300 TFs, 20 data sets of 50 time points: M = 294000 and
-  // N = 768000, so the tableau needs about 900 GB.
+  // N = 768000, a whole tableau of about 900 GB; the 300 gene blocks of
+  // 982 x 2561 entries need about 3 GB, under a limit of 1 GB.
   std::string zeros;
   for (int t = 0; t < 50; ++t) zeros += "0 ";
   std::string times;
@@ -157,14 +168,13 @@ TEST(QuarnProgram, TableauLargerThanMemoryIsRefusedAfterTheCounts) {
   }
   file += "END\n";
   TempDir dir;
-  const RunResult run = run_quarn(dir, file);
+  write_file(dir / "input.txt", file);
+  const RunResult run = run_program("/bin/sh", {"-c", "ulimit -v 1000000 && exec " QUARN_BIN}, dir.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "      768000      294000\n");
-  const std::uint64_t bytes = 294002ull * 768001ull * 4ull;
-  EXPECT_NE(run.err.find("M = 294000 constraints and N = 768000 variables needs " + std::to_string(bytes) + " bytes"),
-            std::string::npos)
+  const std::uint64_t bytes = 300ull * 982ull * 2561ull * 4ull;
+  EXPECT_NE(run.err.find("the study's 300 gene blocks need " + std::to_string(bytes) + " bytes"), std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("quarn --per-gene"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(dir / "TRN.dat"));
 }
 

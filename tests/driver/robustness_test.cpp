@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/busy_study.hpp"
 #include "driver/example_file.hpp"
 #include "output/small_filesystem.hpp"
 #include "quarn/driver/input_file.hpp"
@@ -45,9 +46,11 @@ RunResult run_quarn(const TempDir& dir, const std::string& input_txt) {
 
 // Under a limit of `kib` KiB of address space (not in a sanitizer build,
 // whose shadow memory needs far more).
-RunResult run_quarn_with_memory(const TempDir& dir, const std::string& input_txt, int kib) {
+RunResult run_quarn_with_memory(const TempDir& dir, const std::string& input_txt, int kib,
+                                const std::string& options = "") {
   write_file(dir / "input.txt", input_txt);
-  return run_program("/bin/sh", {"-c", "ulimit -v " + std::to_string(kib) + " && exec " QUARN_BIN}, dir.path());
+  return run_program("/bin/sh", {"-c", "ulimit -v " + std::to_string(kib) + " && exec " QUARN_BIN " " + options},
+                     dir.path());
 }
 
 std::vector<fs::path> files_in(const fs::path& dir) {
@@ -258,6 +261,46 @@ TEST(QuarnRobustness, TheWholeTableauIsNeverAllocated) {
   EXPECT_EQ(run.out.rfind("       13080        2940\n       13080\n           0\n", 0), 0u) << run.out;
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(fs::exists(dir / "TRN.dat"));
+}
+
+// Under any memory limit a run either gives the network of the run without
+// one, or stops with status 1 and a message and leaves the earlier TRN.dat:
+// never a crash, and never a network that is not a solution because memory
+// ran out. The limits run from one where the re-solve cannot get its
+// blocks to one where every solve fits, in both modes.
+TEST(QuarnRobustness, UnderAMemoryLimitARunIsCorrectOrAFault) {
+  if (kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
+  const std::string input = busy::study();
+  int faults = 0;  // over both modes: the per-gene mode needs so little that it may never fail
+  for (const char* options : {"", "--per-gene"}) {
+    TempDir reference;
+    write_file(reference / "input.txt", input);
+    const RunResult free = run_program(QUARN_BIN, options[0] == '\0' ? std::vector<std::string>{}
+                                                                       : std::vector<std::string>{options},
+                                       reference.path());
+    ASSERT_EQ(free.status, 0) << free.err;
+    const std::string network = read_file(reference / "TRN.dat");
+    int correct = 0;
+    for (const int kib : {12000, 16000, 20000, 30000, 40000, 50000, 60000, 80000, 120000, 200000}) {
+      SCOPED_TRACE(std::string(options) + " under " + std::to_string(kib) + " KiB");
+      TempDir dir;
+      write_file(dir / "TRN.dat", "earlier");
+      const RunResult run = run_quarn_with_memory(dir, input, kib, options);
+      if (run.status == 0) {
+        ++correct;
+        EXPECT_EQ(run.out, free.out);
+        EXPECT_EQ(read_file(dir / "TRN.dat"), network);
+      } else {
+        ++faults;
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("quarn: "), std::string::npos);
+        EXPECT_EQ(run.err.find("terminate"), std::string::npos) << run.err;
+        EXPECT_EQ(read_file(dir / "TRN.dat"), "earlier");
+      }
+    }
+    EXPECT_GT(correct, 0);
+  }
+  EXPECT_GT(faults, 0);
 }
 
 }  // namespace

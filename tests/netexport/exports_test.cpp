@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "netexport/dot_drawing.hpp"
 #include "netexport/edge_list.hpp"
@@ -69,7 +71,7 @@ TEST(Exports, Faults) {
       {"drawing on a folder", nullptr, ".", nullptr, "cannot create .: Is a directory"},
       {"a device that is full", "/dev/full", nullptr, nullptr, "cannot write /dev/full: No space left on device"},
       {"SVG in a missing folder", nullptr, "net.dot", "no/such/net.svg",
-       "cannot draw no/such/net.svg: dot failed with exit status"},
+       "cannot draw no/such/net.svg: cannot create it: No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -107,10 +109,99 @@ TEST(Exports, MissingDotIsNamedAndLeavesNoPicture) {
   EXPECT_FALSE(fs::exists(dir / "net.svg"));
 }
 
+// dot stand-ins put first on the PATH.
+class DotOnPath {
+ public:
+  explicit DotOnPath(const std::string& script) : saved_(std::getenv("PATH")) {
+    write_file(bin_ / "dot", script);
+    fs::permissions(bin_ / "dot", fs::perms::owner_all);
+    setenv("PATH", (bin_.path().string() + ":" + saved_).c_str(), 1);
+  }
+  ~DotOnPath() { setenv("PATH", saved_.c_str(), 1); }
+
+ private:
+  TempDir bin_;
+  std::string saved_;
+};
+
+// Every file is replaced whole or not at all: a dot that fails half-way or
+// runs past the time limit leaves the earlier picture, and no temporary.
+TEST(Exports, AFailedRenderingKeepsTheEarlierPicture) {
+  const struct {
+    const char* what;
+    std::string dot;
+    std::optional<double> time_limit;
+    const char* message;
+  } cases[] = {
+      {"dot fails after writing", "#!/bin/sh\necho '<svg>cut'\nexit 1\n", {}, "dot failed with exit status 1"},
+      {"dot killed", "#!/bin/sh\necho '<svg>cut'\nkill -9 $$\n", {}, "dot was stopped by signal 9"},
+      {"dot hangs", "#!/bin/sh\necho '<svg>cut'\nexec sleep 60\n", 0.2,
+       "dot did not finish within the time limit of 0.2 seconds and was stopped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "net.svg", "earlier picture");
+    const DotOnPath dot(c.dot);
+    ExportRequest request;
+    request.svg_file = dir / "net.svg";
+    request.time_limit = c.time_limit;
+    std::string error;
+    EXPECT_FALSE(netexport::write_exports(request, kNetwork, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(read_file(dir / "net.svg"), "earlier picture");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  }
+}
+
+// A symbolic link named as an export is replaced by the file, as TRN.dat's
+// is: the file it pointed to stays as it was.
+TEST(Exports, ALinkNamedAsAnExportIsReplacedByTheFile) {
+  TempDir dir;
+  write_file(dir / "elsewhere.tsv", "kept");
+  fs::create_symlink(dir / "elsewhere.tsv", dir / "edges.tsv");
+  ExportRequest request;
+  request.edges_file = dir / "edges.tsv";
+  std::string error;
+  ASSERT_TRUE(netexport::write_exports(request, kNetwork, error)) << error;
+  EXPECT_FALSE(fs::is_symlink(dir / "edges.tsv"));
+  EXPECT_EQ(read_file(dir / "elsewhere.tsv"), "kept");
+  EXPECT_EQ(read_file(dir / "edges.tsv").rfind("regulator\t", 0), 0u);
+}
+
+TEST(Exports, UnwritableExportsAreFoundBeforeTheWork) {
+  TempDir dir;
+  fs::create_directory(dir / "folder");
+  const struct {
+    const char* what;
+    fs::path edges, svg;
+    std::string message;  // empty: can be written
+  } cases[] = {
+      {"all fine", dir / "e.tsv", dir / "n.svg", ""},
+      {"missing folder", dir / "no/e.tsv", {}, "cannot create " + (dir / "no/e.tsv").string() + ": No such file"},
+      {"a folder", dir / "folder", {}, ": Is a directory"},
+      {"SVG in a missing folder", {}, dir / "no/n.svg", "cannot draw " + (dir / "no/n.svg").string() + ": cannot create it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExportRequest request;
+    if (!c.edges.empty()) request.edges_file = c.edges;
+    if (!c.svg.empty()) request.svg_file = c.svg;
+    const std::string fault = netexport::unwritable_exports(request);
+    if (c.message.empty()) {
+      EXPECT_EQ(fault, "");
+    } else {
+      EXPECT_NE(fault.find(c.message), std::string::npos) << fault;
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(dir / "folder"));
+}
+
 TEST(Exports, ClashingFiles) {
   TempDir dir;
   write_file(dir / "data.txt", "x");
   fs::create_symlink(dir / "data.txt", dir / "link.txt");
+  fs::create_hard_link(dir / "data.txt", dir / "hard.txt");
   const std::vector<netexport::OwnFile> own = {{"the data file", dir / "data.txt"}, {"TRN.dat", dir / "TRN.dat"}};
   struct Case {
     const char* what;
@@ -125,6 +216,8 @@ TEST(Exports, ClashingFiles) {
        dir / "link.txt",
        {},
        "--dot " + (dir / "link.txt").string() + " names the same file as the data file"},
+      {"through a hard link", dir / "hard.txt", {}, {},
+       "--edges " + (dir / "hard.txt").string() + " names the same file as the data file"},
       {"a file not yet made", {}, {}, dir / "sub/../TRN.dat", "--svg"},
       {"two options", dir / "a", dir / "b", dir / "a",
        "--svg " + (dir / "a").string() + " names the same file as --edges"},
@@ -141,6 +234,42 @@ TEST(Exports, ClashingFiles) {
     } else {
       EXPECT_NE(clash.find(c.message), std::string::npos) << clash;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// `ln input.txt h; quarn --edges h` would overwrite the input: both programs
+// refuse an export that is an input under another name, and leave it alone.
+TEST(Exports, BothProgramsRefuseAnInputUnderAnotherName) {
+  const struct {
+    const char* what;
+    std::string program;
+    std::vector<std::string> args;
+    const char* input;  // the input file the export is a link to
+    const char* message;
+  } cases[] = {
+      {"quarn, hard link", QUARN_BIN, {"--edges", "h"}, "input.txt", "--edges h names the same file as the input file"},
+      {"sorvik, hard link", SORVIK_BIN, {"--dot", "h", "data.txt", "0.1"}, "data.txt",
+       "--dot h names the same file as the data file data.txt"},
+      {"sorvik, hard link to the names", SORVIK_BIN, {"--names", "names.txt", "--svg", "h", "data.txt", "0.1"},
+       "names.txt", "--svg h names the same file as the names file names.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "input.txt", read_file(std::string(EXAMPLES_DIR) + "/quarn/input.txt"));
+    write_file(dir / "data.txt", read_file(std::string(EXAMPLES_DIR) + "/sorvik/expression.txt"));
+    write_file(dir / "names.txt", read_file(std::string(EXAMPLES_DIR) + "/sorvik/names.txt"));
+    const std::string before = read_file(dir / c.input);
+    fs::create_hard_link(dir / c.input, dir / "h");
+    const auto run = testing_support::run_program(c.program, c.args, dir.path());
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(read_file(dir / c.input), before);
+    EXPECT_FALSE(fs::exists(dir / "TRN.dat"));
   }
 }
 

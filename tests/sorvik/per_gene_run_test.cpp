@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/thread_budget.hpp"
 #include "driver/in_process_run.hpp"
 #include "sorvik/command_line.hpp"
 #include "sorvik/failure.hpp"
@@ -39,7 +40,11 @@ in_process::Captured run_per_gene(const TempDir& dir, const std::string& weight,
   return in_process::run_in(dir.path(), [&] {
     try {
       const auto command_line = sorvik::parse_command_line(static_cast<int>(argv.size()), argv.data());
-      return sorvik::run_sorvik_per_gene(command_line, threads);
+      const unsigned saved = common::thread_budget();
+      common::set_thread_budget(threads);
+      const int status = sorvik::run_sorvik_per_gene(command_line);
+      common::set_thread_budget(saved);
+      return status;
     } catch (const sorvik::Failure& failure) {
       std::fflush(stdout);
       std::fprintf(stderr, "sorvik: %s\n", failure.what());
@@ -160,7 +165,7 @@ TEST(SorvikPerGene, ANonOptimalGeneIsNamedAndTheNetworkStillWritten) {
   const SolverOnPath solver(
       bin, "#!/bin/sh\ncase \"$5\" in *gene_2.lp) cat > \"$4\" <<'REPORT'\nProblem:\nRows: 2\nColumns: 6\n"
            "Status:     UNDEFINED\nObjective: obj = 1\n\n   No. Column name  St   Activity\n"
-           "     1 u(2,0) B 0.5 0\nREPORT\nexit 0;; esac\nexec /usr/bin/glpsol \"$@\"\n");
+           "     1 u(2,0) B 0.5 0\n     2 v(2,0) B 0 0\nEnd of output\nREPORT\nexit 0;; esac\nexec /usr/bin/glpsol \"$@\"\n");
   const auto run = run_per_gene(dir, "0.1", 2);
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.err, "sorvik: gene 2: the solver found no optimal solution (status UNDEFINED); the network is not optimal\n");

@@ -30,8 +30,12 @@ std::string solver_writing(const std::string& report) {
 const std::string kTableHead = "Problem:\nRows: 2\nColumns: 8\nObjective: obj = 1\n\n   No. Column name  St   Activity\n";
 const std::string kSolverUndefined = solver_writing(
     "Problem:\nRows: 2\nColumns: 8\nStatus:     UNDEFINED\nObjective: obj = 1\n\n"
-    "   No. Column name  St   Activity\n     1 u(0,0) B 0.5 0\n");
+    "   No. Column name  St   Activity\n     1 u(0,0) B 0.5 0\n     2 v(0,0) B 0 0\nEnd of output\n");
 const std::string kSolverNoHeader = solver_writing("Problem:\nStatus: OPTIMAL\n\n\n\n\n     1 u(0,0) B 0.5 0\n");
+// The real solver's report, cut inside the column table (as a full disk or a
+// solver stopped while writing leaves it).
+const std::string kSolverCutReport =
+    "#!/bin/sh\n/usr/bin/glpsol \"$@\" >/dev/null || exit 1\nhead -n 19 TRN.out > cut && mv cut TRN.out\n";
 const std::string kSolverBadName = solver_writing("Status: OPTIMAL\n" + kTableHead + "     1 u(1,0) B 0.5 0\n");
 
 enum class Solver { real, missing, not_executable, stand_in };
@@ -153,7 +157,8 @@ TEST(SorvikFailures, SolverFaultsAndReportFaultsWriteNoNetwork) {
   const char* out = "data.txt\nGenes: 1, TFs: 1, Samples: 2\n";
   const std::vector<std::string> args{"data.txt", "0.1"};
   const Case cases[] = {
-      {"solver not found", kGood, args, 1, "the solver glpsol was not found on the PATH", out, {"TRN.lp"}, Solver::missing},
+      // Found before the work: nothing printed, no file written.
+      {"solver not found", kGood, args, 1, "the solver glpsol was not found on the PATH", "", {}, Solver::missing},
       {"solver not executable", kGood, args, 1, "cannot start the solver glpsol: Permission denied", out, {"TRN.lp"},
        Solver::not_executable},
       {"solver fails", kGood, args, 1, "the solver glpsol failed with exit status 1", out, {"TRN.lp"}, Solver::stand_in,
@@ -167,6 +172,12 @@ TEST(SorvikFailures, SolverFaultsAndReportFaultsWriteNoNetwork) {
       {"report with a gene index out of range", kGood, args, 1,
        "TRN.out:8: malformed report: the column name 'u(1,0)'", out, {"TRN.lp", "TRN.out"}, Solver::stand_in,
        kSolverBadName},
+      {"solver past the time limit", kGood, {"data.txt", "0.1", "--solver-time-limit", "0.2"}, 1,
+       "the solver glpsol did not finish within the time limit of 0.2 seconds and was stopped", out, {"TRN.lp"},
+       Solver::stand_in, "#!/bin/sh\nexec sleep 60\n"},
+      {"report cut inside the column table", kGood, args, 1,
+       "TRN.out: malformed report: the column v(0,0) is not listed (the report is incomplete)", out,
+       {"TRN.lp", "TRN.out"}, Solver::stand_in, kSolverCutReport},
   };
   for (const auto& c : cases) {
     run_case(c);

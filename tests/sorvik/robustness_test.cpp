@@ -154,4 +154,29 @@ TEST(SorvikRobustness, ALineOfManyMoreValuesThanSamplesCostsOnlyTheValuesTaken) 
   EXPECT_EQ(read_file(dir / "TRN.dat"), "1.000000\t\n");
 }
 
+// Per gene under limits so tight that no thread can be started beside the
+// first: the run gives the network of the run without a limit, or stops
+// with status 1 and a message; never an abort.
+TEST(SorvikRobustness, PerGeneUnderATightMemoryLimitIsCorrectOrAFault) {
+  if (kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
+  TempDir reference;
+  write_file(reference / "data.txt", sorvik_test::fixture("worked_example.txt"));
+  ASSERT_EQ(sorvik_test::run_sorvik(reference.path(), {"data.txt", "0.1"}).status, 0);
+  int correct = 0;
+  for (const int kib : {8000, 9000, 12000}) {
+    SCOPED_TRACE(std::to_string(kib) + " KiB");
+    TempDir dir;
+    write_file(dir / "data.txt", sorvik_test::fixture("worked_example.txt"));
+    const RunResult run = run_sorvik_with_memory(dir, {"--per-gene", "data.txt", "0.1"}, kib);
+    if (run.status == 0) {
+      ++correct;
+      EXPECT_EQ(read_file(dir / "TRN.dat"), read_file(reference / "TRN.dat"));
+    } else {
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_NE(run.err.find("sorvik: "), std::string::npos) << run.err;
+    }
+  }
+  EXPECT_GT(correct, 0);
+}
+
 }  // namespace

@@ -81,8 +81,7 @@ TEST(AtomicFile, ATargetThatIsADirectoryCannotBeReplaced) {
   fs::create_directory(dir / "TRN.dat");
   std::string error;
   AtomicFile file;
-  ASSERT_TRUE(file.open(dir / "TRN.dat", error)) << error;
-  EXPECT_FALSE(file.commit(error));
+  EXPECT_FALSE(file.open(dir / "TRN.dat", error));
   EXPECT_TRUE(file.creation_failed());
   EXPECT_NE(error.find("TRN.dat: cannot be created: Is a directory"), std::string::npos) << error;
   EXPECT_TRUE(fs::is_directory(dir / "TRN.dat"));

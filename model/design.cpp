@@ -1,0 +1,272 @@
+#include "model/design.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace model {
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& what) { throw std::invalid_argument(what); }
+
+std::string gene_name(const StudyData& study, std::size_t gene) { return study.levels.genes[gene]; }
+
+void check_levels(const StudyData& study) {
+  const LevelMatrix& levels = study.levels;
+  if (levels.values.size() != levels.gene_count() * levels.sample_count())
+    refuse("the level matrix holds " + std::to_string(levels.values.size()) + " values for " +
+           std::to_string(levels.gene_count()) + " genes x " + std::to_string(levels.sample_count()) + " samples");
+  for (std::size_t i = 0; i < levels.values.size(); ++i) {
+    if (!std::isfinite(levels.values[i]))
+      refuse("the level of gene " + gene_name(study, i / levels.sample_count()) + " in sample " +
+             levels.samples[i % levels.sample_count()] + " is not a finite number");
+  }
+}
+
+void check_gene_list(const StudyData& study, const std::vector<std::size_t>& list, const char* what) {
+  std::vector<char> seen(study.levels.gene_count(), 0);
+  for (std::size_t gene : list) {
+    if (gene >= study.levels.gene_count())
+      refuse(std::string(what) + " gene index " + std::to_string(gene) + " is not a gene of the table");
+    if (seen[gene]) refuse(std::string(what) + " " + gene_name(study, gene) + " is listed twice");
+    seen[gene] = 1;
+  }
+}
+
+void check_series(const StudyData& study) {
+  for (const TimeSeries& series : study.series) {
+    if (series.samples.size() < 2 || series.times.size() != series.samples.size())
+      refuse("time course " + series.name + " needs at least two samples, each with a time");
+    for (std::size_t t = 0; t < series.samples.size(); ++t) {
+      if (series.samples[t] >= study.levels.sample_count())
+        refuse("time course " + series.name + " names sample index " + std::to_string(series.samples[t]) +
+               ", which is not a sample of the table");
+      if (!std::isfinite(series.times[t])) refuse("time course " + series.name + " has a time that is not finite");
+      if (t > 0 && !(series.times[t] > series.times[t - 1]))
+        refuse("the times of time course " + series.name + " do not increase at sample " +
+               study.levels.samples[series.samples[t]]);
+    }
+  }
+}
+
+void check_covariates(const StudyData& study) {
+  const Covariates& covariates = study.covariates;
+  if (covariates.values.size() != covariates.names.size() * study.levels.sample_count())
+    refuse("the covariates hold " + std::to_string(covariates.values.size()) + " values for " +
+           std::to_string(covariates.names.size()) + " covariates x " +
+           std::to_string(study.levels.sample_count()) + " samples");
+  for (std::size_t i = 0; i < covariates.values.size(); ++i) {
+    if (!std::isfinite(covariates.values[i]))
+      refuse("covariate " + covariates.names[i / study.levels.sample_count()] + " is not finite in sample " +
+             study.levels.samples[i % study.levels.sample_count()]);
+  }
+}
+
+void check_options(const FitOptions& options) {
+  if (!(options.lambda >= 0) || !std::isfinite(options.lambda))
+    refuse("the penalty weight must be a finite number >= 0");
+  if (options.lambda_ratio && !(*options.lambda_ratio > 0 && *options.lambda_ratio <= 1))
+    refuse("the lambda ratio must lie in (0, 1]");
+}
+
+bool same_pair(const PenaltyFactor& a, const PenaltyFactor& b) {
+  return a.target == b.target && a.regulator == b.regulator;
+}
+
+}  // namespace
+
+double standard_deviation(const double* values, std::size_t n) {
+  if (n == 0) return 0;
+  double mean = 0;
+  for (std::size_t i = 0; i < n; ++i) mean += values[i];
+  mean /= static_cast<double>(n);
+  double sum = 0;
+  for (std::size_t i = 0; i < n; ++i) sum += (values[i] - mean) * (values[i] - mean);
+  return std::sqrt(sum / static_cast<double>(n));
+}
+
+SharedDesign::SharedDesign(const StudyData& study, const FitOptions& options)
+    : study_(study), options_(options), time_course_(!study.series.empty()) {
+  check_options(options);
+  check_levels(study);
+  check_gene_list(study, study.regulators, "regulator");
+  check_gene_list(study, study.targets, "target");
+  check_series(study);
+  check_covariates(study);
+
+  if (time_course_) {
+    for (const TimeSeries& series : study.series) {
+      for (std::size_t t = 0; t + 1 < series.samples.size(); ++t) {
+        row_start_.push_back(series.samples[t]);
+        row_end_.push_back(series.samples[t + 1]);
+        row_length_.push_back(series.times[t + 1] - series.times[t]);
+      }
+    }
+  } else {
+    for (std::size_t s = 0; s < study.levels.sample_count(); ++s) row_start_.push_back(s);
+  }
+  const std::size_t rows = row_count();
+
+  regulator_position_.assign(study.levels.gene_count(), -1);
+  regulator_values_.resize(study.regulators.size() * rows);
+  regulator_sd_.resize(study.regulators.size());
+  for (std::size_t k = 0; k < study.regulators.size(); ++k) {
+    regulator_position_[study.regulators[k]] = static_cast<std::ptrdiff_t>(k);
+  }
+  std::vector<double> column;
+  for (std::size_t k = 0; k < study.regulators.size(); ++k) {
+    start_levels(study.regulators[k], column);
+    std::copy(column.begin(), column.end(), regulator_values_.begin() + static_cast<std::ptrdiff_t>(k * rows));
+    regulator_sd_[k] = standard_deviation(column.data(), rows);
+    if (options.scale && regulator_sd_[k] == 0)
+      warnings_.push_back("regulator " + gene_name(study, study.regulators[k]) +
+                          " is constant over the fitted rows: left out of every fit");
+  }
+
+  const std::size_t covariate_count = study.covariates.names.size();
+  covariate_values_.resize(covariate_count * rows);
+  covariate_sd_.resize(covariate_count);
+  for (std::size_t c = 0; c < covariate_count; ++c) {
+    for (std::size_t r = 0; r < rows; ++r)
+      covariate_values_[c * rows + r] = study.covariates.values[c * study.levels.sample_count() + row_start_[r]];
+    covariate_sd_[c] = standard_deviation(&covariate_values_[c * rows], rows);
+    if (options.scale && covariate_sd_[c] == 0)
+      warnings_.push_back("covariate " + study.covariates.names[c] +
+                          " is constant over the fitted rows: left out of every fit");
+  }
+  ones_.assign(rows, 1.0);
+
+  factors_ = study.penalty_factors;
+  for (const PenaltyFactor& f : factors_) {
+    if (f.regulator >= study.levels.gene_count() || f.target >= study.levels.gene_count())
+      refuse("a penalty factor names a gene index that is not a gene of the table");
+    if (!(f.factor >= 0))
+      refuse("the penalty factor of " + gene_name(study, f.regulator) + " -> " + gene_name(study, f.target) +
+             " is not a number >= 0");
+  }
+  // A pair listed twice: the last one counts.
+  std::stable_sort(factors_.begin(), factors_.end(), [](const PenaltyFactor& a, const PenaltyFactor& b) {
+    return a.target != b.target ? a.target < b.target : a.regulator < b.regulator;
+  });
+  std::vector<PenaltyFactor> last;
+  for (std::size_t i = 0; i < factors_.size(); ++i) {
+    if (i + 1 < factors_.size() && same_pair(factors_[i], factors_[i + 1])) continue;
+    last.push_back(factors_[i]);
+  }
+  factors_ = std::move(last);
+}
+
+void SharedDesign::start_levels(std::size_t gene, std::vector<double>& out) const {
+  out.resize(row_count());
+  for (std::size_t r = 0; r < row_count(); ++r) out[r] = study_.levels.at(gene, row_start_[r]);
+}
+
+void SharedDesign::response(std::size_t gene, std::vector<double>& out) const {
+  out.resize(row_count());
+  for (std::size_t r = 0; r < row_count(); ++r) {
+    if (!time_course_) {
+      out[r] = study_.levels.at(gene, row_start_[r]);
+      continue;
+    }
+    out[r] = (study_.levels.at(gene, row_end_[r]) - study_.levels.at(gene, row_start_[r])) / row_length_[r];
+    if (!std::isfinite(out[r]))
+      refuse("the slope of gene " + gene_name(study_, gene) + " from sample " + study_.levels.samples[row_start_[r]] +
+             " to sample " + study_.levels.samples[row_end_[r]] + " is not a finite number");
+  }
+}
+
+std::pair<const PenaltyFactor*, const PenaltyFactor*> SharedDesign::factors_of(std::size_t target) const {
+  const auto range = std::equal_range(factors_.begin(), factors_.end(), PenaltyFactor{0, target, 1},
+                                      [](const PenaltyFactor& a, const PenaltyFactor& b) { return a.target < b.target; });
+  return {factors_.data() + (range.first - factors_.begin()), factors_.data() + (range.second - factors_.begin())};
+}
+
+namespace {
+
+bool self_enters(const SharedDesign& shared, std::size_t target) {
+  if (!shared.time_course()) return false;
+  switch (shared.options().self_term) {
+    case SelfTerm::penalised:
+    case SelfTerm::free:
+      return true;
+    case SelfTerm::excluded:
+      return false;
+    case SelfTerm::as_regulator:
+      return shared.regulator_position(target) >= 0;
+  }
+  return false;
+}
+
+double scale_of(const SharedDesign& shared, double sd) { return shared.options().scale ? 1.0 / sd : 1.0; }
+
+}  // namespace
+
+void build_gene_design(const SharedDesign& shared, std::size_t position, GeneDesign& design) {
+  const StudyData& study = shared.study();
+  const FitOptions& options = shared.options();
+  const std::size_t target = study.targets[position];
+  const std::size_t rows = shared.row_count();
+  design.target = target;
+  design.terms.clear();
+  design.warnings.clear();
+
+  shared.response(target, design.response);
+  design.response_sd = standard_deviation(design.response.data(), rows);
+  design.response_scale = 1;
+  if (options.scale) {
+    if (design.response_sd > 0) {
+      design.response_scale = 1.0 / design.response_sd;
+    } else {
+      design.warnings.push_back("target " + gene_name(study, target) +
+                                ": its response is constant over the fitted rows and is not scaled");
+    }
+  }
+
+  const bool with_self = self_enters(shared, target);
+  const bool self_free = options.self_term == SelfTerm::free;
+  for (std::size_t k = 0; k < study.regulators.size(); ++k) {
+    const std::size_t gene = study.regulators[k];
+    if (gene == target && !with_self) continue;
+    const double sd = shared.regulator_sd(k);
+    if (options.scale && sd == 0) continue;
+    const bool is_self = gene == target;
+    design.terms.push_back({is_self ? TermKind::self : TermKind::regulator, gene, shared.regulator_values(k), sd,
+                            is_self && self_free ? 0.0 : 1.0, scale_of(shared, sd)});
+  }
+  if (with_self && shared.regulator_position(target) < 0) {
+    shared.start_levels(target, design.self_values);
+    const double sd = standard_deviation(design.self_values.data(), rows);
+    if (options.scale && sd == 0) {
+      design.warnings.push_back("target " + gene_name(study, target) +
+                                ": its own level is constant over the fitted rows and is left out of its fit");
+    } else {
+      design.terms.push_back({TermKind::self, target, design.self_values.data(), sd, self_free ? 0.0 : 1.0,
+                              scale_of(shared, sd)});
+    }
+  }
+
+  // Penalty factors of the pairs listed for this target (self term included
+  // unless it is free); a pair with an infinite factor is left out.
+  const auto [first, last] = shared.factors_of(target);
+  if (first != last) {
+    for (Term& term : design.terms) {
+      if (term.kind == TermKind::covariate || term.kind == TermKind::intercept || term.factor == 0) continue;
+      const PenaltyFactor* f =
+          std::lower_bound(first, last, term.source,
+                           [](const PenaltyFactor& p, std::size_t regulator) { return p.regulator < regulator; });
+      if (f != last && f->regulator == term.source) term.factor = f->factor;
+    }
+    std::erase_if(design.terms, [](const Term& term) { return std::isinf(term.factor); });
+  }
+
+  for (std::size_t c = 0; c < study.covariates.names.size(); ++c) {
+    const double sd = shared.covariate_sd(c);
+    if (options.scale && sd == 0) continue;
+    design.terms.push_back({TermKind::covariate, c, shared.covariate_values(c), sd, 0.0, scale_of(shared, sd)});
+  }
+  if (options.intercept) design.terms.push_back({TermKind::intercept, 0, shared.ones(), 0.0, 0.0, 1.0});
+}
+
+}  // namespace model

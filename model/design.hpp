@@ -1,0 +1,108 @@
+// The regression design of each target gene: its response over the rows of
+// the study and the terms (columns) that explain it.
+//
+// Rows. Time-course model: one row per interval of each series, in series
+// order, interval by interval; a gene's response is its slope
+// (x(t + 1) - x(t)) / (time(t + 1) - time(t)) and every term takes its value
+// at the interval's start. Steady-state model: one row per sample, the
+// response is the gene's level and every term its value in that sample.
+//
+// Terms, in this order: the regulators (minus the gene itself in the
+// steady-state model, and where FitOptions::self_term says so in the time
+// course), the gene's own level when it enters and is not among the
+// regulators, the covariates, the intercept. A term is free of penalty when
+// it is a covariate, the intercept, a free self term or a pair with penalty
+// factor 0; a pair with infinite factor is left out.
+//
+// Under FitOptions::scale each term and the response are divided by their
+// standard deviation over the rows (population form, divided by the row
+// count; no centring, which would change a fit without intercept). A term
+// whose values are all equal is then left out, with a warning; a constant
+// response is left as it is, with a warning. The intercept is never scaled.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "model/fit_options.hpp"
+#include "model/study_data.hpp"
+
+namespace model {
+
+enum class TermKind { regulator, self, covariate, intercept };
+
+struct Term {
+  TermKind kind = TermKind::regulator;
+  std::size_t source = 0;          // gene index (regulator, self) or covariate index
+  const double* values = nullptr;  // one value per row
+  double sd = 0;                   // standard deviation of the values
+  double factor = 1;               // penalty factor; 0 for a free term
+  double scale = 1;                // the values enter the fit multiplied by this
+};
+
+// What every gene's design shares: the rows, the regulators' and covariates'
+// values over them and their standard deviations.
+class SharedDesign {
+ public:
+  // Checks the study and the options (std::invalid_argument naming the
+  // fault) and lays out the rows.
+  SharedDesign(const StudyData& study, const FitOptions& options);
+
+  const StudyData& study() const { return study_; }
+  const FitOptions& options() const { return options_; }
+  bool time_course() const { return time_course_; }
+  std::size_t row_count() const { return row_start_.size(); }
+
+  // The response of target gene `gene` over the rows.
+  void response(std::size_t gene, std::vector<double>& out) const;
+  // The level of `gene` at the start of each row.
+  void start_levels(std::size_t gene, std::vector<double>& out) const;
+
+  const double* regulator_values(std::size_t position) const { return &regulator_values_[position * row_count()]; }
+  double regulator_sd(std::size_t position) const { return regulator_sd_[position]; }
+  const double* covariate_values(std::size_t c) const { return &covariate_values_[c * row_count()]; }
+  double covariate_sd(std::size_t c) const { return covariate_sd_[c]; }
+  const double* ones() const { return ones_.data(); }
+  // Position of a gene among the regulators, or -1.
+  std::ptrdiff_t regulator_position(std::size_t gene) const { return regulator_position_[gene]; }
+  // The penalty factors listed for a target, sorted by regulator.
+  std::pair<const PenaltyFactor*, const PenaltyFactor*> factors_of(std::size_t target) const;
+
+  // Regulators and covariates left out under scaling, one line each.
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
+ private:
+  const StudyData& study_;
+  FitOptions options_;
+  bool time_course_ = false;
+  std::vector<std::size_t> row_start_;  // sample at the start of each row (the sample itself when steady)
+  std::vector<std::size_t> row_end_;    // time course: the sample at the row's end
+  std::vector<double> row_length_;      // time course: the interval's length
+  std::vector<double> regulator_values_;
+  std::vector<double> regulator_sd_;
+  std::vector<double> covariate_values_;
+  std::vector<double> covariate_sd_;
+  std::vector<double> ones_;
+  std::vector<std::ptrdiff_t> regulator_position_;
+  std::vector<PenaltyFactor> factors_;  // sorted by target, then regulator
+  std::vector<std::string> warnings_;
+};
+
+struct GeneDesign {
+  std::size_t target = 0;
+  std::vector<double> response;  // data units
+  double response_sd = 0;
+  double response_scale = 1;     // the response enters the fit multiplied by this
+  std::vector<Term> terms;
+  std::vector<double> self_values;     // storage of a self term that is not a regulator
+  std::vector<std::string> warnings;   // the gene's own: constant self term, constant response
+};
+
+// Fills `design` for the target at position `position` of StudyData::targets.
+void build_gene_design(const SharedDesign& shared, std::size_t position, GeneDesign& design);
+
+// Population standard deviation of n values.
+double standard_deviation(const double* values, std::size_t n);
+
+}  // namespace model

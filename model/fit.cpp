@@ -1,0 +1,136 @@
+#include "model/fit.hpp"
+
+#include <cmath>
+
+#include "common/parallel_for.hpp"
+#include "common/thread_budget.hpp"
+#include "model/design.hpp"
+#include "model/l1_program.hpp"
+#include "model/lambda_max.hpp"
+#include "model/working_set.hpp"
+
+namespace model {
+
+namespace {
+
+struct Worker {
+  GeneDesign design;
+  ProgramWorkspace workspace;
+  std::vector<double> response;
+  std::vector<ProgramColumn> columns;
+  ProgramSolution solution;
+};
+
+// Reads the coefficients (fitted units) back into data units.
+void report_terms(const GeneDesign& design, const std::vector<double>& coefficients, bool self_edges,
+                  std::size_t covariate_count, GeneFit& fit) {
+  const double response_sd = design.response_sd > 0 ? design.response_sd : 1.0;
+  fit.covariate_strengths.assign(covariate_count, 0.0);
+  for (std::size_t j = 0; j < design.terms.size(); ++j) {
+    const Term& term = design.terms[j];
+    const double strength = coefficients[j] * term.scale / design.response_scale;
+    const Strength edge{term.source, strength, std::fabs(strength) * term.sd / response_sd};
+    switch (term.kind) {
+      case TermKind::regulator:
+        if (strength != 0) fit.strengths.push_back(edge);
+        break;
+      case TermKind::self:
+        fit.self_strength = strength;
+        if (self_edges && strength != 0) fit.strengths.push_back(edge);
+        break;
+      case TermKind::covariate:
+        fit.covariate_strengths[term.source] = strength;
+        break;
+      case TermKind::intercept:
+        fit.intercept = strength;
+        break;
+    }
+  }
+}
+
+// response -= sum_j coefficient_j x_j over the columns with a coefficient.
+void subtract_fit(const std::vector<ProgramColumn>& columns, const std::vector<double>& coefficients,
+                  std::vector<double>& response) {
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    if (coefficients[j] == 0) continue;
+    for (std::size_t r = 0; r < response.size(); ++r)
+      response[r] -= columns[j].values[r] * columns[j].scale * coefficients[j];
+  }
+}
+
+void fit_gene(const SharedDesign& shared, std::size_t position, Worker& worker, GeneFit& fit) {
+  const FitOptions& options = shared.options();
+  build_gene_design(shared, position, worker.design);
+  const GeneDesign& design = worker.design;
+  fit.target = design.target;
+
+  worker.response = design.response;
+  for (double& y : worker.response) y *= design.response_scale;
+  worker.columns.clear();
+  for (const Term& term : design.terms) worker.columns.push_back({term.values, term.scale, term.factor});
+
+  LambdaMax limit = lambda_max(worker.response, worker.columns, worker.workspace);
+  fit.lambda_max = limit.value;
+  fit.lambda_max_outcome = limit.outcome;
+  fit.lambda = options.lambda_ratio ? *options.lambda_ratio * limit.value : options.lambda;
+  if (options.lambda_ratio && limit.outcome != SolveOutcome::optimal) {
+    fit.outcome = limit.outcome;
+    fit.simplex_outcome = limit.free_fit.simplex_outcome;
+    return;
+  }
+
+  const ProgramSolution* solution = &limit.free_fit;
+  if (!(limit.outcome == SolveOutcome::optimal && fit.lambda >= limit.value)) {
+    for (ProgramColumn& column : worker.columns) column.penalty *= fit.lambda;
+    // The free terms start from the free fit: their columns cost nothing, so
+    // fitting the response less that fit and adding it back afterwards is
+    // the same program, and the simplex then starts from residual signs
+    // close to the optimum's instead of the response's own.
+    const std::vector<double>& start = limit.free_fit.coefficients;
+    const bool shift = limit.free_fit.outcome == SolveOutcome::optimal && start.size() == worker.columns.size();
+    if (shift) subtract_fit(worker.columns, start, worker.response);
+    if (options.working_set) {
+      solve_on_working_set(worker.response, worker.columns, limit.residual_sign, worker.workspace, worker.solution);
+    } else {
+      solve_l1_program(worker.response, worker.columns, worker.workspace, worker.solution);
+    }
+    if (shift) {
+      for (std::size_t j = 0; j < start.size(); ++j) worker.solution.coefficients[j] += start[j];
+    }
+    solution = &worker.solution;
+  }
+  fit.outcome = solution->outcome;
+  fit.simplex_outcome = solution->simplex_outcome;
+  fit.objective = solution->objective;
+  report_terms(design, solution->coefficients, options.self_edges, shared.study().covariates.names.size(), fit);
+}
+
+}  // namespace
+
+FitResult fit_study(const StudyData& study, const FitOptions& options) {
+  const SharedDesign shared(study, options);
+  FitResult result;
+  result.genes.resize(study.targets.size());
+  std::vector<std::vector<std::string>> gene_warnings(study.targets.size());
+  const unsigned threads = options.threads > 0 ? options.threads : common::thread_budget();
+  common::parallel_workers(study.targets.size(), threads, [&](common::WorkItems& items) {
+    Worker worker;
+    while (const std::optional<std::size_t> position = items.next()) {
+      fit_gene(shared, *position, worker, result.genes[*position]);
+      gene_warnings[*position] = worker.design.warnings;
+    }
+  });
+
+  result.warnings = shared.warnings();
+  for (const std::vector<std::string>& lines : gene_warnings)
+    result.warnings.insert(result.warnings.end(), lines.begin(), lines.end());
+  result.counts.genes = result.genes.size();
+  for (const GeneFit& gene : result.genes) {
+    const bool optimal = gene.outcome == SolveOutcome::optimal && gene.lambda_max_outcome == SolveOutcome::optimal;
+    ++(optimal ? result.counts.optimal : result.counts.not_optimal);
+    result.counts.edges += gene.strengths.size();
+  }
+  return result;
+}
+
+}  // namespace model

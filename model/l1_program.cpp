@@ -1,0 +1,170 @@
+#include "model/l1_program.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "quarn/simplex/simplex.hpp"
+
+namespace model {
+
+namespace {
+
+// Entries of one 32-byte lane group.
+constexpr std::size_t kLaneEntries = 4;
+// Placed this many entries after a 64-byte boundary, row 1 of each column
+// ends one entry before a lane group and row 2 starts one.
+constexpr std::size_t kLead = kLaneEntries - 1;
+
+std::int32_t padded_rows(std::int32_t m) {
+  const auto lanes = static_cast<std::int32_t>(kLaneEntries);
+  return (m + 2 + lanes - 1) / lanes * lanes;
+}
+
+// A residual this small (relative to the response) counts as zero: the basic
+// value of a row the fit passes through carries rounding only.
+constexpr double kZeroResidual = 1e-10;
+// The minimum read from the tableau and the one recomputed from the
+// coefficients agree to this, relative to the larger of 1 and the minimum.
+constexpr double kObjectiveAgreement = 1e-7;
+
+double recomputed_objective(const std::vector<double>& y, const std::vector<ProgramColumn>& columns,
+                            const std::vector<double>& b) {
+  double total = 0;
+  for (std::size_t j = 0; j < columns.size(); ++j) total += columns[j].penalty * std::fabs(b[j]);
+  for (std::size_t r = 0; r < y.size(); ++r) {
+    double fitted = 0;
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+      if (b[j] != 0) fitted += columns[j].values[r] * columns[j].scale * b[j];
+    }
+    total += std::fabs(y[r] - fitted);
+  }
+  return total;
+}
+
+}  // namespace
+
+void ProgramWorkspace::Free::operator()(double* p) const { std::free(p); }
+
+double* ProgramWorkspace::zeroed(std::size_t count) {
+  if (count > capacity_) {
+    const std::size_t bytes = (count * sizeof(double) + 63) / 64 * 64;
+    storage_.reset(static_cast<double*>(std::aligned_alloc(64, bytes)));
+    if (!storage_) throw std::bad_alloc();
+    capacity_ = bytes / sizeof(double);
+  }
+  std::fill_n(storage_.get(), count, 0.0);
+  return storage_.get();
+}
+
+SolveOutcome outcome_of(std::int32_t simplex_outcome) {
+  switch (simplex_outcome) {
+    case 0:
+      return SolveOutcome::optimal;
+    case 1:
+      return SolveOutcome::unbounded;
+    case quarn::kOutcomeStalled:
+      return SolveOutcome::stalled;
+    default:
+      return SolveOutcome::infeasible;
+  }
+}
+
+void solve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                      ProgramWorkspace& space, ProgramSolution& solution) {
+  const auto m = static_cast<std::int32_t>(response.size());
+  const auto j_count = static_cast<std::int32_t>(columns.size());
+  const std::int32_t n = 2 * j_count + m;
+  const std::int32_t row_capacity = padded_rows(m);
+  const std::size_t rc = static_cast<std::size_t>(row_capacity);
+  double* tableau = space.zeroed(kLead + rc * static_cast<std::size_t>(n + 1)) + kLead;
+  auto at = [&](std::int32_t r, std::int32_t c) -> double& {
+    return tableau[static_cast<std::size_t>(c - 1) * rc + static_cast<std::size_t>(r - 1)];
+  };
+
+  double largest_penalty = 0;
+  double largest_response = 0;
+  double constant = 0;
+  for (std::int32_t r = 1; r <= m; ++r) {
+    const double y = response[static_cast<std::size_t>(r - 1)];
+    at(r + 1, 1) = std::fabs(y);
+    constant += std::fabs(y);
+    largest_response = std::max(largest_response, std::fabs(y));
+    at(r + 1, 2 * j_count + r + 1) = 1.0;  // -(-e_r)
+    at(1, 2 * j_count + r + 1) = -2.0;
+  }
+  at(1, 1) = -constant;
+  for (std::int32_t j = 1; j <= j_count; ++j) {
+    const ProgramColumn& column = columns[static_cast<std::size_t>(j - 1)];
+    largest_penalty = std::max(largest_penalty, column.penalty);
+    double* u = &at(1, 2 * j);
+    double* v = &at(1, 2 * j + 1);
+    double signed_sum = 0;
+    for (std::int32_t r = 1; r <= m; ++r) {
+      const double y = response[static_cast<std::size_t>(r - 1)];
+      const double x = (y >= 0 ? 1.0 : -1.0) * column.values[r - 1] * column.scale;
+      u[r] = -x;
+      v[r] = x;
+      signed_sum += x;
+    }
+    u[0] = signed_sum - column.penalty;
+    v[0] = -signed_sum - column.penalty;
+  }
+
+  quarn::SimplexOptions<double> options;
+  options.optimality_tolerance = 1e-9 * std::max(1.0, largest_penalty);
+  options.print_var_count = false;
+  space.nonbasic.resize(static_cast<std::size_t>(n));
+  space.basic.resize(static_cast<std::size_t>(m));
+  std::int32_t outcome = 0;
+  quarn::simplx(tableau, m, n, row_capacity, n + 1, m, 0, 0, outcome, space.nonbasic.data(), space.basic.data(),
+                options);
+
+  // Values of the N variables and the M slacks.
+  space.values.assign(static_cast<std::size_t>(n + m) + 1, 0.0);
+  for (std::int32_t i = 1; i <= m; ++i) space.values[static_cast<std::size_t>(space.basic[i - 1])] = at(i + 1, 1);
+  solution.coefficients.resize(columns.size());
+  for (std::int32_t j = 1; j <= j_count; ++j)
+    solution.coefficients[static_cast<std::size_t>(j - 1)] =
+        space.values[static_cast<std::size_t>(2 * j - 1)] - space.values[static_cast<std::size_t>(2 * j)];
+  solution.zero_residual.resize(static_cast<std::size_t>(m));
+  const double zero = kZeroResidual * std::max(1.0, largest_response);
+  for (std::int32_t r = 1; r <= m; ++r) {
+    const double part = space.values[static_cast<std::size_t>(2 * j_count + r)];
+    const double slack = space.values[static_cast<std::size_t>(n + r)];
+    solution.zero_residual[static_cast<std::size_t>(r - 1)] = std::fabs(part) <= zero && std::fabs(slack) <= zero;
+  }
+
+  // Duals from the reduced costs of the residual parts: T(1, column) of a
+  // non-basic variable is minus its reduced cost in the minimisation, and
+  // w_r, s_r cost 1 each there, so pi_r = 1 + T(1, w_r) = -1 - T(1, s_r).
+  std::vector<std::int32_t>& column_of = space.column_of;
+  column_of.assign(static_cast<std::size_t>(n + m) + 1, 0);
+  for (std::int32_t k = 1; k <= n; ++k) column_of[static_cast<std::size_t>(space.nonbasic[k - 1])] = k + 1;
+  solution.duals.resize(static_cast<std::size_t>(m));
+  for (std::int32_t r = 1; r <= m; ++r) {
+    const bool positive = response[static_cast<std::size_t>(r - 1)] >= 0;
+    const std::int32_t w = positive ? n + r : 2 * j_count + r;
+    const std::int32_t s = positive ? 2 * j_count + r : n + r;
+    double pi = 0;
+    if (column_of[static_cast<std::size_t>(w)] != 0) {
+      pi = 1.0 + at(1, column_of[static_cast<std::size_t>(w)]);
+    } else if (column_of[static_cast<std::size_t>(s)] != 0) {
+      pi = -1.0 - at(1, column_of[static_cast<std::size_t>(s)]);
+    }
+    solution.duals[static_cast<std::size_t>(r - 1)] = std::clamp(pi, -1.0, 1.0);
+  }
+
+  solution.simplex_outcome = outcome;
+  solution.objective = -at(1, 1);
+  solution.outcome = outcome_of(outcome);
+  if (solution.outcome == SolveOutcome::optimal) {
+    const double again = recomputed_objective(response, columns, solution.coefficients);
+    if (!(std::fabs(again - solution.objective) <= kObjectiveAgreement * std::max(1.0, std::fabs(again))))
+      solution.outcome = SolveOutcome::inexact;
+    solution.objective = again;
+  }
+}
+
+}  // namespace model

@@ -1,0 +1,81 @@
+// One gene's penalised L1 fit as a linear program, solved with the project's
+// tableau simplex in double precision.
+//
+// For rows r = 1..R with response y_r and columns j = 1..J with values x_rj
+// (each multiplied by its scale) and penalty p_j >= 0 (lambda x factor, 0
+// for a free column), the program is
+//     minimise  sum_r |y_r - sum_j x_rj b_j| + sum_j p_j |b_j|,
+// with b_j = u_j - v_j (u, v >= 0) and each residual split into its positive
+// part w_r and negative part s_r.
+//
+// The tableau is written so that the slack basis is feasible and phase one is
+// not needed: row r is the less-or-equal row
+//     sigma_r x_r (u - v) - e_r <= |y_r|,   sigma_r = sign(y_r) (+1 at 0),
+// whose slack is the residual part that carries y_r's sign (w_r for y_r >= 0,
+// s_r otherwise) and e_r the other part. Substituting the slack into the
+// objective gives the costs sum |y_r| - sum_r sigma_r x_r (u - v) + 2 sum e_r +
+// sum p (u + v). The variables are, in column order, u_1, v_1, ..., u_J, v_J,
+// e_1, ..., e_R: N = 2J + R, M = R, every row a less-or-equal row. Compared
+// with the equality form (M equality rows, N = 2J + 2R) this removes the
+// R exchanges of phase one and R columns, and the optimum is the same.
+//
+// The columns of the tableau are padded to whole 32-byte lane groups and
+// placed so that every column's constraint rows start on one, as the fixed-
+// layout gene solves do.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/fit_result.hpp"
+
+namespace model {
+
+struct ProgramColumn {
+  const double* values = nullptr;  // one per row
+  double scale = 1;
+  double penalty = 0;
+};
+
+struct ProgramSolution {
+  std::int32_t simplex_outcome = 0;
+  SolveOutcome outcome = SolveOutcome::optimal;
+  double objective = 0;               // the minimum found
+  std::vector<double> coefficients;   // b_j, one per column
+  std::vector<char> zero_residual;    // per row: the fit passes through it
+  // Per row, the optimal dual of the equality form (y_r - x_r b = w_r - s_r):
+  // 1 - (reduced cost of w_r), in [-1, 1]; the sign of the residual where it
+  // is not zero. A column k left out of the program would not change the
+  // optimum exactly when |x_k' dual| <= its penalty.
+  std::vector<double> duals;
+};
+
+// One thread's storage, kept from gene to gene.
+class ProgramWorkspace {
+ public:
+  // Zeroed room for `count` doubles, starting on a 64-byte boundary.
+  double* zeroed(std::size_t count);
+
+  std::vector<std::int32_t> nonbasic;
+  std::vector<std::int32_t> basic;
+  std::vector<double> values;
+  std::vector<std::int32_t> column_of;
+
+ private:
+  struct Free {
+    void operator()(double* p) const;
+  };
+  std::unique_ptr<double, Free> storage_;
+  std::size_t capacity_ = 0;
+};
+
+// The response is in fitted units (already scaled).
+void solve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                      ProgramWorkspace& workspace, ProgramSolution& solution);
+
+// The outcome of a simplx call in the model's terms.
+SolveOutcome outcome_of(std::int32_t simplex_outcome);
+
+}  // namespace model

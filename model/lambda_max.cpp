@@ -1,0 +1,170 @@
+#include "model/lambda_max.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "quarn/simplex/simplex.hpp"
+
+namespace model {
+
+namespace {
+
+// One row of the small program: coefficients over the |E| + 1 variables.
+struct Row {
+  std::vector<double> coefficients;
+  double rhs = 0;
+  int kind = 0;  // 0 less-or-equal, 1 greater-or-equal, 2 equality
+};
+
+void add_row(std::vector<Row>& rows, std::vector<double> coefficients, double rhs, int kind) {
+  if (rhs < 0) {
+    for (double& a : coefficients) a = -a;
+    rhs = -rhs;
+    if (kind != 2) kind = 1 - kind;
+  }
+  rows.push_back({std::move(coefficients), rhs, kind});
+}
+
+// min t over the rows E, as described in the header. `sign` holds sign(residual)
+// off E; `on_e` lists E.
+void solve_small_program(const std::vector<ProgramColumn>& columns, const std::vector<double>& sign,
+                         const std::vector<std::size_t>& on_e, LambdaMax& result) {
+  const std::size_t e_count = on_e.size();
+  const auto n = static_cast<std::int32_t>(e_count + 1);  // a_e = s_e + 1 in [0, 2], then t
+  std::vector<Row> rows;
+  for (const ProgramColumn& column : columns) {
+    // x' s = fixed + x_E' a - x_E' 1.
+    double fixed = 0;
+    for (std::size_t r = 0; r < sign.size(); ++r) fixed += sign[r] * column.values[r] * column.scale;
+    std::vector<double> x_e(e_count + 1, 0.0);
+    double x_e_sum = 0;
+    for (std::size_t e = 0; e < e_count; ++e) {
+      x_e[e] = column.values[on_e[e]] * column.scale;
+      x_e_sum += x_e[e];
+    }
+    if (column.penalty > 0) {
+      std::vector<double> upper = x_e;
+      upper[e_count] = -column.penalty;
+      add_row(rows, upper, x_e_sum - fixed, 0);  // x' s <= t f
+      std::vector<double> lower(e_count + 1);
+      for (std::size_t e = 0; e < e_count; ++e) lower[e] = -x_e[e];
+      lower[e_count] = -column.penalty;
+      add_row(rows, lower, fixed - x_e_sum, 0);  // -x' s <= t f
+    } else {
+      add_row(rows, x_e, x_e_sum - fixed, 2);  // z' s = 0
+    }
+  }
+  for (std::size_t e = 0; e < e_count; ++e) {
+    std::vector<double> bound(e_count + 1, 0.0);
+    bound[e] = 1;
+    add_row(rows, bound, 2, 0);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.kind < b.kind; });
+  std::int32_t counts[3] = {0, 0, 0};
+  for (const Row& row : rows) ++counts[row.kind];
+
+  const auto m = static_cast<std::int32_t>(rows.size());
+  const std::int32_t row_capacity = m + 2;
+  std::vector<double> tableau(static_cast<std::size_t>(row_capacity) * static_cast<std::size_t>(n + 1), 0.0);
+  auto at = [&](std::int32_t r, std::int32_t c) -> double& {
+    return tableau[static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(row_capacity) +
+                   static_cast<std::size_t>(r - 1)];
+  };
+  at(1, n + 1) = -1;  // maximise -t
+  for (std::int32_t i = 1; i <= m; ++i) {
+    const Row& row = rows[static_cast<std::size_t>(i - 1)];
+    at(i + 1, 1) = row.rhs;
+    for (std::int32_t k = 1; k <= n; ++k) at(i + 1, k + 1) = -row.coefficients[static_cast<std::size_t>(k - 1)];
+  }
+  quarn::SimplexOptions<double> options;
+  options.optimality_tolerance = 1e-9;
+  options.print_var_count = false;
+  std::vector<std::int32_t> nonbasic(static_cast<std::size_t>(n));
+  std::vector<std::int32_t> basic(static_cast<std::size_t>(m));
+  std::int32_t outcome = 0;
+  quarn::simplx(tableau.data(), m, n, row_capacity, n + 1, counts[0], counts[1], counts[2], outcome,
+                nonbasic.data(), basic.data(), options);
+  result.outcome = outcome_of(outcome);
+  result.value = result.outcome == SolveOutcome::optimal ? std::max(0.0, -at(1, 1)) : NAN;
+}
+
+}  // namespace
+
+LambdaMax lambda_max(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                     ProgramWorkspace& workspace) {
+  LambdaMax result;
+  std::vector<ProgramColumn> free_columns;
+  std::vector<ProgramColumn> penalised;
+  std::vector<std::size_t> free_index;
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    if (columns[j].penalty > 0) {
+      penalised.push_back(columns[j]);
+    } else {
+      free_index.push_back(j);
+      free_columns.push_back({columns[j].values, columns[j].scale, 0.0});
+    }
+  }
+
+  // The fit of the free terms alone.
+  const std::size_t rows = response.size();
+  ProgramSolution& free_fit = result.free_fit;
+  std::vector<double> residual = response;
+  std::vector<char> zero(rows, 0);
+  if (free_columns.empty()) {
+    free_fit.coefficients.clear();
+    free_fit.objective = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+      zero[r] = response[r] == 0;
+      free_fit.objective += std::fabs(response[r]);
+    }
+  } else {
+    ProgramSolution solved;
+    solve_l1_program(response, free_columns, workspace, solved);
+    free_fit.simplex_outcome = solved.simplex_outcome;
+    free_fit.outcome = solved.outcome;
+    free_fit.objective = solved.objective;
+    free_fit.coefficients = solved.coefficients;
+    zero = solved.zero_residual;
+    for (std::size_t r = 0; r < rows; ++r) {
+      for (std::size_t j = 0; j < free_columns.size(); ++j)
+        residual[r] -= free_columns[j].values[r] * free_columns[j].scale * solved.coefficients[j];
+    }
+  }
+  // Spread the free coefficients over all columns (penalised ones 0).
+  std::vector<double> all(columns.size(), 0.0);
+  for (std::size_t i = 0; i < free_index.size(); ++i) all[free_index[i]] = free_fit.coefficients[i];
+  free_fit.coefficients = std::move(all);
+  free_fit.zero_residual = zero;
+  if (free_fit.outcome != SolveOutcome::optimal) {
+    result.outcome = free_fit.outcome;
+    result.value = NAN;
+    return result;
+  }
+  if (penalised.empty()) return result;
+
+  std::vector<double> sign(rows, 0.0);
+  std::vector<std::size_t> on_e;
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (zero[r]) {
+      on_e.push_back(r);
+    } else {
+      sign[r] = residual[r] > 0 ? 1.0 : -1.0;
+    }
+  }
+  result.residual_sign = sign;
+  if (on_e.empty()) {
+    for (const ProgramColumn& column : penalised) {
+      double sum = 0;
+      for (std::size_t r = 0; r < rows; ++r) sum += sign[r] * column.values[r] * column.scale;
+      result.value = std::max(result.value, std::fabs(sum) / column.penalty);
+    }
+    return result;
+  }
+  std::vector<ProgramColumn> small = penalised;
+  small.insert(small.end(), free_columns.begin(), free_columns.end());
+  solve_small_program(small, sign, on_e, result);
+  return result;
+}
+
+}  // namespace model

@@ -1,0 +1,33 @@
+// A gene's program solved on a working set of its columns, checked against
+// all of them: the same optimum as the whole program, from much smaller
+// tableaus when few strengths are non-zero.
+//
+// The set starts with every free column and the penalised columns that look
+// most likely to enter: the largest |x_k' sign(residual of the free fit)| /
+// penalty, the statistic lambda_max is the largest of. After each solve the
+// left-out columns are priced with the solve's duals (l1_program.hpp): a
+// column with |x_k' dual| > penalty_k would improve the optimum, and every
+// such column joins the set for the next solve (all columns do once the set
+// would hold half of them: the solution is then dense). When none does, the
+// solution with the left-out strengths at 0 is optimal for the whole
+// program (its reduced costs are all within the simplex's tolerance).
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "model/l1_program.hpp"
+
+namespace model {
+
+// The number of penalised columns the first solve takes: at least 16, at
+// least an eighth of the rows.
+std::size_t first_working_set_size(std::size_t rows);
+
+// `residual_sign`: per row, the sign of the free fit's residual (0 where it
+// is zero). The solution's coefficients cover every column.
+void solve_on_working_set(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                          const std::vector<double>& residual_sign, ProgramWorkspace& workspace,
+                          ProgramSolution& solution);
+
+}  // namespace model
