@@ -1,21 +1,30 @@
-// The knockout evidence on the DREAM4 networks: AUPR and AUROC of the
-// knockout deviation, the knockdown deviation (evidence/
-// perturbation_evidence.hpp) and the two combined (evidence/
-// combined_ranking.hpp), per network and their mean per size; with --fit,
-// also of each fit's scores, of the ranking score (the perturbation evidence
-// and every fit, evidence::ranking_score) and, beside it, of the knockouts
-// and knockdowns combined first and then with every fit.
+// The knockout evidence on the DREAM4 networks: AUPR and AUROC, per network
+// and their mean per size, of
+//   knockouts, knockdowns   the deviations (evidence/perturbation_evidence.hpp)
+//   ko+kd                   the two combined (evidence/combined_ranking.hpp)
+//   ts fit, mf fit          the per-gene model's fits (model::fit_study:
+//                           intercept, scaling, weight R x lambda_max) of
+//                           the time series and of the multifactorial states,
+//                           by scaled size
+//   ts fit, ko factors      the time-series fit with the knockouts' penalty
+//                           factors (evidence/penalty_factors.hpp)
+//   fit1, fit2, ...         the fits given with --fit
+//   ranking                 evidence::ranking_score of the knockouts and
+//                           every fit above (the two model fits and any given)
+//   (ko+kd)+fits            the same with the knockouts and knockdowns
+//                           combined first, for comparison
 //
-// Usage: dream4_evidence [DREAM4_DIR] [--fit DIR]...
+// Usage: dream4_evidence [DREAM4_DIR] [--ratio R] [--fit DIR]...
 //   DREAM4_DIR  the folder of insilico_size10_1, ... (default: $GRN_DREAM4_DIR,
 //               else ../shared/dream4); without it the program says so and
 //               ends with status 0, scoring nothing
+//   --ratio R   the model's weight as a share of each gene's lambda_max
+//               (default 0.1)
 //   --fit DIR   DIR/insilico_sizeN_K.tsv, where present: a prediction of that
 //               network as netscore reads it (an edge list with a `score`
 //               column, else |strength|, or DREAM's `regulator target
 //               confidence`); pairs it leaves out score 0. May be given more
-//               than once, one source each (columns fit1, fit2, ...; then
-//               `ranking` and `(ko+kd)+fits`)
+//               than once, one source each
 // Every network of the folder is scored (4 and 5 too, where present). The
 // score of a pair is the knockout evidence itself, computed without the gold
 // standard; the gold standard only judges it.
@@ -30,8 +39,11 @@
 #include <vector>
 
 #include "evidence/combined_ranking.hpp"
+#include "evidence/fit_scores.hpp"
 #include "evidence/gold_scoring.hpp"
+#include "evidence/penalty_factors.hpp"
 #include "evidence/perturbation_evidence.hpp"
+#include "model/fit.hpp"
 #include "netscore/pair_files.hpp"
 #include "tables/load_study.hpp"
 #include "tables/table_error.hpp"
@@ -69,14 +81,17 @@ struct Column {
 int main(int argc, char** argv) {
   std::optional<fs::path> folder;
   std::vector<fs::path> fits;
+  double ratio = 0.1;
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
     if (arg == "--fit" && a + 1 < argc) {
       fits.emplace_back(argv[++a]);
+    } else if (arg == "--ratio" && a + 1 < argc) {
+      ratio = std::atof(argv[++a]);
     } else if (!arg.empty() && arg[0] != '-' && !folder) {
       folder = arg;
     } else {
-      std::fprintf(stderr, "usage: dream4_evidence [DREAM4_DIR] [--fit DIR]...\n");
+      std::fprintf(stderr, "usage: dream4_evidence [DREAM4_DIR] [--ratio R] [--fit DIR]...\n");
       return 2;
     }
   }
@@ -104,30 +119,47 @@ int main(int argc, char** argv) {
         files.knockdowns = (dir / "knockdowns.tsv").string();
         files.wildtype = (dir / "wildtype.tsv").string();
         const model::StudyData study = tables::load_study(files);
+        tables::StudyFiles steady_files;
+        steady_files.expression = (size == 10 ? dir / "multifactorial.tsv"
+                                              : *folder / (name + "_multifactorial") / "multifactorial.tsv")
+                                      .string();
+        steady_files.samples_in_rows = true;
+        const model::StudyData steady = tables::load_study(steady_files);
         const auto gold = netscore::read_gold_standard((dir / "goldStandard.tsv").string());
         const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
 
-        const evidence::PairScores both = evidence::combined_ranking({found.knockouts, found.knockdowns});
-        std::vector<std::pair<std::string, const evidence::PairScores*>> sources = {
-            {"knockouts", &found.knockouts}, {"knockdowns", &found.knockdowns}, {"ko+kd", &both}};
-        std::vector<evidence::PairScores> fitted;
-        std::vector<std::string> fit_names;
+        model::FitOptions options;
+        options.intercept = true;
+        options.scale = true;
+        options.lambda_ratio = ratio;
+        std::vector<evidence::PairScores> fitted = {
+            evidence::fit_scores(model::fit_study(study, options), study),
+            evidence::fit_scores(model::fit_study(steady, options), steady)};
+        model::StudyData guided = study;
+        guided.penalty_factors = evidence::penalty_factors(found.evidence);
+        const evidence::PairScores guided_fit = evidence::fit_scores(model::fit_study(guided, options), guided);
+        std::vector<std::string> fit_names = {"ts fit", "mf fit"};
         for (std::size_t f = 0; f < fits.size(); ++f) {
           const fs::path file = fits[f] / (name + ".tsv");
           if (!fs::exists(file)) continue;
           fitted.push_back(fit_scores(file.string(), study));
           fit_names.push_back("fit" + std::to_string(f + 1));
         }
-        evidence::PairScores ranking, grouped;
-        if (!fitted.empty()) {
-          ranking = evidence::ranking_score(found, fitted);
-          std::vector<evidence::PairScores> all = fitted;
-          all.insert(all.begin(), both);
-          grouped = evidence::combined_ranking(all);
-          for (std::size_t f = 0; f < fitted.size(); ++f) sources.push_back({fit_names[f], &fitted[f]});
-          sources.push_back({"ranking", &ranking});
-          sources.push_back({"(ko+kd)+fits", &grouped});
+
+        const evidence::PairScores both = evidence::combined_ranking({found.knockouts, found.knockdowns});
+        const evidence::PairScores ranking = evidence::ranking_score(found, fitted);
+        std::vector<evidence::PairScores> grouped_sources = fitted;
+        grouped_sources.insert(grouped_sources.begin(), both);
+        const evidence::PairScores grouped = evidence::combined_ranking(grouped_sources);
+
+        std::vector<std::pair<std::string, const evidence::PairScores*>> sources = {
+            {"knockouts", &found.knockouts}, {"knockdowns", &found.knockdowns}, {"ko+kd", &both}};
+        for (std::size_t f = 0; f < fitted.size(); ++f) {
+          sources.push_back({fit_names[f], &fitted[f]});
+          if (f == 0) sources.push_back({"ts, ko factors", &guided_fit});
         }
+        sources.push_back({"ranking", &ranking});
+        sources.push_back({"(ko+kd)+fits", &grouped});
         if (networks == 0) {
           std::printf("\n%d genes%-9s", size, "");
           for (const auto& source : sources) std::printf("  %-15s", source.first.c_str());
@@ -153,7 +185,7 @@ int main(int argc, char** argv) {
       }
       std::printf("\n");
     }
-  } catch (const tables::TableError& error) {
+  } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }
