@@ -1,15 +1,19 @@
 // The knockout evidence on network 1 of the DREAM4 benchmark, where the
 // machine has it (it is not part of the repository): the ranking it gives
 // recovers the known network far above chance (edge density 0.16 at 10
-// genes, 0.02 at 100), and combining the knockdowns with it does not lose it.
+// genes, 0.02 at 100), combining the knockdowns with it does not lose it, and
+// the ranking score with the per-gene model's time-series fit keeps it too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "evidence/combined_ranking.hpp"
+#include "evidence/fit_scores.hpp"
 #include "evidence/gold_scoring.hpp"
 #include "evidence/perturbation_evidence.hpp"
+#include "model/fit.hpp"
 #include "netscore/pair_files.hpp"
 #include "support/test_support.hpp"
 #include "tables/load_study.hpp"
@@ -45,6 +49,16 @@ TEST(Dream4Evidence, KnockoutsRankTheFirstNetworks) {
     EXPECT_GT(combined.aupr, c.combined_aupr);
     EXPECT_GT(knockouts.auroc, c.auroc);
     EXPECT_GT(combined.auroc, c.auroc);
+
+    model::FitOptions options;
+    options.intercept = true;
+    options.scale = true;
+    options.lambda_ratio = 0.1;
+    const evidence::PairScores fit = evidence::fit_scores(model::fit_study(study, options), study);
+    const netscore::Scores alone = evidence::score_against(fit, study.levels.genes, gold);
+    const netscore::Scores ranking =
+        evidence::score_against(evidence::ranking_score(found, {fit}), study.levels.genes, gold);
+    EXPECT_GT(ranking.aupr, std::max(alone.aupr, knockouts.aupr) - 0.02);
   }
 }
 
