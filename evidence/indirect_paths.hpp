@@ -12,6 +12,11 @@
 // path beside it keeps its score; a pair explained by a strong cascade is
 // pushed down. On DREAM4 networks 1-3 this lifts the knockout deviation's
 // mean AUPR at 100 genes from 0.42 to 0.48 and at 10 genes from 0.61 to 0.62.
+//
+// The regulators are spread over the process's thread budget
+// (common/parallel_for.hpp); for each pair the middles are tried strongest
+// first link first and the search ends at the first link no stronger than
+// the best path found, so a pair costs far fewer than one look per middle.
 #pragma once
 
 #include "evidence/pair_scores.hpp"

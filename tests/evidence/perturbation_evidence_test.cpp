@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +112,33 @@ TEST(PerturbationEvidence, DownRankingPutsACascadeBelowItsLinks) {
   EXPECT_DOUBLE_EQ(down.at(0, 2), 4.0 / 4.0);
   // 0 -> 1 has no path through 2 worth speaking of: min(4, 0.3).
   EXPECT_DOUBLE_EQ(down.at(0, 1), 5.0 / 1.3);
+}
+
+TEST(PerturbationEvidence, DownRankingMatchesTheDefinitionOnRandomScores) {
+  // Regulators and targets that overlap in part, scores with many ties.
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> level(0, 4);
+  evidence::PairScores scores({4, 0, 7, 2, 5}, {1, 2, 3, 4, 0, 6});
+  for (std::size_t r = 0; r < 5; ++r) {
+    for (std::size_t t = 0; t < 6; ++t) {
+      if (!scores.is_self(r, t)) scores.at(r, t) = 0.5 * level(random);
+    }
+  }
+  const evidence::PairScores down = evidence::down_rank_indirect(scores);
+  for (std::size_t r = 0; r < 5; ++r) {
+    for (std::size_t t = 0; t < 6; ++t) {
+      if (scores.is_self(r, t)) continue;
+      double path = 0;
+      for (std::size_t kr = 0; kr < 5; ++kr) {  // k as a regulator of t, and as a target of r
+        for (std::size_t kt = 0; kt < 6; ++kt) {
+          const std::size_t k = scores.regulators[kr];
+          if (scores.targets[kt] != k || k == scores.regulators[r] || k == scores.targets[t]) continue;
+          path = std::max(path, std::min(scores.at(r, kt), scores.at(kr, t)));
+        }
+      }
+      EXPECT_DOUBLE_EQ(down.at(r, t), scores.at(r, t) / (1 + path)) << r << " -> " << t;
+    }
+  }
 }
 
 TEST(PerturbationEvidence, DeviationIsInUnitsOfTheTargetsSpread) {
