@@ -57,6 +57,11 @@ PairScores perturbation_deviation(const model::LevelMatrix& perturbed, const std
   if (perturbed.sample_count() != perturbed.gene_count() || reference.size() != perturbed.gene_count()) {
     throw std::invalid_argument("a perturbation matrix has one sample per gene and one reference level per gene");
   }
+  const auto outside = [&](std::size_t gene) { return gene >= perturbed.gene_count(); };
+  if (std::any_of(regulators.begin(), regulators.end(), outside) ||
+      std::any_of(targets.begin(), targets.end(), outside)) {
+    throw std::invalid_argument("a regulator or target is not a gene of the perturbation matrix");
+  }
   PairScores scores(regulators, targets);
   for (std::size_t t = 0; t < targets.size(); ++t) {
     const std::size_t target = targets[t];

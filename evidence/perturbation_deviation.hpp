@@ -36,6 +36,8 @@ std::vector<double> resting_levels(const model::Perturbations& perturbations);
 
 // z_ij as above, for the regulators and targets given (gene indices of the
 // matrix, whose sample k perturbs gene k). `reference` has one level per gene.
+// A matrix that is not square, a reference of another length or an index
+// outside the matrix throws std::invalid_argument.
 PairScores perturbation_deviation(const model::LevelMatrix& perturbed, const std::vector<double>& reference,
                                   const std::vector<std::size_t>& regulators,
                                   const std::vector<std::size_t>& targets);

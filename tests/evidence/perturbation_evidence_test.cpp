@@ -211,8 +211,12 @@ TEST(PerturbationEvidence, PairsAreThoseOfTheStudysRegulatorsAndTargets) {
   EXPECT_TRUE(scores.is_self(0, 1));
   EXPECT_EQ(scores.at(0, 1), 0.0);
   EXPECT_GT(scores.at(0, 0), scores.at(1, 0));  // 1 -> 2 above 0 -> 2, which goes through 1
+  const std::vector<double> resting(6, 1.0);
   EXPECT_THROW(evidence::perturbation_deviation(study.perturbations.knockouts, {1.0}, {0}, {1}),
                std::invalid_argument);
+  EXPECT_THROW(evidence::perturbation_deviation(study.perturbations.knockouts, resting, {0}, {6}),
+               std::invalid_argument);
+  EXPECT_NO_THROW(evidence::perturbation_deviation(study.perturbations.knockouts, resting, {0}, {5}));
 }
 
 }  // namespace
