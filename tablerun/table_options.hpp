@@ -35,7 +35,7 @@ namespace tablerun {
 
 // The weight share of lambda_max taken when neither --lambda nor
 // --lambda-ratio is given (measured on DREAM4: README, the table path).
-inline constexpr double kDefaultLambdaRatio = 0.1;
+inline constexpr double kDefaultLambdaRatio = 0.2;
 
 // Which program declares the options: the time-course options are quarn's.
 enum class Program { time_course, steady_state };
