@@ -56,8 +56,8 @@ class Formatter : public CLI::Formatter {
 
 std::string help_text(const CLI::App& app) {
   std::string help = app.help();
-  // The usage line first, then what the program does.
-  help.insert(help.find('\n') + 1, std::string("\n") + kDescription + "\n");
+  // The usage lines first, then what the program does.
+  help.insert(help.find('\n', help.find("sorvik --expression")) + 1, std::string("\n") + kDescription + "\n");
   // The hidden group of surplus arguments leaves an empty line of its own.
   for (std::size_t at; (at = help.find("\n\n\n")) != std::string::npos;) help.erase(at, 1);
   return help;
