@@ -74,7 +74,7 @@ TableOptions::TableOptions(CLI::App& app, Program program) : program_(program) {
           ->type_name("R")
           ->group(kGroup);
   declared_.push_back(lambda_ratio_option_);
-  flag("--intercept", intercept_, "A free constant term in every gene's fit");
+  flag("--intercept", intercept_, "A free constant term in every gene's fit (recommended: README)");
   flag("--scale", scale_, "Every regressor and the response divided by its standard deviation before fitting");
   if (time_course) {
     self_term_option_ = app.add_option("--self-term", self_term_,

@@ -65,6 +65,8 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
     // The usage line first, then what the program does.
     std::string help = app.help();
     help.insert(help.find('\n') + 1, std::string("\n") + kDescription + "\n");
+    // The table path's group leaves an empty line of its own.
+    for (std::size_t at; (at = help.find("\n\n\n")) != std::string::npos;) help.erase(at, 1);
     parsed.message = help;
     return parsed;
   } catch (const CLI::CallForVersion& version) {
