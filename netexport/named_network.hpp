@@ -8,7 +8,10 @@
 //
 // An edge is a pair whose |strength| exceeds the threshold (strictly, so with
 // the threshold 0 every non-zero strength is an edge). Edges are ranked by
-// |strength|, largest first; equal magnitudes keep gene-then-TF order.
+// |strength|, largest first; equal magnitudes keep gene-then-TF order. A
+// network with scores (one per pair, held like the strengths: the table
+// path's scaled sizes) ranks its edges by score instead, ties again in
+// gene-then-TF order, and its edge list carries a score column.
 //
 // The caller guarantees gene_names.size() == G, tf_names.size() == F and
 // strengths.size() == G * F.
@@ -29,16 +32,20 @@ struct NamedNetwork {
   std::vector<std::string> tf_names;
   std::vector<double> strengths;  // gene by gene
   Precision precision = Precision::double_precision;
+  std::vector<double> scores = {};  // empty, or gene by gene: the ranking key of each pair
 
   std::size_t gene_count() const { return gene_names.size(); }
   std::size_t tf_count() const { return tf_names.size(); }
   double strength(std::size_t gene, std::size_t tf) const { return strengths[gene * tf_count() + tf]; }
+  bool has_scores() const { return !scores.empty(); }
+  double score(std::size_t gene, std::size_t tf) const { return scores[gene * tf_count() + tf]; }
 };
 
 struct Edge {
   std::size_t tf = 0;
   std::size_t gene = 0;
   double strength = 0;
+  double score = 0;  // |strength|, or the network's score of the pair
 };
 
 std::vector<Edge> ranked_edges(const NamedNetwork& network, double threshold);

@@ -1,0 +1,16 @@
+// A fit of a table study as the network the exports write: the targets down,
+// the regulators across in the study's order, each pair's strength and its
+// scaled size (the score edges are ranked by, as model::ranked_edges ranks
+// them). A self edge (--self-edges) of a target that is not a regulator gets
+// a column of its own after the regulators, named after the gene.
+#pragma once
+
+#include "model/fit_result.hpp"
+#include "model/study_data.hpp"
+#include "netexport/named_network.hpp"
+
+namespace tablerun {
+
+netexport::NamedNetwork fit_network(const model::StudyData& study, const model::FitResult& fit);
+
+}  // namespace tablerun
