@@ -150,6 +150,12 @@ class Bench:
             perturbation_covariate(os.path.join(folder, "timeseries.tsv"), covariates)
         return self.quarn(net, args + ["--covariates", covariates])
 
+    def perturbations(self, net):
+        """The perturbation tables of a network as options: the knockout evidence that ranks with the fit."""
+        folder = net[2]
+        return ["--knockouts", os.path.join(folder, "knockouts.tsv"), "--knockdowns",
+                os.path.join(folder, "knockdowns.tsv"), "--wildtype", os.path.join(folder, "wildtype.tsv")]
+
     def sorvik(self, net, args, source):
         size, k, folder = net
         mf = multifactorial(self.data, size, k, folder)
@@ -226,8 +232,10 @@ def main():
             ("quarn", lambda net: bench.quarn(net, QUARN_RECOMMENDED)),
             ("quarn default", lambda net: bench.quarn(net, [])),
             ("quarn +covariate", lambda net: bench.quarn_perturbed(net, QUARN_RECOMMENDED)),
+            ("quarn +knockouts", lambda net: bench.quarn(net, QUARN_RECOMMENDED + bench.perturbations(net))),
             ("sorvik all", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED, "stacked")),
             ("sorvik mf", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED, "mf")),
+            ("sorvik mf +knockouts", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED + bench.perturbations(net), "mf")),
             (f"LASSO a={best_alpha}", lambda net: bench.lasso(net, best_alpha)),
             (f"LASSO a={LASSO_FIXED_ALPHA}", lambda net: bench.lasso(net, LASSO_FIXED_ALPHA)),
         ]
@@ -235,10 +243,10 @@ def main():
         print(f"quarn: {' '.join(QUARN_RECOMMENDED) or '(defaults)'}; sorvik: {' '.join(SORVIK_RECOMMENDED)}; "
               f"LASSO: weight {best_alpha} best of the grid on the gold standards, {LASSO_FIXED_ALPHA} fixed")
         print("AUPR / AUROC")
-        print(f"{'network':14s}" + "".join(f"{label:>20s}" for label, _ in columns))
+        print(f"{'network':14s}" + "".join(f"{label:>22s}" for label, _ in columns))
         for n, net in enumerate(bench.nets):
             print(f"{f'size{net[0]}_{net[1]}':14s}" +
-                  "".join(f"{f'{table[label][n][0]:.3f} / {table[label][n][1]:.3f}':>20s}" for label, _ in columns))
+                  "".join(f"{f'{table[label][n][0]:.3f} / {table[label][n][1]:.3f}':>22s}" for label, _ in columns))
         for size in (10, 100):
             cells = []
             for label, _ in columns:
@@ -247,7 +255,7 @@ def main():
                     break
                 cells.append(f"{m[0]:.3f} / {m[1]:.3f}")
             if cells:
-                print(f"{f'mean {size}':14s}" + "".join(f"{c:>20s}" for c in cells))
+                print(f"{f'mean {size}':14s}" + "".join(f"{c:>22s}" for c in cells))
     return 0
 
 

@@ -1,7 +1,11 @@
 #include "tablerun/fit_network.hpp"
 
 #include <limits>
+#include <string>
 #include <vector>
+
+#include "evidence/fit_scores.hpp"
+#include "evidence/perturbation_evidence.hpp"
 
 namespace tablerun {
 
@@ -34,6 +38,36 @@ netexport::NamedNetwork fit_network(const model::StudyData& study, const model::
   }
   network.precision = netexport::Precision::double_precision;
   return network;
+}
+
+namespace {
+
+// Pair scores over (regulator, target) in the network's layout: targets down,
+// the study's regulators as the first columns in their order (a self column
+// of --self-edges stays 0).
+std::vector<double> in_network_layout(const evidence::PairScores& scores, const netexport::NamedNetwork& network) {
+  std::vector<double> laid(network.strengths.size(), 0.0);
+  const std::size_t width = network.tf_count();
+  for (std::size_t r = 0; r < scores.regulators.size(); ++r) {
+    for (std::size_t t = 0; t < scores.targets.size(); ++t) {
+      if (scores.is_self(r, t)) continue;
+      laid[t * width + r] = scores.at(r, t);
+    }
+  }
+  return laid;
+}
+
+}  // namespace
+
+void add_perturbation_evidence(const model::StudyData& study, const model::FitResult& fit,
+                               netexport::NamedNetwork& network) {
+  const model::Perturbations& perturbations = study.perturbations;
+  if (perturbations.knockouts.genes.empty() && perturbations.knockdowns.genes.empty()) return;
+  const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
+  if (found.evidence.empty()) return;
+  const evidence::PairScores ranking = evidence::ranking_score(found, {evidence::fit_scores(fit, study)});
+  network.scores = in_network_layout(ranking, network);
+  network.knockout = in_network_layout(found.evidence, network);
 }
 
 }  // namespace tablerun

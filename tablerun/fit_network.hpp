@@ -13,4 +13,12 @@ namespace tablerun {
 
 netexport::NamedNetwork fit_network(const model::StudyData& study, const model::FitResult& fit);
 
+// With perturbation tables in the study (knockouts or knockdowns): the
+// network ranked by the evidence and the fit together
+// (evidence::ranking_score: each source weighed by how far its best pairs
+// stand out), each pair's perturbation evidence beside it; every pair with
+// evidence is listed. Without them, `network` stays as it is.
+void add_perturbation_evidence(const model::StudyData& study, const model::FitResult& fit,
+                               netexport::NamedNetwork& network);
+
 }  // namespace tablerun

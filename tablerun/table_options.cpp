@@ -63,6 +63,12 @@ TableOptions::TableOptions(CLI::App& app, Program program) : program_(program) {
       file("--penalty-factors", penalty_factors_, "Pairs regulator, target, factor: the pair's penalty multiplier");
   covariates_option_ =
       file("--covariates", covariates_, "Sample-level regressors (a row per sample), free of penalty, never edges");
+  knockouts_option_ = file("--knockouts", knockouts_,
+                           "Levels after each gene's knockout (a header of gene names, row i: gene i knocked out): "
+                           "per-pair evidence that ranks the edges with the fit");
+  knockdowns_option_ =
+      file("--knockdowns", knockdowns_, "Levels after each gene's knockdown, as --knockouts (used without knockouts)");
+  wildtype_option_ = file("--wildtype", wildtype_, "The unperturbed levels (a header of gene names, one row)");
   lambda_option_ = app.add_option("--lambda", lambda_, "The penalty weight, X >= 0 (not with --lambda-ratio)")
                        ->type_name("X")
                        ->group(kGroup);
@@ -108,7 +114,10 @@ std::string TableOptions::take(TableRequest& request, netexport::ExportRequest& 
         std::tuple{time_series_option_, &time_series_, &files.time_series}, std::tuple{tfs_option_, &tfs_, &files.tfs},
         std::tuple{targets_option_, &targets_, &files.targets},
         std::tuple{penalty_factors_option_, &penalty_factors_, &files.penalty_factors},
-        std::tuple{covariates_option_, &covariates_, &files.covariates}}) {
+        std::tuple{covariates_option_, &covariates_, &files.covariates},
+        std::tuple{knockouts_option_, &knockouts_, &files.knockouts},
+        std::tuple{knockdowns_option_, &knockdowns_, &files.knockdowns},
+        std::tuple{wildtype_option_, &wildtype_, &files.wildtype}}) {
     if (!option || option->count() == 0) continue;
     if (value->empty()) return option->get_name() + " needs a file name";
     *target = *value;
@@ -172,7 +181,10 @@ std::vector<netexport::OwnFile> TableOptions::input_files(const TableRequest& re
                                    std::pair{"the time-series table", &in.time_series},
                                    std::pair{"the TF list", &in.tfs}, std::pair{"the target list", &in.targets},
                                    std::pair{"the penalty factors", &in.penalty_factors},
-                                   std::pair{"the covariates", &in.covariates}}) {
+                                   std::pair{"the covariates", &in.covariates},
+                                   std::pair{"the knockouts", &in.knockouts},
+                                   std::pair{"the knockdowns", &in.knockdowns},
+                                   std::pair{"the wildtype", &in.wildtype}}) {
     if (*path) files.push_back({std::string(role) + " " + **path, **path});
   }
   return files;

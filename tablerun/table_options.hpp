@@ -9,6 +9,9 @@
 //   --samples FILE        quarn: the sample sheet or pseudotime table of the matrix
 //   --time-series FILE    quarn: time courses in the time-series layout (no matrix, no sheet)
 //   --tfs FILE, --targets FILE, --penalty-factors FILE, --covariates FILE
+//   --knockouts FILE, --knockdowns FILE, --wildtype FILE: perturbation
+//                         tables, whose evidence (evidence/) ranks the edges
+//                         together with the fit
 //   --log2                every level v is taken as 2^v
 // The model (model/fit_options.hpp):
 //   --lambda X (X >= 0) or --lambda-ratio R (0 < R <= 1), not both; neither:
@@ -66,6 +69,7 @@ class TableOptions {
  private:
   Program program_;
   std::string expression_, samples_, time_series_, tfs_, targets_, penalty_factors_, covariates_, matrix_;
+  std::string knockouts_, knockdowns_, wildtype_;
   std::string lambda_, lambda_ratio_, self_term_;
   bool samples_in_rows_ = false, log2_ = false, intercept_ = false, scale_ = false, self_edges_ = false;
   std::vector<CLI::Option*> declared_;
@@ -80,6 +84,9 @@ class TableOptions {
   CLI::Option* targets_option_ = nullptr;
   CLI::Option* penalty_factors_option_ = nullptr;
   CLI::Option* covariates_option_ = nullptr;
+  CLI::Option* knockouts_option_ = nullptr;
+  CLI::Option* knockdowns_option_ = nullptr;
+  CLI::Option* wildtype_option_ = nullptr;
   CLI::Option* matrix_option_ = nullptr;
 };
 

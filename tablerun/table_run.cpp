@@ -50,7 +50,8 @@ int run_table_study(const char* program, const TableRequest& request, const nete
   }
   for (const std::string& line : shown_warnings(fit.warnings, kWarningsShown)) complain(program, line);
 
-  const netexport::NamedNetwork network = fit_network(study, fit);
+  netexport::NamedNetwork network = fit_network(study, fit);
+  add_perturbation_evidence(study, fit, network);
   if (!exports.edges_file) {
     const std::string edges = netexport::edge_list_text(network, exports.threshold);
     std::fwrite(edges.data(), 1, edges.size(), stdout);  // a failed write is found when the output is closed

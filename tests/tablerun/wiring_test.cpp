@@ -204,3 +204,42 @@ TEST(TableWiring, MatrixAndThresholdAgreeWithTheEdgeList) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cascade A -> B -> C with a bystander D: knocking A out lowers B and,
+// through B, C; knocking B out lowers C. With the knockouts the edge list is
+// ranked by the evidence and the fit together, carries each pair's knockout
+// evidence, and ranks the direct edges above the indirect A -> C.
+TEST(TableWiring, KnockoutsRankTheDirectEdgesFirst) {
+  TempDir dir;
+  write_file(dir / "ts.tsv", kTimeSeries);
+  write_file(dir / "ko.tsv",
+             "A\tB\tC\tD\n"
+             "0\t0.4\t0.9\t1.6\n"
+             "1.5\t0\t0.4\t1.5\n"
+             "1.5\t1.9\t0\t1.6\n"
+             "1.4\t2.0\t2.4\t0\n");
+  write_file(dir / "wt.tsv", "A\tB\tC\tD\n1.5\t2.0\t2.5\t1.6\n");
+  const auto run = run_program(QUARN_BIN, {"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--wildtype", "wt.tsv"},
+                               dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto rows = read_tsv(run.out, 6);
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"regulator", "target", "strength", "sign", "score", "knockout"}));
+  auto rank_of = [&rows](const std::string& regulator, const std::string& target) {
+    for (std::size_t r = 1; r < rows.size(); ++r)
+      if (rows[r][0] == regulator && rows[r][1] == target) return r;
+    return rows.size();
+  };
+  EXPECT_LT(rank_of("A", "B"), rank_of("A", "C")) << run.out;
+  EXPECT_LT(rank_of("B", "C"), rank_of("A", "C")) << run.out;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    // A pair listed for its evidence alone has no strength and no sign.
+    if (rows[r][2] == "0") {
+      EXPECT_EQ(rows[r][3], "0") << run.out;
+    }
+  }
+}
+
+}  // namespace
