@@ -19,7 +19,7 @@
 #include "quarn/driver/input_file.hpp"
 #include "quarn/driver/study_solve.hpp"
 #include "support/test_support.hpp"
-#include "tests/tablerun/l1_glpsol.hpp"
+#include "support/l1_glpsol.hpp"
 
 namespace {
 
@@ -28,7 +28,7 @@ using testing_support::read_tsv;
 using testing_support::run_program;
 using testing_support::TempDir;
 using testing_support::write_file;
-using tablerun_testing::L1Program;
+using testing_support::L1Program;
 
 std::string number(double value) {
   char text[40];
@@ -142,7 +142,7 @@ QuarnTables quarn_tables() {
 // at its start.
 L1Program quarn_gene_program(const quarn::Study& study, std::int32_t gene) {
   L1Program program;
-  program.lambda = study.penalty_weight;
+  program.penalty.assign(static_cast<std::size_t>(study.tf_count), study.penalty_weight);
   program.x.resize(static_cast<std::size_t>(study.tf_count));
   for (const quarn::DataSet& set : study.data_sets) {
     for (std::int32_t t = 1; t <= set.interval_count(); ++t) {
@@ -190,8 +190,8 @@ TEST(ExampleCrossCheck, QuarnTablesGiveGlpsolsOptimumAndQuarnsDoubleNetwork) {
         const double quarns = solved->network[static_cast<std::size_t>((j - 1) * study.gene_count + (i - 1))];
         EXPECT_NEAR(ours.back(), quarns, 1e-6) << levels[0] << ": gene " << gene << ", TF " << tf;
       }
-      const double minimum = tablerun_testing::glpsol_solve(program).minimum;
-      EXPECT_NEAR(tablerun_testing::l1_objective(program, ours), minimum, 1e-6 * std::max(1.0, minimum))
+      const double minimum = testing_support::glpsol_solve(program).minimum;
+      EXPECT_NEAR(testing_support::l1_objective(program, ours), minimum, 1e-6 * std::max(1.0, minimum))
           << levels[0] << ": gene " << gene;
     }
   }
@@ -272,10 +272,10 @@ TEST(ExampleCrossCheck, SorvikTablesGiveGlpsolsNetworkAndTheFixedLayoutsOne) {
 
   for (std::size_t i = 0; i < genes; ++i) {
     L1Program program;
-    program.lambda = 0.1;
     program.y = example.genes[i];
     program.x = example.tfs;
-    const tablerun_testing::L1Solution reference = tablerun_testing::glpsol_solve(program);
+    program.penalty.assign(program.x.size(), 0.1);
+    const testing_support::L1Solution reference = testing_support::glpsol_solve(program);
     std::vector<double> ours;
     for (std::size_t j = 0; j < tfs; ++j) {
       const std::pair<std::string, std::string> pair{names[i], names[genes + j]};
@@ -284,7 +284,7 @@ TEST(ExampleCrossCheck, SorvikTablesGiveGlpsolsNetworkAndTheFixedLayoutsOne) {
       const double printed = fixed_strengths.count(pair) ? fixed_strengths.at(pair) : 0.0;
       EXPECT_NEAR(ours.back(), printed, 1e-5 * std::max(1.0, std::fabs(printed))) << pair.first << " by " << pair.second;
     }
-    EXPECT_NEAR(tablerun_testing::l1_objective(program, ours), reference.minimum, 1e-6 * std::max(1.0, reference.minimum));
+    EXPECT_NEAR(testing_support::l1_objective(program, ours), reference.minimum, 1e-6 * std::max(1.0, reference.minimum));
   }
 }
 

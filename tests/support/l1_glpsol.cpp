@@ -1,4 +1,4 @@
-#include "tests/tablerun/l1_glpsol.hpp"
+#include "support/l1_glpsol.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "support/test_support.hpp"
 
-namespace tablerun_testing {
+namespace testing_support {
 
 namespace {
 
@@ -24,9 +24,6 @@ std::string term(double coefficient, const std::string& name) {
   return text + number(std::fabs(coefficient)) + " " + name;
 }
 
-// Columns are numbered by glpsol in the order they first appear: the
-// objective lists u_j, v_j for every regressor first, so column 2j + 1 is
-// u_j and 2j + 2 is v_j.
 // "u3" for ('u', 3); built by appending, which GCC 12's -Wrestrict takes
 // for what it is (a literal plus a temporary string draws a false warning).
 std::string variable_name(char kind, std::size_t index) {
@@ -35,11 +32,15 @@ std::string variable_name(char kind, std::size_t index) {
   return name;
 }
 
+// Columns are numbered by glpsol in the order they first appear: the
+// objective lists u_j, v_j for every regressor first, so column 2j + 1 is
+// u_j and 2j + 2 is v_j.
 std::string lp_text(const L1Program& program) {
   std::ostringstream lp;
   lp << "Minimize\nobj:";
   for (std::size_t j = 0; j < program.x.size(); ++j)
-    lp << " + " << number(program.lambda) << " u" << j << " + " << number(program.lambda) << " v" << j << "\n";
+    lp << " + " << number(program.penalty[j]) << " u" << j << " + " << number(program.penalty[j]) << " v" << j
+       << "\n";
   for (std::size_t r = 0; r < program.y.size(); ++r) lp << " + p" << r << " + n" << r << "\n";
   lp << "Subject To\n";
   for (std::size_t r = 0; r < program.y.size(); ++r) {
@@ -91,8 +92,8 @@ double l1_objective(const L1Program& program, const std::vector<double>& strengt
     for (std::size_t j = 0; j < program.x.size(); ++j) fitted += program.x[j][r] * strengths[j];
     total += std::fabs(program.y[r] - fitted);
   }
-  for (double b : strengths) total += program.lambda * std::fabs(b);
+  for (std::size_t j = 0; j < strengths.size(); ++j) total += program.penalty[j] * std::fabs(strengths[j]);
   return total;
 }
 
-}  // namespace tablerun_testing
+}  // namespace testing_support
