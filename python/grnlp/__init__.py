@@ -8,7 +8,7 @@ Levels: a DataFrame with a row per sample and a column per gene. The edges come 
 command line's edge list, with the same numbers; client= fits on a Dask cluster with the same result.
 """
 from .models import DEFAULT_LAMBDA_RATIO, steady_state, time_course
-from .network import edge_list_text, to_networkx
+from .network import draw, edge_list_text, to_networkx
 from .scoring import score
 
-__all__ = ["time_course", "steady_state", "to_networkx", "edge_list_text", "score", "DEFAULT_LAMBDA_RATIO"]
+__all__ = ["time_course", "steady_state", "to_networkx", "draw", "edge_list_text", "score", "DEFAULT_LAMBDA_RATIO"]
