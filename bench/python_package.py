@@ -7,7 +7,7 @@
 overhead: a time course of 1,000 genes x 100 TFs x 49 intervals (the model benchmark's study), fitted by
 grnlp.time_course from a frame and by the C++ table path from the same study's files (the command line
 when it takes --expression, else tests/python/table_fit_reference), 2 threads each, median of 5 wall times.
-cluster: 2 workers x 2 threads against one process of 4 threads. scaling: 20,000 genes x 1,500 TFs x 100
+cluster: 2 workers x 2 threads against one process of 4 threads on the study of scaling. scaling: 20,000 genes x 1,500 TFs x 100
 intervals on 1, 2, 4, 8 single-threaded workers of one machine.
 """
 import pathlib
@@ -78,12 +78,13 @@ def overhead(build_dir):
 
 def cluster_ratio():
     from distributed import Client, LocalCluster
-    frame, sheet, tfs = study(4000, 300, 60)
-    local = wall(lambda: grnlp.time_course(frame, sheet, tf_names=tfs, lambda_ratio=0.1, threads=4), 3)
+    frame, sheet, tfs = study(20000, 1500, 101)
+    local = wall(lambda: grnlp.time_course(frame, sheet, tf_names=tfs, lambda_ratio=0.5, threads=4), 3)
     with LocalCluster(n_workers=2, threads_per_worker=2, processes=True, dashboard_address=None,
                       silence_logs=40) as cluster, Client(cluster) as client:
-        remote = wall(lambda: grnlp.time_course(frame, sheet, tf_names=tfs, lambda_ratio=0.1, client=client), 3)
-    print(f"4,000 genes x 300 TFs x 59 intervals, ratio 0.1: one process of 4 threads {local:.2f} s; "
+        grnlp.time_course(frame.iloc[:, :50], sheet, tf_names=tfs[:10], client=client)  # workers import grnlp
+        remote = wall(lambda: grnlp.time_course(frame, sheet, tf_names=tfs, lambda_ratio=0.5, client=client), 3)
+    print(f"20,000 genes x 1,500 TFs x 100 intervals, ratio 0.5: one process of 4 threads {local:.2f} s; "
           f"LocalCluster 2 workers x 2 threads {remote:.2f} s; ratio {remote / local:.2f}")
 
 
@@ -93,10 +94,15 @@ def scaling(workers):
     for n in workers:
         with LocalCluster(n_workers=n, threads_per_worker=1, processes=True, dashboard_address=None,
                           silence_logs=40) as cluster, Client(cluster) as client:
+            start = time.perf_counter()
+            grnlp.time_course(frame.iloc[:, :50], sheet, tf_names=tfs[:10], client=client)  # workers import grnlp
+            first = time.perf_counter() - start
             seconds = wall(lambda: grnlp.time_course(frame, sheet, tf_names=tfs, lambda_ratio=0.5,
                                                      client=client), 1)
-        print(f"20,000 genes x 1,500 TFs x 100 intervals, ratio 0.5: {n} workers x 1 thread {seconds:.2f} s",
-              flush=True)
+        alone = wall(lambda: grnlp.time_course(frame, sheet, tf_names=tfs, lambda_ratio=0.5, threads=n), 1)
+        print(f"20,000 genes x 1,500 TFs x 100 intervals, ratio 0.5: {n} workers x 1 thread {seconds:.2f} s "
+              f"(a first small fit, the workers importing the package: {first:.2f} s) "
+              f"(one process of {n} threads: {alone:.2f} s)", flush=True)
 
 
 if __name__ == "__main__":
