@@ -53,7 +53,7 @@ def main(out):
     course = (table["Time"] == 0).cumsum().astype(str)
     levels = table.drop(columns="Time")
 
-    # 2. The ranked edges of the time-course model (default weight: 0.1 x each gene's lambda_max).
+    # 2. The ranked edges of the time-course model (default weight: 0.2 x each gene's lambda_max).
     edges = grnlp.time_course(levels, series=course, time=table["Time"], intercept=True)
     print(edges.head(10).to_string(index=False))
     (out / "edges.tsv").write_text(grnlp.edge_list_text(edges))

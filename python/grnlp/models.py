@@ -13,7 +13,7 @@ from .progress import progress_bar
 
 # The weight share of each gene's lambda_max taken when neither lambda_ nor lambda_ratio is given: the
 # command line's table path default.
-DEFAULT_LAMBDA_RATIO = 0.1
+DEFAULT_LAMBDA_RATIO = 0.2
 
 # Warnings of a fit shown at most, as the command line does.
 WARNINGS_SHOWN = 10

@@ -27,6 +27,8 @@ def table_path_program(build_dir, time_course):
 def table_edges(build_dir, tmp_path, options, time_course):
     program = table_path_program(build_dir, time_course)
     if program is None:
+        if "--lambda" not in options and "--lambda-ratio" not in options:
+            options = options + ["--lambda-ratio", repr(grnlp.DEFAULT_LAMBDA_RATIO)]  # the programs' default
         command = [str(build_dir / "tests" / "table_fit_reference")] + options
         return subprocess.run(command, capture_output=True, text=True, check=True).stdout
     run = subprocess.run([str(program)] + options + ["--edges", "edges.tsv"], cwd=tmp_path, capture_output=True,
@@ -38,7 +40,9 @@ def table_edges(build_dir, tmp_path, options, time_course):
 def cli_weight(kwargs):
     if "lambda_" in kwargs:
         return ["--lambda", repr(kwargs["lambda_"])]
-    return ["--lambda-ratio", repr(kwargs.get("lambda_ratio", grnlp.DEFAULT_LAMBDA_RATIO))]
+    if "lambda_ratio" in kwargs:
+        return ["--lambda-ratio", repr(kwargs["lambda_ratio"])]
+    return []  # the default weight on both sides
 
 
 TIME_COURSE_CASES = {
@@ -146,3 +150,35 @@ def test_networkx_graph_and_score_against_netscore(build_dir, tmp_path):
     assert f"{scores['aupr']:.6f}" == printed["AUPR"] and f"{scores['auroc']:.6f}" == printed["AUROC"]
     assert f"{scores['precision_at'][5]:.6f}" == printed["precision at 5"]
     assert scores["left_out"] == int(printed["left out"])
+
+
+def test_progress_bar_only_when_asked_or_on_a_terminal(capsys):
+    levels, sheet, tfs = network_levels(seed=2)
+    grnlp.time_course(levels, sheet, tf_names=tfs)  # standard error is not a terminal here
+    assert capsys.readouterr().err == ""
+    grnlp.time_course(levels, sheet, tf_names=tfs, progress=True)
+    assert f"{levels.shape[1]}/{levels.shape[1]}" in capsys.readouterr().err
+
+
+def test_other_python_threads_run_while_the_core_fits(monkeypatch):
+    """The fit holds no GIL: this thread keeps counting from the moment the other thread enters the core
+    until its fit ends (with the GIL held it could count for one switch interval at most)."""
+    import threading
+    from grnlp import models
+    entered = threading.Event()
+    core_fit = models._core.fit
+
+    def fit(*args, **kwargs):
+        entered.set()
+        return core_fit(*args, **kwargs)
+
+    monkeypatch.setattr(models._core, "fit", fit)
+    levels, _, tfs = network_levels(genes=40, tfs=40, courses=6, points=60, steady=True, seed=4)
+    runner = threading.Thread(target=lambda: grnlp.steady_state(levels, tf_names=tfs, lambda_ratio=0.05, threads=1))
+    runner.start()
+    entered.wait()
+    counted = 0
+    while runner.is_alive():
+        counted += 1
+    runner.join()
+    assert counted > 1_000_000
