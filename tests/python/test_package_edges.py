@@ -101,6 +101,36 @@ def test_shipped_steady_state_example(build_dir, tmp_path):
     assert set(zip(strongest["regulator"], strongest["target"])) == set(zip(known["regulator"], known["target"]))
 
 
+def quarn_example_frames():
+    """examples/quarn/input.txt as a frame of levels (genes and TFs as columns) and its sample sheet."""
+    lines = (EXAMPLES / "quarn" / "input.txt").read_text().splitlines()
+    genes = lines[lines.index("Target gene names") + 1:][:int(lines[7])]
+    tfs = lines[lines.index("Transcription factor names") + 1:][:int(lines[lines.index("Transcription factor names") - 1])]
+    blocks, sheet = [], []
+    for k, line in enumerate(lines):
+        if line.startswith("Time points"):
+            times = [float(v) for v in lines[k + 1].split()]
+            start = next(j for j in range(k, len(lines)) if lines[j].startswith("Gene levels")) + 1
+            rows = lines[start:start + len(genes)] + lines[start + len(genes) + 1:start + len(genes) + 1 + len(tfs)]
+            course = f"course{len(blocks) + 1}"
+            samples = [f"{course}:{p + 1}" for p in range(len(times))]
+            blocks.append(pd.DataFrame(np.array([[float(v) for v in r.split()] for r in rows]).T,
+                                       columns=genes + tfs, index=samples))
+            sheet += [(sample, course, t) for sample, t in zip(samples, times)]
+    return pd.concat(blocks), pd.DataFrame(sheet, columns=["sample", "series", "time"]), genes, tfs
+
+
+def test_shipped_time_course_example(build_dir, tmp_path):
+    levels, sheet, genes, tfs = quarn_example_frames()
+    edges = grnlp.time_course(levels, sheet, tf_names=tfs, targets=genes, lambda_=1.0, self_term="excluded")
+    options = write_tables(tmp_path, levels, sheet, tfs=tfs, targets=genes)
+    options += ["--lambda", "1.0", "--self-term", "excluded"]
+    assert grnlp.edge_list_text(edges) == table_edges(build_dir, tmp_path, options, time_course=True)
+    known = pd.read_csv(EXAMPLES / "known_network.tsv", sep="\t", comment="#")
+    strongest = edges.head(len(known))
+    assert set(zip(strongest["regulator"], strongest["target"])) == set(zip(known["regulator"], known["target"]))
+
+
 def test_log2_levels(build_dir, tmp_path):
     levels, sheet, tfs = network_levels(seed=7)
     edges = grnlp.time_course(levels, sheet, tf_names=tfs, log2=True, lambda_ratio=0.3)
