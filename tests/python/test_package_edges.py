@@ -212,3 +212,15 @@ def test_other_python_threads_run_while_the_core_fits(monkeypatch):
         counted += 1
     runner.join()
     assert counted > 1_000_000
+
+
+def test_the_install_step_gives_an_importable_package(build_dir, tmp_path):
+    """The README's install step (cmake --install, component python) under a scratch prefix."""
+    import sys
+    subprocess.run(["cmake", "--install", str(build_dir), "--component", "python", "--prefix", str(tmp_path)],
+                   check=True, capture_output=True)
+    site = tmp_path / "lib" / f"python{sys.version_info.major}.{sys.version_info.minor}" / "dist-packages"
+    done = subprocess.run(["/usr/bin/python3", "-c", "import grnlp; print(grnlp.__file__)"], cwd=tmp_path,
+                          env={"PYTHONPATH": str(site), "PATH": "/usr/bin:/bin"}, capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.strip() == str(site / "grnlp" / "__init__.py")
