@@ -17,7 +17,12 @@ packages=(
   time                      # /usr/bin/time: peak memory in the benchmarks
   python3 python3-pytest    # the Python tests, run by scripts/test.sh
   python3-numpy python3-sklearn  # scikit-learn's AUPR and AUROC: the reference for netscore's
-  python3-pandas            # bench/dream4.py: DREAM4's steady states stacked into one table
+  pybind11-dev python3-dev  # the Python package's compiled core (python/), built by CMake
+  python3-pandas            # the package's frames in and out; bench/dream4.py's stacked steady states
+  python3-networkx          # the network as a networkx.DiGraph (grnlp.to_networkx)
+  python3-dask python3-distributed  # fits on a Dask cluster (client=) and its tests
+  python3-tqdm              # the package's progress bar
+  python3-matplotlib        # grnlp.draw and the worked example's picture
 )
 
 missing=()

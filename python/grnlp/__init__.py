@@ -1,0 +1,14 @@
+"""grnlp: signed, sparse gene regulatory networks by linear programming, from pandas frames.
+
+    edges = grnlp.time_course(levels, samples=sheet, tf_names=tfs)   # time courses
+    edges = grnlp.steady_state(levels, tf_names=tfs)                 # steady states
+    grnlp.score(edges, gold)["aupr"];  grnlp.to_networkx(edges)
+
+Levels: a DataFrame with a row per sample and a column per gene. The edges come back ranked as the
+command line's edge list, with the same numbers; client= fits on a Dask cluster with the same result.
+"""
+from .models import DEFAULT_LAMBDA_RATIO, steady_state, time_course
+from .network import draw, edge_list_text, to_networkx
+from .scoring import score
+
+__all__ = ["time_course", "steady_state", "to_networkx", "draw", "edge_list_text", "score", "DEFAULT_LAMBDA_RATIO"]

@@ -1,0 +1,68 @@
+"""A fit on a Dask cluster: the study is scattered to every worker once, the targets go out in chunks
+(each solved by the C++ core on the worker), and the chunks come back in gene order, so the result is the
+local one exactly: every gene's fit depends on its own data only.
+
+Each chunk runs on one thread of the C++ core; a worker's parallelism is its Dask threads (`--nthreads`),
+so a worker never takes more cores than it was given.
+"""
+import math
+
+import numpy as np
+
+from . import _core
+
+
+def fit_chunk(study, positions, options):
+    """Runs on a worker: the fit of the targets at `positions`."""
+    return _core.fit(study, positions, progress=None, **dict(options, threads=1))
+
+
+def _client_of(client):
+    from distributed import Client
+    if isinstance(client, Client):
+        return client, False
+    if isinstance(client, str):
+        return Client(client), True
+    raise TypeError(f"client must be a dask.distributed Client or a scheduler address, not {type(client).__name__}")
+
+
+def fit_on_cluster(client, study, options, chunk_size, progress):
+    from distributed import as_completed
+    client, own = _client_of(client)
+    try:
+        total = study.target_count
+        if chunk_size is None:
+            threads = max(1, sum(client.nthreads().values()))
+            chunk_size = max(1, math.ceil(total / (4 * threads)))
+        elif isinstance(chunk_size, bool) or not isinstance(chunk_size, int) or chunk_size < 1:
+            raise ValueError(f"chunk_size {chunk_size!r} is not a count >= 1")
+        [shared] = client.scatter([study], broadcast=True, hash=False)
+        starts = range(0, total, chunk_size)
+        futures = [client.submit(fit_chunk, shared, np.arange(a, min(a + chunk_size, total), dtype=np.int64),
+                                 options, pure=False) for a in starts]
+        index = {future.key: k for k, future in enumerate(futures)}
+        parts = [None] * len(futures)
+        done = 0
+        for future in as_completed(futures):
+            k = index[future.key]
+            parts[k] = future.result()
+            done += len(parts[k]["target"])
+            progress(done)
+        return _joined(parts)
+    finally:
+        if own:
+            client.close()
+
+
+def _joined(parts):
+    """The chunks' results as one fit's: arrays end to end; warnings in order, the study's own lines (which
+    every chunk repeats) once."""
+    joined = {}
+    for key in ("edge_target", "edge_regulator", "strength", "scaled_size", "target", "lambda", "lambda_max",
+                "objective", "intercept", "self_strength"):
+        joined[key] = np.concatenate([part[key] for part in parts]) if parts else np.zeros(0)
+    joined["outcome"] = [o for part in parts for o in part["outcome"]]
+    joined["warnings"] = list(dict.fromkeys(line for part in parts for line in part["warnings"]))
+    for key in ("edge_target", "edge_regulator", "target"):
+        joined[key] = joined[key].astype(np.int64)
+    return joined

@@ -1,0 +1,279 @@
+"""The frames a caller passes, checked and turned into the arrays of a study.
+
+Levels are a DataFrame with a row per sample and a column per gene (as pandas and scanpy hold them).
+Every check here raises before anything is solved: ValueError for a value or a name that is wrong,
+TypeError for a frame or column of the wrong kind. Messages name the gene, sample or pair concerned,
+in the words the command line's table readers use.
+"""
+import math
+import numbers
+
+import numpy as np
+import pandas as pd
+
+from . import _core
+
+TRANSPOSE_HINT = "pass levels.T: the levels take a row per sample and a column per gene"
+
+
+def quoted(name):
+    return "'" + str(name) + "'"
+
+
+def _names(labels, what, where):
+    names = [str(label) for label in labels]
+    seen = set()
+    for name in names:
+        if name in seen:
+            raise ValueError(f"the {what} {quoted(name)} appears twice in {where}")
+        seen.add(name)
+    return names
+
+
+def level_array(levels, log2):
+    """The levels as genes x samples (gene-major, C order), with the gene and sample names."""
+    if not isinstance(levels, pd.DataFrame):
+        raise TypeError(f"levels must be a pandas DataFrame, not {type(levels).__name__}: "
+                        "a row per sample and a column per gene")
+    if levels.shape[1] == 0:
+        raise ValueError("the levels hold no gene (no column)")
+    if levels.shape[0] == 0:
+        raise ValueError("the levels hold no sample (no row)")
+    if isinstance(levels.columns, pd.RangeIndex) and not isinstance(levels.index, pd.RangeIndex) and \
+            all(isinstance(label, str) for label in levels.index):
+        raise ValueError("the levels' columns are numbered and its index holds names: the levels hold genes as "
+                         f"rows; {TRANSPOSE_HINT}")
+    genes = _names(levels.columns, "gene", "the levels' columns")
+    samples = _names(levels.index, "sample", "the levels' index")
+    for gene, dtype in zip(genes, levels.dtypes):
+        if pd.api.types.is_bool_dtype(dtype) or not pd.api.types.is_numeric_dtype(dtype) or \
+                pd.api.types.is_complex_dtype(dtype):
+            raise TypeError(f"the levels of gene {quoted(gene)} are not numbers (dtype {dtype})")
+    values = np.ascontiguousarray(levels.to_numpy(dtype=np.float64).T)
+    _check_finite(values, genes, samples, "level")
+    if log2:
+        values = _core.exp2(values)
+        _check_finite(values, genes, samples, "level 2^v of the log2")
+    return values, genes, samples
+
+
+def _check_finite(values, genes, samples, what):
+    bad = ~np.isfinite(values)
+    if bad.any():
+        gene, sample = np.argwhere(bad)[0]
+        raise ValueError(f"the {what} {values[gene, sample]!r} is not a finite number "
+                         f"(gene {quoted(genes[gene])}, sample {quoted(samples[sample])})")
+
+
+def gene_numbers(names, kind, genes, samples):
+    """The gene numbers of a list of gene names (TFs, targets); None: every gene."""
+    if names is None:
+        return np.arange(len(genes), dtype=np.int64)
+    if isinstance(names, str):
+        raise TypeError(f"the {kind} names must be a list of names, not one string")
+    names = [str(name) for name in names]
+    numbers = {gene: k for k, gene in enumerate(genes)}
+    missing = [name for name in names if name not in numbers]
+    if missing and samples is not None and all(name in set(samples) for name in names):
+        raise ValueError(f"the {kind} names are in the levels' index, not its columns: the levels hold genes "
+                         f"as rows; {TRANSPOSE_HINT}")
+    if missing:
+        raise ValueError(f"the {kind} {quoted(missing[0])} is not a gene of the levels")
+    seen = set()
+    for name in names:
+        if name in seen:
+            raise ValueError(f"the {kind} {quoted(name)} is listed twice")
+        seen.add(name)
+    return np.array([numbers[name] for name in names], dtype=np.int64)
+
+
+def _finite_number(value):
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
+        return None
+    value = float(value)
+    return value if math.isfinite(value) else None
+
+
+def _sample_positions(sample_ids, genes, samples, where):
+    """Positions in the levels of the samples a table names; every level sample named once."""
+    position = {sample: k for k, sample in enumerate(samples)}
+    ids = [str(s) for s in sample_ids]
+    if ids and not any(s in position for s in ids) and all(s in set(genes) for s in ids):
+        raise ValueError(f"the samples of {where} are the levels' columns: the levels hold genes as rows; "
+                         f"{TRANSPOSE_HINT}")
+    seen = set()
+    for s in ids:
+        if s not in position:
+            raise ValueError(f"the sample {quoted(s)} of {where} is not a sample (row) of the levels")
+        if s in seen:
+            raise ValueError(f"the sample {quoted(s)} appears twice in {where}")
+        seen.add(s)
+    for s in samples:
+        if s not in seen:
+            raise ValueError(f"the sample {quoted(s)} has no row in {where}")
+    return [position[s] for s in ids]
+
+
+def _sheet_columns(sheet):
+    lower = {}
+    for column in sheet.columns:
+        name = str(column).lower()
+        if name in lower:
+            raise ValueError(f"the sample sheet names the column {quoted(name)} twice")
+        lower[name] = column
+    return lower
+
+
+def time_courses(samples, series, time, genes, sample_names):
+    """The courses of a time-course study, as (name, sample positions, times) in increasing time."""
+    if samples is not None and (series is not None or time is not None):
+        raise ValueError("the times come from samples= (a sample sheet) or from series= and time=, not both")
+    if samples is not None:
+        if not isinstance(samples, pd.DataFrame):
+            raise TypeError(f"samples must be a pandas DataFrame (the sample sheet), not {type(samples).__name__}")
+        if samples.shape[0] == 0:
+            raise ValueError("the sample sheet holds no sample rows")
+        if samples.shape[1] > 0 and all(str(c).lower().startswith("pseudotime") for c in samples.columns):
+            return _pseudotime_courses(samples, genes, sample_names)
+        columns = _sheet_columns(samples)
+        for needed in ("series", "time"):
+            if needed not in columns:
+                raise ValueError(f"the sample sheet names no column {quoted(needed)}")
+        ids = samples[columns["sample"]] if "sample" in columns else samples.index
+        return _named_courses(list(ids), list(samples[columns["series"]]), list(samples[columns["time"]]),
+                              genes, sample_names, "the sample sheet")
+    if time is None:
+        raise ValueError("the time-course model needs the time of every sample: samples= (a sample sheet with "
+                         "columns sample, series, time) or time= (and series= for several courses)")
+    time = _aligned(time, "time", sample_names)
+    series = ["1"] * len(sample_names) if series is None else _aligned(series, "series", sample_names)
+    return _named_courses(sample_names, series, time, genes, sample_names, "the series and time")
+
+
+def _aligned(values, what, sample_names):
+    """A value per sample: a Series indexed by the levels' samples, or a sequence in the levels' row order."""
+    if isinstance(values, pd.Series):
+        index = [str(i) for i in values.index]
+        if sorted(index) == sorted(sample_names) and len(set(index)) == len(index):
+            return list(values.set_axis(index).reindex(sample_names))
+        if isinstance(values.index, pd.RangeIndex) and len(values) == len(sample_names):
+            return list(values)
+        raise ValueError(f"{what}: its index is not the levels' samples")
+    values = list(values)
+    if len(values) != len(sample_names):
+        raise ValueError(f"{what} holds {len(values)} values for the levels' {len(sample_names)} samples")
+    return values
+
+
+def _named_courses(ids, series_names, times, genes, sample_names, where):
+    positions = _sample_positions(ids, genes, sample_names, where)
+    courses = {}
+    for sample, position, name, value in zip(ids, positions, series_names, times):
+        if name is None or (isinstance(name, float) and math.isnan(name)) or str(name) == "":
+            raise ValueError(f"the series is empty (sample {quoted(sample)})")
+        t = _finite_number(value)
+        if t is None:
+            raise ValueError(f"the time {quoted(value)} is not a finite number (sample {quoted(sample)})")
+        course = courses.setdefault(str(name), ([], [], []))
+        if course[1] and not t > course[1][-1]:
+            raise ValueError(f"the time {quoted(value)} does not increase on the time of sample "
+                             f"{quoted(course[2][-1])} in series {quoted(name)} (sample {quoted(sample)})")
+        course[0].append(position)
+        course[1].append(t)
+        course[2].append(str(sample))
+    for name, (_, _, members) in courses.items():
+        if len(members) < 2:
+            raise ValueError(f"series {quoted(name)} holds a single sample; a time course needs two time points "
+                             f"at least (sample {quoted(members[0])})")
+    return [(name, np.array(p, dtype=np.int64), np.array(t, dtype=np.float64))
+            for name, (p, t, _) in courses.items()]
+
+
+def _pseudotime_courses(sheet, genes, sample_names):
+    ids = [str(s) for s in sheet.index]
+    positions = _sample_positions(ids, genes, sample_names, "the pseudotime table")
+    on_a_lineage = np.zeros(len(ids), dtype=bool)
+    courses = []
+    for column in sheet.columns:
+        values = pd.to_numeric(sheet[column], errors="coerce").to_numpy(dtype=np.float64)
+        raw = list(sheet[column])
+        for k, (value, text) in enumerate(zip(values, raw)):
+            if math.isnan(value) and not pd.isna(text) and str(text) not in ("", "NA"):
+                raise ValueError(f"the pseudotime {quoted(text)} is not a finite number (sample {quoted(ids[k])})")
+            if math.isinf(value):
+                raise ValueError(f"the pseudotime {quoted(text)} is not a finite number (sample {quoted(ids[k])})")
+        members = np.flatnonzero(~np.isnan(values))
+        on_a_lineage[members] = True
+        order = members[np.argsort(values[members], kind="stable")]
+        for a, b in zip(order[:-1], order[1:]):
+            if values[a] == values[b]:
+                raise ValueError(f"the pseudotime equals that of sample {quoted(ids[a])} in {quoted(column)} "
+                                 f"(sample {quoted(ids[b])})")
+        if len(order) < 2:
+            raise ValueError(f"series {quoted(column)} holds fewer than two samples; a time course needs two time "
+                             "points at least")
+        courses.append((str(column), np.array([positions[k] for k in order], dtype=np.int64), values[order]))
+    for k in np.flatnonzero(~on_a_lineage):
+        raise ValueError(f"the sample has no pseudotime in any column (sample {quoted(ids[k])})")
+    return courses
+
+
+def penalty_factor_arrays(factors, genes):
+    """Regulator and target gene numbers and the factors of a frame of pairs."""
+    empty = (np.zeros(0, dtype=np.int64), np.zeros(0, dtype=np.int64), np.zeros(0))
+    if factors is None:
+        return empty
+    if not isinstance(factors, pd.DataFrame):
+        raise TypeError(f"penalty_factors must be a pandas DataFrame (regulator, target, factor), "
+                        f"not {type(factors).__name__}")
+    columns = _sheet_columns(factors)
+    if all(c in columns for c in ("regulator", "target", "factor")):
+        frame = factors[[columns["regulator"], columns["target"], columns["factor"]]]
+    elif factors.shape[1] == 3:
+        frame = factors
+    else:
+        raise ValueError("the penalty factors take three columns: regulator, target, factor")
+    numbers = {gene: k for k, gene in enumerate(genes)}
+    regulators, targets, values, seen = [], [], [], set()
+    for regulator, target, factor in frame.itertuples(index=False, name=None):
+        regulator, target = str(regulator), str(target)
+        pair = f"({quoted(regulator)} -> {quoted(target)})"
+        if regulator not in numbers:
+            raise ValueError(f"the regulator {quoted(regulator)} is not a gene of the levels")
+        if target not in numbers:
+            raise ValueError(f"the target {quoted(target)} is not a gene of the levels")
+        value = _finite_number(factor)
+        if value is None:
+            raise ValueError(f"the factor {quoted(factor)} is not a finite number {pair}")
+        if value < 0:
+            raise ValueError(f"the factor {quoted(factor)} is negative {pair}")
+        if (regulator, target) in seen:
+            raise ValueError(f"the pair {pair} appears twice in the penalty factors")
+        seen.add((regulator, target))
+        regulators.append(numbers[regulator])
+        targets.append(numbers[target])
+        values.append(value)
+    return np.array(regulators, dtype=np.int64), np.array(targets, dtype=np.int64), np.array(values)
+
+
+def covariate_arrays(covariates, genes, samples):
+    """Covariate names and values (covariate-major) from a frame indexed by sample."""
+    if covariates is None:
+        return [], np.zeros(0)
+    if not isinstance(covariates, pd.DataFrame):
+        raise TypeError(f"covariates must be a pandas DataFrame indexed by sample, not {type(covariates).__name__}")
+    if covariates.shape[1] == 0:
+        raise ValueError("the covariates name no covariate (no column)")
+    names = _names(covariates.columns, "covariate", "the covariates' columns")
+    for name, dtype in zip(names, covariates.dtypes):
+        if pd.api.types.is_bool_dtype(dtype) or not pd.api.types.is_numeric_dtype(dtype):
+            raise TypeError(f"covariate {quoted(name)}: the values are not numbers (dtype {dtype})")
+    positions = _sample_positions(covariates.index, genes, samples, "the covariates")
+    values = np.zeros((len(names), len(samples)))
+    values[:, positions] = covariates.to_numpy(dtype=np.float64).T
+    bad = ~np.isfinite(values)
+    if bad.any():
+        c, s = np.argwhere(bad)[0]
+        raise ValueError(f"covariate {quoted(names[c])}: the value {values[c, s]!r} is not a finite number "
+                         f"(sample {quoted(samples[s])})")
+    return names, np.ascontiguousarray(values).ravel()

@@ -1,0 +1,103 @@
+"""Bad input through the Python API: each case raises the documented exception with its message, before
+anything is solved."""
+import numpy as np
+import pandas as pd
+import pytest
+
+grnlp = pytest.importorskip("grnlp", reason="the Python package is not built (GRN_BUILD_PYTHON off)")
+from studies import network_levels  # noqa: E402
+
+LEVELS, SHEET, TFS = network_levels(genes=6, tfs=2, courses=2, points=4, seed=1)
+
+
+def with_nan():
+    levels = LEVELS.copy()
+    levels.iloc[2, 3] = np.nan
+    return levels
+
+
+def renamed(frame, **names):
+    return frame.rename(**names)
+
+
+CASES = {
+    "not a frame": (lambda: grnlp.steady_state(LEVELS.to_numpy()), TypeError, "levels must be a pandas DataFrame"),
+    "genes as rows (TF names)": (lambda: grnlp.steady_state(LEVELS.T, tf_names=TFS), ValueError,
+                                 "the levels hold genes as rows; pass levels.T"),
+    "genes as rows (sample sheet)": (lambda: grnlp.time_course(LEVELS.T, SHEET), ValueError,
+                                     "hold genes as rows; pass levels.T"),
+    "genes as rows (numbered columns)": (lambda: grnlp.steady_state(pd.DataFrame(LEVELS.T.to_numpy(),
+                                                                                 index=LEVELS.columns)),
+                                         ValueError, "pass levels.T"),
+    "text levels": (lambda: grnlp.steady_state(LEVELS.astype(str)), TypeError,
+                    "the levels of gene 'G1' are not numbers \\(dtype object\\)"),
+    "boolean levels": (lambda: grnlp.steady_state(LEVELS > 2), TypeError, "are not numbers \\(dtype bool\\)"),
+    "NaN": (lambda: grnlp.steady_state(with_nan()), ValueError,
+            "the level nan is not a finite number \\(gene 'G4', sample 'c0_t2'\\)"),
+    "log2 overflow": (lambda: grnlp.steady_state(LEVELS * 1e4, log2=True), ValueError,
+                      "the level 2\\^v of the log2 inf is not a finite number"),
+    "no gene": (lambda: grnlp.steady_state(LEVELS.iloc[:, :0]), ValueError, "the levels hold no gene"),
+    "no sample": (lambda: grnlp.steady_state(LEVELS.iloc[:0]), ValueError, "the levels hold no sample"),
+    "duplicate gene": (lambda: grnlp.steady_state(renamed(LEVELS, columns={"G2": "G1"})), ValueError,
+                       "the gene 'G1' appears twice in the levels' columns"),
+    "duplicate sample": (lambda: grnlp.steady_state(renamed(LEVELS, index={"c0_t1": "c0_t0"})), ValueError,
+                         "the sample 'c0_t0' appears twice in the levels' index"),
+    "unknown TF": (lambda: grnlp.steady_state(LEVELS, tf_names=["G1", "X"]), ValueError,
+                   "the TF 'X' is not a gene of the levels"),
+    "TF twice": (lambda: grnlp.steady_state(LEVELS, tf_names=["G1", "G1"]), ValueError, "the TF 'G1' is listed twice"),
+    "unknown target": (lambda: grnlp.steady_state(LEVELS, targets=["Y"]), ValueError,
+                       "the target 'Y' is not a gene of the levels"),
+    "both weights": (lambda: grnlp.steady_state(LEVELS, lambda_=1, lambda_ratio=0.5), ValueError,
+                     "lambda_ and lambda_ratio both set the weight: give one of them"),
+    "negative weight": (lambda: grnlp.steady_state(LEVELS, lambda_=-1), ValueError, "lambda_ -1 is not a number >= 0"),
+    "ratio above 1": (lambda: grnlp.steady_state(LEVELS, lambda_ratio=1.5), ValueError,
+                      "lambda_ratio 1.5 is not a number in \\(0, 1\\]"),
+    "weight as text": (lambda: grnlp.steady_state(LEVELS, lambda_="0.1"), TypeError, "lambda_ must be a number"),
+    "self term": (lambda: grnlp.time_course(LEVELS, SHEET, self_term="decay"), ValueError,
+                  "self_term 'decay' is not penalised, free or excluded"),
+    "threads 0": (lambda: grnlp.steady_state(LEVELS, threads=0), ValueError, "threads 0 is not a count >= 1"),
+    "no times": (lambda: grnlp.time_course(LEVELS), ValueError, "needs the time of every sample"),
+    "sample missing from sheet": (lambda: grnlp.time_course(LEVELS, SHEET.iloc[1:]), ValueError,
+                                  "the sample 'c0_t0' has no row in the sample sheet"),
+    "sheet sample not in levels": (lambda: grnlp.time_course(LEVELS, SHEET.replace("c0_t0", "zz")), ValueError,
+                                   "the sample 'zz' of the sample sheet is not a sample \\(row\\) of the levels"),
+    "times do not increase": (lambda: grnlp.time_course(LEVELS, SHEET.assign(time=0.0)), ValueError,
+                              "the time '0.0' does not increase on the time of sample 'c0_t0' in series 'course0'"),
+    "single sample course": (lambda: grnlp.time_course(LEVELS, SHEET.assign(series=["b"] * 7 + ["a"], time=range(8))), ValueError,
+                             "series 'a' holds a single sample; a time course needs two time points at least \\(sample 'c1_t3'\\)"),
+    "time not a number": (lambda: grnlp.time_course(LEVELS, SHEET.assign(time=["x"] * 8)), ValueError,
+                          "the time 'x' is not a finite number \\(sample 'c0_t0'\\)"),
+    "series and time length": (lambda: grnlp.time_course(LEVELS, time=[1, 2]), ValueError,
+                               "time holds 2 values for the levels' 8 samples"),
+    "factor negative": (lambda: grnlp.steady_state(LEVELS, penalty_factors=pd.DataFrame(
+        {"regulator": ["G1"], "target": ["G3"], "factor": [-1]})), ValueError, "the factor '-1' is negative"),
+    "factor gene": (lambda: grnlp.steady_state(LEVELS, penalty_factors=pd.DataFrame(
+        {"regulator": ["Q"], "target": ["G3"], "factor": [1]})), ValueError, "the regulator 'Q' is not a gene"),
+    "covariate NaN": (lambda: grnlp.steady_state(LEVELS, covariates=pd.DataFrame(
+        {"dose": [np.nan] + [1.0] * 7}, index=LEVELS.index)), ValueError,
+        "covariate 'dose': the value nan is not a finite number \\(sample 'c0_t0'\\)"),
+    "covariate sample missing": (lambda: grnlp.steady_state(LEVELS, covariates=pd.DataFrame(
+        {"dose": [1.0] * 7}, index=LEVELS.index[1:])), ValueError, "the sample 'c0_t0' has no row in the covariates"),
+    "client of the wrong kind": (lambda: grnlp.steady_state(LEVELS, client=3), TypeError,
+                                 "client must be a dask.distributed Client or a scheduler address"),
+    "gold without edge": (lambda: grnlp.score(grnlp.steady_state(LEVELS), pd.DataFrame(
+        {"regulator": ["G1"], "target": ["G2"], "edge": [0]})), ValueError, "the gold standard has no edge"),
+    "gold label": (lambda: grnlp.score(grnlp.steady_state(LEVELS), pd.DataFrame([["G1", "G2", 2]])), ValueError,
+                   "the label '2' is not 0 or 1"),
+}
+
+
+@pytest.mark.parametrize("case", CASES)
+def test_bad_input_raises_its_message(case):
+    call, kind, message = CASES[case]
+    with pytest.raises(kind, match=message):
+        call()
+
+
+def test_a_non_contiguous_frame_reads_as_its_values():
+    """A frame over a strided view of a Fortran-order array: the same edges as its plain copy."""
+    wide = np.zeros((LEVELS.shape[0], 2 * LEVELS.shape[1]), order="F")
+    wide[:, ::2] = LEVELS.to_numpy()
+    strided = pd.DataFrame(wide[:, ::2], index=LEVELS.index, columns=LEVELS.columns)
+    plain = pd.DataFrame(np.ascontiguousarray(LEVELS.to_numpy()), index=LEVELS.index, columns=LEVELS.columns)
+    pd.testing.assert_frame_equal(grnlp.steady_state(strided), grnlp.steady_state(plain), check_exact=True)

@@ -1,0 +1,62 @@
+"""Fits on a real Dask cluster (two worker processes) give the local result exactly, also when a worker
+is killed while its chunks run (the scheduler runs them again elsewhere)."""
+import os
+import signal
+import threading
+import time
+
+import pandas as pd
+import pytest
+
+grnlp = pytest.importorskip("grnlp", reason="the Python package is not built (GRN_BUILD_PYTHON off)")
+distributed = pytest.importorskip("distributed")
+from studies import network_levels  # noqa: E402
+
+
+@pytest.fixture(scope="module")
+def cluster():
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None,
+                                  silence_logs=40) as local:
+        with distributed.Client(local, timeout=60) as client:
+            yield local, client
+
+
+def test_cluster_result_is_the_local_one(cluster):
+    _, client = cluster
+    levels, sheet, tfs = network_levels(genes=60, seed=21)
+    local = grnlp.time_course(levels, sheet, tf_names=tfs, lambda_ratio=0.2, intercept=True)
+    remote = grnlp.time_course(levels, sheet, tf_names=tfs, lambda_ratio=0.2, intercept=True, client=client,
+                               chunk_size=7)
+    pd.testing.assert_frame_equal(local, remote, check_exact=True)
+    pd.testing.assert_frame_equal(local.attrs["genes"], remote.attrs["genes"], check_exact=True)
+    by_address = grnlp.steady_state(levels, tf_names=tfs, client=client.scheduler.address)
+    pd.testing.assert_frame_equal(grnlp.steady_state(levels, tf_names=tfs), by_address, check_exact=True)
+
+
+def test_a_worker_killed_mid_run_still_gives_the_whole_result(cluster):
+    _, client = cluster
+    # Enough work that both workers are busy for a few seconds: chunks of one gene each.
+    levels, _, tfs = network_levels(genes=160, tfs=40, courses=6, points=60, steady=True, seed=4)
+    local = grnlp.steady_state(levels, tf_names=tfs, lambda_ratio=0.05, threads=2)
+    pids = client.run(os.getpid)
+    outcome = {}
+
+    def fit():
+        outcome["edges"] = grnlp.steady_state(levels, tf_names=tfs, lambda_ratio=0.05, client=client,
+                                              chunk_size=1)
+
+    runner = threading.Thread(target=fit)
+    runner.start()
+    victim = None
+    deadline = time.monotonic() + 30
+    while victim is None and time.monotonic() < deadline and runner.is_alive():
+        busy = [address for address, keys in client.processing().items() if keys]
+        done = sum(1 for _ in client.who_has().values())
+        if len(busy) == 2 and done > 5:
+            victim = busy[0]
+        time.sleep(0.02)
+    assert victim is not None, "the fit ended before a worker could be killed: make the study larger"
+    os.kill(pids[victim], signal.SIGKILL)
+    runner.join(timeout=120)
+    assert not runner.is_alive()
+    pd.testing.assert_frame_equal(local, outcome["edges"], check_exact=True)
