@@ -257,6 +257,12 @@ std::vector<std::string> run(const StudyData& study, const FitOptions& fit, Plan
   if (plan.mode == Mode::cv) plan.fold = fold_of_rows(plan.groups, plan.selection.folds, plan.selection.seed);
   if (plan.mode == Mode::stability) {
     check_stability(plan.stability);
+    if (!study.series.empty() && (plan.stability.intervals || plan.groups.size() < 2)) {
+      std::vector<RowGroup> single;
+      for (const RowGroup& g : plan.groups)
+        for (std::size_t r = 0; r < g.count; ++r) single.push_back({g.first + r, 1});
+      plan.groups = std::move(single);
+    }
     const double wanted = std::floor(plan.stability.fraction * static_cast<double>(plan.groups.size()) + 0.5);
     plan.take = std::clamp<std::size_t>(static_cast<std::size_t>(wanted), 1, std::max<std::size_t>(1, plan.groups.size()));
   }

@@ -40,6 +40,9 @@ struct SelectionOptions {
 struct StabilityOptions {
   std::size_t subsamples = 100;  // >= 1
   double fraction = 0.5;         // in (0, 1]: share of the series or samples taken
+  // Time courses: subsample single intervals instead of whole series (also
+  // what a study of one series gets, since one series cannot be halved).
+  bool intervals = false;
   // When set, A in (0, 1]: in every subsample each penalised regressor's
   // penalty factor is divided by its own weight drawn uniformly from [A, 1]
   // (the randomised lasso).
