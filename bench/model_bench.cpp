@@ -98,6 +98,7 @@ Options parse(int argc, char** argv) {
     else if (option == "--threads") options.fit.threads = static_cast<unsigned>(std::atoi(value));
     else if (option == "--self") options.fit.self_term = self_term_of(value);
     else if (option == "--path") options.path_weights = std::strtoull(value, nullptr, 10);
+    else if (option == "--weights") options.path_weights = std::strtoull(value, nullptr, 10);
     else if (option == "--min-ratio") options.path.min_ratio = std::atof(value);
     else if (option == "--cv") options.cv_folds = std::strtoull(value, nullptr, 10);
     else if (option == "--stability") options.stability = std::strtoull(value, nullptr, 10);

@@ -20,6 +20,13 @@ struct PathOptions {
   bool warm = true;
 };
 
+// The path that stability ranking takes when none is asked for: a pair's
+// score is its largest share over the path, and at small weights an L1 fit
+// gives noise columns strengths in many subsamples (they enter at a share
+// of lambda_max that falls as 1 / sqrt(rows)), so the path stops at 0.2;
+// 10 weights score as well as 20 on DREAM4.
+inline PathOptions stability_path() { return PathOptions{10, 0.2, true}; }
+
 // The weight of each gene chosen by K-fold cross-validation of the held-out
 // sum of absolute errors. Folds: time courses, whole series when there are
 // at least `folds` of them, else blocks of consecutive intervals; steady
