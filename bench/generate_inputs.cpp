@@ -1,7 +1,7 @@
 // generate_inputs: writes one seeded synthetic problem for the benchmark.
 //
 //   generate_inputs --genes G --tfs F [--intervals T] [--samples S] [--seed N]
-//                   [--lambda L] [--only quarn|sorvik] [--out DIR]
+//                   [--lambda L] [--only quarn|sorvik] [--out DIR] [--tables DIR]
 //
 // In DIR (default: the working directory) it writes, for one random network:
 //   input.txt       quarn's input: T intervals over ceil(T / 49) time courses
@@ -12,7 +12,9 @@
 // options give the same files byte for byte. The penalty weight L (default
 // 0.5) goes into input.txt and quarn.lp; sorvik takes its weight on its own
 // command line. Standard output gets one line with quarn's counts M and N
-// when quarn's files are written.
+// when quarn's files are written. --tables DIR also writes quarn's time
+// courses as the table path reads them (timeseries.tsv, tfs.txt,
+// targets.txt; problem_files.hpp).
 // Exit status: 0 written, 1 a file could not be written, 2 a usage error.
 #include <cerrno>
 #include <cstdint>
@@ -29,7 +31,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: generate_inputs --genes G --tfs F [--intervals T] [--samples S] [--seed N]\n"
-    "                       [--lambda L] [--only quarn|sorvik] [--out DIR]\n"
+    "                       [--lambda L] [--only quarn|sorvik] [--out DIR] [--tables DIR]\n"
     "  --genes G      target genes (>= 1)\n"
     "  --tfs F        transcription factors (>= 1)\n"
     "  --intervals T  quarn's intervals in total (1 .. 2450; 49 per time course)\n"
@@ -37,7 +39,8 @@ constexpr const char* kUsage =
     "  --seed N       seed of the network and the data (default: 1)\n"
     "  --lambda L     penalty weight in input.txt and quarn.lp (default: 0.5)\n"
     "  --only WHAT    quarn: input.txt and quarn.lp only; sorvik: expression.txt only\n"
-    "  --out DIR      directory for the files (default: .)\n";
+    "  --out DIR      directory for the files (default: .)\n"
+    "  --tables DIR   also write quarn's time courses as tables in DIR (timeseries.tsv, tfs.txt, targets.txt)\n";
 
 struct Options {
   int genes = 0;
@@ -49,6 +52,7 @@ struct Options {
   bool quarn_files = true;
   bool sorvik_files = true;
   std::string out_dir = ".";
+  std::string tables_dir;  // empty: no tables
 };
 
 struct UsageError : std::runtime_error {
@@ -96,6 +100,8 @@ Options parse_options(int argc, char** argv) {
       options.sorvik_files = what == "sorvik";
     } else if (option == "--out") {
       options.out_dir = value;
+    } else if (option == "--tables") {
+      options.tables_dir = value;
     } else {
       throw UsageError("unknown option " + option);
     }
@@ -123,6 +129,7 @@ int main(int argc, char** argv) {
       const auto courses = bench::random_time_courses(network, options.intervals, options.seed);
       bench::write_quarn_input(options.out_dir + "/input.txt", options.lambda, courses, options.genes, options.tfs);
       bench::write_quarn_lp(options.out_dir + "/quarn.lp", options.lambda, courses);
+      if (!options.tables_dir.empty()) bench::write_time_course_tables(options.tables_dir, courses);
     }
     if (options.sorvik_files) {
       const auto samples = bench::random_samples(network, options.samples, options.seed);

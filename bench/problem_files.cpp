@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 namespace bench {
 
@@ -51,6 +52,37 @@ void write_quarn_input(const std::string& path, double penalty_weight, const std
   }
   std::fprintf(out, "END\n");
   close_checked(file, path);
+}
+
+void write_time_course_tables(const std::string& dir, const std::vector<TimeCourse>& courses) {
+  if (courses.empty()) return;
+  const int genes = courses[0].gene_levels.rows;
+  const int tfs = courses[0].tf_levels.rows;
+  const std::string series_path = dir + "/timeseries.tsv";
+  File file = open_for_writing(series_path);
+  std::FILE* out = file.get();
+  std::fputs("Time", out);
+  for (int i = 1; i <= genes; ++i) std::fprintf(out, "\tg%d", i);
+  for (int j = 1; j <= tfs; ++j) std::fprintf(out, "\ttf%d", j);
+  std::fputc('\n', out);
+  for (std::size_t k = 0; k < courses.size(); ++k) {
+    const TimeCourse& course = courses[k];
+    if (k > 0) std::fputc('\n', out);
+    for (std::size_t t = 0; t < course.times.size(); ++t) {
+      const int point = static_cast<int>(t);
+      std::fprintf(out, "%.6g", course.times[t]);
+      for (int i = 0; i < genes; ++i) std::fprintf(out, "\t%.6f", course.gene_levels.at(i, point));
+      for (int j = 0; j < tfs; ++j) std::fprintf(out, "\t%.6f", course.tf_levels.at(j, point));
+      std::fputc('\n', out);
+    }
+  }
+  close_checked(file, series_path);
+  for (const auto& [name, prefix, count] : {std::tuple{"/tfs.txt", "tf", tfs}, std::tuple{"/targets.txt", "g", genes}}) {
+    const std::string path = dir + name;
+    File list = open_for_writing(path);
+    for (int n = 1; n <= count; ++n) std::fprintf(list.get(), "%s%d\n", prefix, n);
+    close_checked(list, path);
+  }
 }
 
 void write_expression_file(const std::string& path, const SteadyStateSamples& samples) {

@@ -25,6 +25,13 @@ namespace bench {
 void write_quarn_input(const std::string& path, double penalty_weight, const std::vector<TimeCourse>& courses,
                        int genes, int tfs);
 
+// The time courses as the table path reads them, in `dir`: timeseries.tsv
+// (the time-series layout: Time, g1.., tf1.., one row per time point, an
+// empty line between courses; levels as in input.txt), tfs.txt (tf1..) and
+// targets.txt (g1..), so that the table run fits the very programs of
+// input.txt.
+void write_time_course_tables(const std::string& dir, const std::vector<TimeCourse>& courses);
+
 void write_expression_file(const std::string& path, const SteadyStateSamples& samples);
 
 }  // namespace bench

@@ -11,19 +11,26 @@
 //
 // At most `threads` threads work, the calling thread among them, and never
 // more than the budget grants; a helper that cannot be started leaves its
-// items to the others. The first exception thrown by any worker stops the
-// handing out of items and is thrown again on the calling thread once every
-// helper has ended, so that no exception ends the process from a helper.
+// items to the others. Each helper holds its own share and gives it back as
+// soon as it finds no item left, and while items remain the calling thread
+// takes on more helpers whenever shares have come free (another loop's
+// helpers ended), so that loops running side by side share the budget
+// between them as their work ends. The first exception thrown by any worker
+// stops the handing out of items and is thrown again on the calling thread
+// once every helper has ended, so that no exception ends the process from a
+// helper.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/thread_budget.hpp"
@@ -40,16 +47,32 @@ class WorkItems {
     if (stopped_.load(std::memory_order_relaxed)) return std::nullopt;
     const std::size_t item = next_.fetch_add(1, std::memory_order_relaxed);
     if (item >= count_) return std::nullopt;
+    if (std::this_thread::get_id() == caller_ && between_items_) between_items_();
     return item;
+  }
+
+  // Items not yet handed out.
+  std::size_t left() const {
+    const std::size_t taken = next_.load(std::memory_order_relaxed);
+    return taken < count_ ? count_ - taken : 0;
   }
 
   // Hands out nothing more.
   void stop() { stopped_.store(true, std::memory_order_relaxed); }
 
+  // Called on the calling thread of parallel_workers each time it takes an
+  // item.
+  void on_caller_item(std::function<void()> call) {
+    caller_ = std::this_thread::get_id();
+    between_items_ = std::move(call);
+  }
+
  private:
   const std::size_t count_;
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> stopped_{false};
+  std::thread::id caller_;
+  std::function<void()> between_items_;
 };
 
 // Runs worker(items) on up to `threads` threads (at least the calling one),
@@ -69,16 +92,28 @@ void parallel_workers(std::size_t count, unsigned threads, Worker&& worker) {
     }
   };
 
-  const std::size_t wanted_helpers = std::min<std::size_t>(threads > 0 ? threads - 1 : 0, count > 0 ? count - 1 : 0);
-  ThreadClaim claim(static_cast<unsigned>(wanted_helpers));
+  const std::size_t most_helpers = std::min<std::size_t>(threads > 0 ? threads - 1 : 0, count > 0 ? count - 1 : 0);
   std::vector<std::thread> helpers;
-  try {
-    helpers.reserve(claim.count());
-    for (unsigned t = 0; t < claim.count(); ++t) helpers.emplace_back(run_worker);
-  } catch (const std::exception&) {
-    // std::system_error or std::bad_alloc: the threads running take every item.
-  }
-  claim.release(claim.count() - static_cast<unsigned>(helpers.size()));
+  bool can_start = true;
+  // Starts helpers while shares are free and each would find an item.
+  auto add_helpers = [&]() {
+    while (can_start && helpers.size() < most_helpers && items.left() > 0) {
+      ThreadClaim share(1);
+      if (share.count() == 0) return;
+      try {
+        if (helpers.capacity() == helpers.size()) helpers.reserve(most_helpers);
+        helpers.emplace_back([&run_worker](ThreadClaim held) {
+          run_worker();
+          held.release(1);
+        }, std::move(share));
+      } catch (const std::exception&) {
+        // std::system_error or std::bad_alloc: the threads running take every item.
+        can_start = false;
+      }
+    }
+  };
+  items.on_caller_item(add_helpers);  // before any helper reads the items
+  add_helpers();
   run_worker();
   for (std::thread& helper : helpers) helper.join();
   if (failure) std::rethrow_exception(failure);

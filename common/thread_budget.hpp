@@ -36,6 +36,9 @@ class ThreadClaim {
   ~ThreadClaim();
   ThreadClaim(const ThreadClaim&) = delete;
   ThreadClaim& operator=(const ThreadClaim&) = delete;
+  // A claim moves to the thread whose share it is.
+  ThreadClaim(ThreadClaim&& other) noexcept : count_(other.count_) { other.count_ = 0; }
+  ThreadClaim& operator=(ThreadClaim&&) = delete;
 
   // The shares this claim holds (0 when the budget was spent).
   unsigned count() const { return count_; }

@@ -1,5 +1,6 @@
 #include "model/fit.hpp"
 
+#include <atomic>
 #include <cmath>
 
 #include "common/parallel_for.hpp"
@@ -86,11 +87,14 @@ FitResult fit_study(const StudyData& study, const FitOptions& options) {
   result.genes.resize(study.targets.size());
   std::vector<std::vector<std::string>> gene_warnings(study.targets.size());
   const unsigned threads = options.threads > 0 ? options.threads : common::thread_budget();
+  std::atomic<std::size_t> done{0};
   common::parallel_workers(study.targets.size(), threads, [&](common::WorkItems& items) {
     Worker worker;
     while (const std::optional<std::size_t> position = items.next()) {
       fit_gene(shared, *position, worker, result.genes[*position]);
       gene_warnings[*position] = worker.design.warnings;
+      const std::size_t fitted = done.fetch_add(1, std::memory_order_relaxed) + 1;
+      if (options.on_gene_done) options.on_gene_done(fitted);
     }
   });
 

@@ -9,6 +9,8 @@
 // penalty.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 
 namespace model {
@@ -49,6 +51,10 @@ struct FitOptions {
   bool working_set = true;
   // Genes solved at once; 0: the process's thread budget.
   unsigned threads = 0;
+  // Called after each gene's fit with the count of genes fitted so far, from
+  // any of the fit's threads (so it must be safe to call concurrently, and
+  // counts may arrive out of order); none: nothing is called.
+  std::function<void(std::size_t)> on_gene_done;
 };
 
 }  // namespace model

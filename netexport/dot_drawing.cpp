@@ -39,7 +39,9 @@ std::string dot_quoted(const std::string& text) {
 }
 
 std::string dot_drawing_text(const NamedNetwork& network, double threshold) {
-  const std::vector<Edge> edges = ranked_edges(network, threshold);
+  // Pairs listed for their evidence alone have no strength and no sign.
+  std::vector<Edge> edges = ranked_edges(network, threshold);
+  std::erase_if(edges, [](const Edge& edge) { return edge.strength == 0; });
   std::string text =
       "// TF -> gene; red normal arrow: activation, blue tee arrow: repression;\n"
       "// pen width 1 to 5 in proportion to |strength|.\n"
@@ -49,8 +51,10 @@ std::string dot_drawing_text(const NamedNetwork& network, double threshold) {
       "  node [fontname=\"Helvetica\"];\n";
   add_nodes(text, "tfs", "shape=box, style=filled, fillcolor=\"#f1e3c6\"", "tf", network.tf_names);
   add_nodes(text, "genes", "shape=ellipse", "gene", network.gene_names);
-  // The ranking puts the strongest edge first.
-  const double strongest = edges.empty() ? 1.0 : std::fabs(edges.front().strength);
+  // Ranked by |strength| the strongest edge comes first, but not ranked by
+  // score.
+  double strongest = edges.empty() ? 1.0 : 0.0;
+  for (const Edge& edge : edges) strongest = std::max(strongest, std::fabs(edge.strength));
   for (const Edge& edge : edges) {
     text += "  tf" + std::to_string(edge.tf) + " -> gene" + std::to_string(edge.gene) +
             (edge.strength > 0 ? " [color=red, arrowhead=normal" : " [color=blue, arrowhead=tee") +

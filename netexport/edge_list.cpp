@@ -2,8 +2,6 @@
 
 namespace netexport {
 
-namespace {
-
 std::string table_field(const std::string& name) {
   std::string field = name;
   for (char& c : field) {
@@ -12,13 +10,20 @@ std::string table_field(const std::string& name) {
   return field;
 }
 
-}  // namespace
-
 std::string edge_list_text(const NamedNetwork& network, double threshold) {
-  std::string text = "regulator\ttarget\tstrength\tsign\n";
+  const bool scores = network.has_scores();
+  const bool knockout = network.has_knockout();
+  std::string text = "regulator\ttarget\tstrength\tsign";
+  if (scores) text += "\tscore";
+  if (knockout) text += "\tknockout";
+  text += '\n';
   for (const Edge& edge : ranked_edges(network, threshold)) {
+    const char* sign = edge.strength > 0 ? "+1" : edge.strength < 0 ? "-1" : "0";
     text += table_field(network.tf_names[edge.tf]) + '\t' + table_field(network.gene_names[edge.gene]) + '\t' +
-            strength_text(edge.strength, network.precision) + '\t' + (edge.strength > 0 ? "+1" : "-1") + '\n';
+            strength_text(edge.strength, network.precision) + '\t' + sign;
+    if (scores) text += '\t' + strength_text(edge.score, Precision::double_precision);
+    if (knockout) text += '\t' + strength_text(network.knockout_of(edge.gene, edge.tf), Precision::double_precision);
+    text += '\n';
   }
   return text;
 }

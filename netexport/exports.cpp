@@ -12,6 +12,7 @@
 #include "common/child_process.hpp"
 #include "netexport/dot_drawing.hpp"
 #include "netexport/edge_list.hpp"
+#include "netexport/network_matrix.hpp"
 #include "netexport/svg_render.hpp"
 
 namespace netexport {
@@ -70,6 +71,10 @@ bool write_exports(const ExportRequest& request, const NamedNetwork& network, st
   if (request.edges_file && !write_text(*request.edges_file, edge_list_text(network, request.threshold), error)) {
     return false;
   }
+  if (request.matrix_file &&
+      !write_text(*request.matrix_file, network_matrix_text(network, request.threshold), error)) {
+    return false;
+  }
   if (!request.dot_file && !request.svg_file) return true;
   const std::string drawing = dot_drawing_text(network, request.threshold);
   if (request.dot_file && !write_text(*request.dot_file, drawing, error)) return false;
@@ -78,7 +83,7 @@ bool write_exports(const ExportRequest& request, const NamedNetwork& network, st
 }
 
 std::string unwritable_exports(const ExportRequest& request) {
-  for (const auto* path : {&request.edges_file, &request.dot_file, &request.svg_file}) {
+  for (const auto* path : {&request.edges_file, &request.matrix_file, &request.dot_file, &request.svg_file}) {
     if (!*path) continue;
     if (const auto reason = cannot_create(**path)) {
       return (path == &request.svg_file ? "cannot draw " + (*path)->string() + ": cannot create it: "
@@ -95,7 +100,10 @@ std::string unwritable_exports(const ExportRequest& request) {
 std::string clashing_files(const ExportRequest& request, const std::vector<OwnFile>& own_files) {
   std::vector<OwnFile> files = own_files;
   const std::pair<const char*, const std::optional<fs::path>*> requested[] = {
-      {"--edges", &request.edges_file}, {"--dot", &request.dot_file}, {"--svg", &request.svg_file}};
+      {"--edges", &request.edges_file},
+      {"--matrix", &request.matrix_file},
+      {"--dot", &request.dot_file},
+      {"--svg", &request.svg_file}};
   for (const auto& [option, path] : requested) {
     if (!*path) continue;
     for (const OwnFile& earlier : files) {

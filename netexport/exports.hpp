@@ -1,6 +1,7 @@
 // The network files a run writes on request, after its own outputs and only
 // when it has a network: the edge list (edge_list.hpp), the DOT drawing
-// (dot_drawing.hpp) and its SVG rendering (svg_render.hpp). One threshold
+// (dot_drawing.hpp), its SVG rendering (svg_render.hpp) and the network
+// matrix (network_matrix.hpp). One threshold
 // applies to all three, so the table and the picture show the same edges.
 //
 // Each file is written as TRN.dat is (common/atomic_file.hpp): to a
@@ -26,10 +27,11 @@ struct ExportRequest {
   std::optional<std::filesystem::path> edges_file;
   std::optional<std::filesystem::path> dot_file;
   std::optional<std::filesystem::path> svg_file;
+  std::optional<std::filesystem::path> matrix_file;  // the network matrix (network_matrix.hpp), table path only
   double threshold = 0;  // >= 0; an edge needs |strength| > threshold
   std::optional<double> time_limit;  // seconds dot may run (--solver-time-limit); none: no limit
 
-  bool any() const { return edges_file || dot_file || svg_file; }
+  bool any() const { return edges_file || dot_file || svg_file || matrix_file; }
 };
 
 // False with the reason in `error` when a file could not be written.

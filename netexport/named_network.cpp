@@ -11,12 +11,13 @@ std::vector<Edge> ranked_edges(const NamedNetwork& network, double threshold) {
   for (std::size_t i = 0; i < network.gene_count(); ++i) {
     for (std::size_t j = 0; j < network.tf_count(); ++j) {
       const double strength = network.strength(i, j);
-      if (std::fabs(strength) > threshold) edges.push_back({j, i, strength});
+      const bool evidence = network.has_knockout() && network.knockout_of(i, j) > 0;
+      if (std::fabs(strength) > threshold || evidence)
+        edges.push_back({j, i, strength, network.has_scores() ? network.score(i, j) : std::fabs(strength)});
     }
   }
-  // Stable: edges of equal magnitude stay in the gene-then-TF order above.
-  std::stable_sort(edges.begin(), edges.end(),
-                   [](const Edge& a, const Edge& b) { return std::fabs(a.strength) > std::fabs(b.strength); });
+  // Stable: edges of equal size stay in the gene-then-TF order above.
+  std::stable_sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.score > b.score; });
   return edges;
 }
 

@@ -8,7 +8,13 @@
 //
 // An edge is a pair whose |strength| exceeds the threshold (strictly, so with
 // the threshold 0 every non-zero strength is an edge). Edges are ranked by
-// |strength|, largest first; equal magnitudes keep gene-then-TF order.
+// |strength|, largest first; equal magnitudes keep gene-then-TF order. A
+// network with scores (one per pair, held like the strengths: the table
+// path's scaled sizes) ranks its edges by score instead, ties again in
+// gene-then-TF order, and its edge list carries a score column. A network
+// with knockout evidence also lists every pair with evidence above 0, its
+// strength 0 where the fit left it out, and its edge list carries a knockout
+// column; such a pair has no sign (0) and is not drawn.
 //
 // The caller guarantees gene_names.size() == G, tf_names.size() == F and
 // strengths.size() == G * F.
@@ -29,16 +35,26 @@ struct NamedNetwork {
   std::vector<std::string> tf_names;
   std::vector<double> strengths;  // gene by gene
   Precision precision = Precision::double_precision;
+  std::vector<double> scores = {};  // empty, or gene by gene: the ranking key of each pair
+  // Empty, or gene by gene: each pair's evidence from perturbation
+  // experiments (a knockout's effect); a pair with evidence is listed even
+  // when its strength is 0.
+  std::vector<double> knockout = {};
 
   std::size_t gene_count() const { return gene_names.size(); }
   std::size_t tf_count() const { return tf_names.size(); }
   double strength(std::size_t gene, std::size_t tf) const { return strengths[gene * tf_count() + tf]; }
+  bool has_scores() const { return !scores.empty(); }
+  double score(std::size_t gene, std::size_t tf) const { return scores[gene * tf_count() + tf]; }
+  bool has_knockout() const { return !knockout.empty(); }
+  double knockout_of(std::size_t gene, std::size_t tf) const { return knockout[gene * tf_count() + tf]; }
 };
 
 struct Edge {
   std::size_t tf = 0;
   std::size_t gene = 0;
   double strength = 0;
+  double score = 0;  // |strength|, or the network's score of the pair
 };
 
 std::vector<Edge> ranked_edges(const NamedNetwork& network, double threshold);

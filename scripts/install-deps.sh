@@ -17,6 +17,7 @@ packages=(
   time                      # /usr/bin/time: peak memory in the benchmarks
   python3 python3-pytest    # the Python tests, run by scripts/test.sh
   python3-numpy python3-sklearn  # scikit-learn's AUPR and AUROC: the reference for netscore's
+  python3-pandas            # bench/dream4.py: DREAM4's steady states stacked into one table
 )
 
 missing=()

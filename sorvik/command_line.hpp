@@ -13,6 +13,11 @@
 //   --per-gene       solve one model per gene, several genes at a time
 //   --threads N      at most N busy threads in all (common/per_gene_options.hpp)
 //   --help, --version
+// and the table path's options (tablerun/table_options.hpp): with
+// --expression sorvik reads the tables instead, takes no positional
+// argument, writes no TRN.lp, TRN.out or TRN.dat and runs no glpsol;
+// --names and --per-gene are then usage errors, and so is a table option
+// without --expression.
 // Any other command line is a usage error: a Failure with exit status 2 whose
 // message says what is wrong and shows the usage. So is an option file that
 // is the data file, the names file, TRN.lp, TRN.out, TRN.dat or another
@@ -24,6 +29,7 @@
 
 #include "common/per_gene_options.hpp"
 #include "netexport/exports.hpp"
+#include "tablerun/table_options.hpp"
 
 namespace sorvik {
 
@@ -33,6 +39,7 @@ struct CommandLine {
   netexport::ExportRequest exports;
   std::optional<std::string> names_file;
   common::PerGeneRequest parallel;
+  std::optional<tablerun::TableRequest> table;  // set on the table path
   // Set by --help and --version: the text for standard output, after which
   // the program ends with status 0 and runs nothing.
   std::optional<std::string> text_only;

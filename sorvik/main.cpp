@@ -21,6 +21,7 @@
 #include "sorvik/per_gene_run.hpp"
 #include "sorvik/run.hpp"
 #include "sorvik/solver_run.hpp"
+#include "tablerun/table_run.hpp"
 
 namespace {
 
@@ -30,6 +31,11 @@ int run(int argc, char** argv) {
     if (command_line.text_only) {
       std::fputs(command_line.text_only->c_str(), stdout);
       return sorvik::kStatusOptimal;
+    }
+    if (command_line.table) {
+      // No glpsol and no fixed-name file on the table path: no lock either.
+      common::set_thread_budget(command_line.parallel.threads);
+      return tablerun::run_table_study("sorvik", *command_line.table, command_line.exports);
     }
     // What can be checked before the work: the solver and the export files.
     sorvik::check_solver_present();

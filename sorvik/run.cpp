@@ -29,12 +29,10 @@ int report_status(const SolutionReport& report) {
 }  // namespace
 
 int run_sorvik(const CommandLine& command_line) {
-  std::printf("%s\n", command_line.expression_file.c_str());
-  remove_earlier_outputs(command_line.expression_file);
-  const ExpressionData data = read_expression_file(command_line.expression_file, print_counts);
+  OpenedRun opened = open_run(command_line);
+  const ExpressionData& data = opened.data;
   const ExpressionCounts& counts = data.counts;
-  warn_of_values_lost_in_model(data, command_line.penalty_weight);
-  netexport::NamedNetwork named = names_for_exports(command_line, counts);
+  netexport::NamedNetwork& named = opened.named;
   write_lp_model(kModelFile, data, command_line.penalty_weight);
 
   if (counts.genes == 0) {

@@ -18,6 +18,8 @@ namespace sorvik {
 
 namespace fs = std::filesystem;
 
+namespace {
+
 void remove_earlier_outputs(const std::string& data_file) {
   for (const char* name : {kReportFile}) {
     std::error_code error;
@@ -30,8 +32,6 @@ void print_counts(const ExpressionCounts& counts) {
   std::printf("Genes: %d, TFs: %d, Samples: %d\n", counts.genes, counts.tfs, counts.samples);
 }
 
-namespace {
-
 // True when `value` is not zero but the model's "%f" shows it as zero.
 bool lost_in_model(double value) {
   if (value == 0 || std::fabs(value) >= 1e-6) return false;
@@ -39,8 +39,6 @@ bool lost_in_model(double value) {
   std::snprintf(text, sizeof text, "%f", value);
   return std::strcmp(text, "0.000000") == 0 || std::strcmp(text, "-0.000000") == 0;
 }
-
-}  // namespace
 
 void warn_of_values_lost_in_model(const ExpressionData& data, double penalty_weight) {
   std::size_t lost = 0;
@@ -69,6 +67,17 @@ void warn_of_values_lost_in_model(const ExpressionData& data, double penalty_wei
                "sorvik: warning: %zu value%s not zero but written as 0.000000 in the model's six decimals (first: "
                "%s); the network is fitted as if %s zero\n",
                lost, lost == 1 ? " is" : "s are", first.c_str(), lost == 1 ? "it were" : "they were");
+}
+
+}  // namespace
+
+OpenedRun open_run(const CommandLine& command_line) {
+  std::printf("%s\n", command_line.expression_file.c_str());
+  remove_earlier_outputs(command_line.expression_file);
+  OpenedRun run{read_expression_file(command_line.expression_file, print_counts), {}};
+  warn_of_values_lost_in_model(run.data, command_line.penalty_weight);
+  run.named = names_for_exports(command_line, run.data.counts);
+  return run;
 }
 
 void print_and_write_network(const std::vector<double>& network, const ExpressionCounts& counts) {

@@ -1,6 +1,6 @@
-// Steps that the whole-model run and the gene-by-gene run share: clearing
-// the outputs of an earlier run, the counts line, the reason why a solver
-// report does not give an optimal network, and the named network files.
+// Steps that the whole-model run and the gene-by-gene run share: the
+// opening (the data read and checked), the reason why a solver report does
+// not give an optimal network, and the named network files.
 #pragma once
 
 #include <string>
@@ -14,19 +14,22 @@
 
 namespace sorvik {
 
-// Removes the TRN.out that an earlier run left (unless it is the data file
-// itself), so that no stale report is ever read. TRN.lp and TRN.dat are
-// replaced whole when they are written, so a run that stops early leaves
-// those of an earlier run as they were.
-void remove_earlier_outputs(const std::string& data_file);
+// The data of a run and the names of its network files.
+struct OpenedRun {
+  ExpressionData data;
+  netexport::NamedNetwork named;
+};
 
-void print_counts(const ExpressionCounts& counts);
-
-// The model writes every number with six decimals: a level or a penalty
-// weight that is not zero but prints as zero there (data scaled by 1e-38,
-// say) is fitted as zero. Says so in one line on standard error, naming the
-// first such value and the count; silent when there is none.
-void warn_of_values_lost_in_model(const ExpressionData& data, double penalty_weight);
+// The opening of both runs: the data file's name on the console; the TRN.out
+// that an earlier run left removed (unless it is the data file itself), so
+// that no stale report is ever read (TRN.lp and TRN.dat are replaced whole
+// when they are written, so a run that stops early leaves those of an
+// earlier run as they were); the data read, with its counts line; one line on
+// standard error when a level or the penalty weight is not zero but prints
+// as zero in the model's six decimals (data scaled by 1e-38, say), naming
+// the first such value and the count; and the names for the network files
+// (names_for_exports).
+OpenedRun open_run(const CommandLine& command_line);
 
 // The network on the console, complete before TRN.dat is written with the
 // same rows. network: genes x TFs, row by row.

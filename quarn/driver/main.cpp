@@ -17,6 +17,7 @@
 #include "quarn/driver/diagnostics.hpp"
 #include "quarn/driver/options.hpp"
 #include "quarn/driver/run.hpp"
+#include "tablerun/table_run.hpp"
 
 namespace {
 
@@ -27,6 +28,11 @@ int run(int argc, char** argv) {
     return *parsed.exit_status;
   }
   const quarn::QuarnOptions& options = parsed.options;
+  if (options.table) {
+    // The table path writes no fixed-name file: no lock is needed.
+    common::set_thread_budget(options.parallel.threads);
+    return tablerun::run_table_study("quarn", *options.table, options.exports);
+  }
   // An export that cannot be written, or dot missing, is found before the work.
   const std::string unwritable = netexport::unwritable_exports(options.exports);
   if (!unwritable.empty()) {

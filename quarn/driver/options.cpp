@@ -5,6 +5,7 @@
 #include "common/exit_status.hpp"
 #include "common/per_gene_options.hpp"
 #include "netexport/export_options.hpp"
+#include "tablerun/table_options.hpp"
 
 namespace quarn {
 
@@ -24,10 +25,13 @@ constexpr const char* kFooter =
     "  Names are those of input.txt without trailing blanks. The edge list is tab-separated with the header\n"
     "  regulator, target, strength, sign (+1 activation, -1 repression), ranked by |strength|, largest first.\n"
     "  The drawing has an arrow from TF to gene per edge: red for activation, blue with a bar for repression.\n"
+    "  With --expression (and --samples) or --time-series quarn reads those tables instead of input.txt, writes\n"
+    "  no TRN.dat, and writes the edge list (with a score column: the scaled size edges are ranked by) to\n"
+    "  standard output unless --edges names a file; a one-line summary goes to standard error.\n"
     "\n"
     "Exit status:\n"
     "  0  an optimal network was printed and written\n"
-    "  1  a fault in input.txt, memory the run cannot get, writing a file, or running dot\n"
+    "  1  a fault in input.txt or a table, memory the run cannot get, writing a file, or running dot\n"
     "  2  a usage error on the command line\n"
     "  3  the run finished, but the network is not an optimal solution";
 
@@ -51,6 +55,7 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
 
   const netexport::ExportOptions export_options(app);
   const common::PerGeneOptions per_gene_options(app);
+  const tablerun::TableOptions table_options(app, tablerun::Program::time_course);
 
   ParsedOptions parsed;
   try {
@@ -60,6 +65,8 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
     // The usage line first, then what the program does.
     std::string help = app.help();
     help.insert(help.find('\n') + 1, std::string("\n") + kDescription + "\n");
+    // The table path's group leaves an empty line of its own.
+    for (std::size_t at; (at = help.find("\n\n\n")) != std::string::npos;) help.erase(at, 1);
     parsed.message = help;
     return parsed;
   } catch (const CLI::CallForVersion& version) {
@@ -76,6 +83,20 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
   const std::string parallel_fault = per_gene_options.take(parsed.options.parallel);
   if (!parallel_fault.empty()) return usage_error(parallel_fault);
 
+  if (table_options.table_path()) {
+    if (parsed.options.parallel.per_gene) {
+      return usage_error("--per-gene is for input.txt; the table path always solves one program per gene");
+    }
+    tablerun::TableRequest& table = parsed.options.table.emplace();
+    const std::string table_fault = table_options.take(table, exports);
+    if (!table_fault.empty()) return usage_error(table_fault);
+    const std::string clash = netexport::clashing_files(exports, table_options.input_files(table));
+    if (!clash.empty()) return usage_error(clash);
+    return parsed;
+  }
+  if (const std::string given = table_options.first_given(); !given.empty()) {
+    return usage_error(given + " is an option of the table path: it needs --expression or --time-series");
+  }
   const std::string clash = netexport::clashing_files(
       exports, {{"the input file input.txt", "input.txt"}, {"the network file TRN.dat", "TRN.dat"}});
   if (!clash.empty()) return usage_error(clash);

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "common/exit_status.hpp"
+#include "common/progress_line.hpp"
 #include "common/usable_memory.hpp"
 #include "quarn/driver/diagnostics.hpp"
 #include "quarn/driver/gene_solves.hpp"
 #include "quarn/driver/gene_study.hpp"
-#include "quarn/driver/progress_line.hpp"
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/study_solve.hpp"
 #include "quarn/driver/tableau.hpp"
@@ -107,7 +107,7 @@ bool gene_tableaus_fit(const Study& study, unsigned threads) {
 }
 
 StudySolve solve_gene_by_gene(const Study& study, unsigned threads) {
-  ProgressLine progress(study.gene_count);
+  common::ProgressLine progress("quarn", study.gene_count);
   const std::vector<Chosen> results =
       solve_genes(study, threads, [&progress](std::int32_t done) { progress.gene_done(done); });
   progress.finish();

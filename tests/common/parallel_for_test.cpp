@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -102,6 +104,37 @@ TEST(ThreadClaim, TakesWhatIsFreeAndGivesItBack) {
   EXPECT_EQ(common::thread_peak(), 3u);
   common::ThreadClaim after(9);
   EXPECT_EQ(after.count(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A loop that starts while another holds the whole budget takes on helpers
+// as the other's helpers end, and never passes the budget.
+TEST(ParallelFor, ALaterLoopTakesTheSharesAnEarlierOneGivesBack) {
+  BudgetGuard budget(4);
+  std::atomic<bool> first_done{false};
+  std::set<std::thread::id> second_threads;
+  std::mutex seen;
+  std::thread other([&] {
+    common::parallel_for(3, 4, [&](std::size_t) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+    first_done = true;
+  });
+  // The main thread holds one share and the other loop's three helpers the
+  // rest (the thread `other` stands for a worker of its own).
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  common::parallel_for(400, 4, [&](std::size_t) {
+    {
+      const std::lock_guard<std::mutex> lock(seen);
+      second_threads.insert(std::this_thread::get_id());
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  });
+  other.join();
+  EXPECT_TRUE(first_done);
+  EXPECT_GT(second_threads.size(), 1u);
+  EXPECT_LE(common::thread_peak(), 4u);
 }
 
 }  // namespace

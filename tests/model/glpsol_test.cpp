@@ -14,6 +14,7 @@
 
 #include "model/fit.hpp"
 #include "model/path_fit.hpp"
+#include "support/l1_glpsol.hpp"
 #include "support/test_support.hpp"
 #include "tests/model/random_study.hpp"
 
@@ -109,78 +110,8 @@ Program program_of(const StudyData& study, const FitOptions& options, std::size_
   return p;
 }
 
-std::string number(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
-
-// Columns bp_j, bn_j first (in that order), then w_r, s_r.
-std::string lp_text(const Program& p) {
-  std::ostringstream lp;
-  lp << "Minimize\n obj:";
-  for (std::size_t j = 0; j < p.x.size(); ++j)
-    lp << "\n + " << number(p.penalty[j]) << " bp" << j << " + " << number(p.penalty[j]) << " bn" << j;
-  for (std::size_t r = 0; r < p.y.size(); ++r) lp << "\n + w" << r << " + s" << r;
-  lp << "\nSubject To\n";
-  for (std::size_t r = 0; r < p.y.size(); ++r) {
-    lp << " c" << r << ":";
-    for (std::size_t j = 0; j < p.x.size(); ++j) {
-      const double v = p.x[j][r];
-      lp << "\n " << (v < 0 ? "- " : "+ ") << number(std::fabs(v)) << " bp" << j << "\n "
-         << (v < 0 ? "+ " : "- ") << number(std::fabs(v)) << " bn" << j;
-    }
-    lp << "\n + w" << r << " - s" << r << "\n = " << number(p.y[r]) << "\n";
-  }
-  lp << "End\n";
-  return lp.str();
-}
-
-struct GlpsolAnswer {
-  double minimum = NAN;
-  std::vector<double> strengths;  // fitted units
-};
-
-GlpsolAnswer glpsol_solve(const Program& p) {
-  testing_support::TempDir dir;
-  testing_support::write_file(dir / "gene.lp", lp_text(p));
-  const auto run = testing_support::run_program("/usr/bin/glpsol", {"--lp", "gene.lp", "-w", "gene.sol"}, dir.path());
-  EXPECT_EQ(run.status, 0) << run.out << run.err;
-  GlpsolAnswer answer;
-  std::vector<double> columns;
-  std::istringstream sol(testing_support::read_file(dir / "gene.sol"));
-  std::string line;
-  while (std::getline(sol, line)) {
-    std::istringstream fields(line);
-    std::string tag;
-    fields >> tag;
-    if (tag == "s") {
-      std::string kind, primal, dual;
-      int rows = 0, cols = 0;
-      fields >> kind >> rows >> cols >> primal >> dual >> answer.minimum;
-      EXPECT_EQ(primal + dual, "ff") << line;
-    } else if (tag == "j") {
-      int index = 0;
-      std::string status;
-      double value = 0;
-      fields >> index >> status >> value;
-      columns.push_back(value);
-    }
-  }
-  for (std::size_t j = 0; j < p.x.size(); ++j) answer.strengths.push_back(columns[2 * j] - columns[2 * j + 1]);
-  return answer;
-}
-
-double objective_at(const Program& p, const std::vector<double>& b) {
-  double total = 0;
-  for (std::size_t j = 0; j < b.size(); ++j) total += p.penalty[j] * std::fabs(b[j]);
-  for (std::size_t r = 0; r < p.y.size(); ++r) {
-    double fitted = 0;
-    for (std::size_t j = 0; j < b.size(); ++j) fitted += p.x[j][r] * b[j];
-    total += std::fabs(p.y[r] - fitted);
-  }
-  return total;
-}
+// The program as the shared glpsol reference takes it.
+testing_support::L1Program l1_program(const Program& p) { return {p.y, p.x, p.penalty}; }
 
 struct Case {
   const char* name;
@@ -226,7 +157,7 @@ TEST(GlpsolCrossCheck, SameMinimumAndStrengths) {
     for (std::size_t i = 0; i < study.targets.size(); ++i) {
       const model::GeneFit& gene = fit.genes[i];
       const Program program = program_of(study, options, gene.target, gene.lambda);
-      const GlpsolAnswer reference = glpsol_solve(program);
+      const testing_support::L1Solution reference = testing_support::glpsol_solve(l1_program(program));
       const std::string where = std::string(c.name) + ", gene " + std::to_string(i);
       EXPECT_NEAR(gene.objective, reference.minimum, 1e-7 * std::max(1.0, reference.minimum)) << where;
       // Our strengths, intercept and covariates, put into the program written
@@ -248,7 +179,7 @@ TEST(GlpsolCrossCheck, SameMinimumAndStrengths) {
           b[j] = gene.intercept / program.to_data[j];
         }
       }
-      EXPECT_NEAR(objective_at(program, b), reference.minimum, 1e-7 * std::max(1.0, reference.minimum)) << where;
+      EXPECT_NEAR(testing_support::l1_objective(l1_program(program), b), reference.minimum, 1e-7 * std::max(1.0, reference.minimum)) << where;
     }
   }
 }
@@ -279,7 +210,7 @@ TEST(GlpsolCrossCheck, WarmPathEndsAtTheMinimum) {
     for (std::size_t i = 0; i < study.targets.size(); ++i) {
       const model::GeneFit& gene = fit.genes[i].fit;
       const Program program = program_of(study, options, gene.target, gene.lambda);
-      const GlpsolAnswer reference = glpsol_solve(program);
+      const testing_support::L1Solution reference = testing_support::glpsol_solve(l1_program(program));
       const std::string where = std::string(c.name) + ", gene " + std::to_string(i);
       EXPECT_NEAR(gene.objective, reference.minimum, 1e-7 * std::max(1.0, reference.minimum)) << where;
       std::map<long, double> ours;

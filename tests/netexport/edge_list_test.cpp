@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "netexport/dot_drawing.hpp"
 #include "netexport/named_network.hpp"
 
 namespace {
@@ -31,6 +32,23 @@ TEST(EdgeList, RankedByMagnitudeWithTiesInGeneThenTfOrder) {
             "a\tg0\t0.5\t+1\n"
             "b\tg1\t-0.5\t-1\n"
             "b\tg2\t0.5\t+1\n");
+}
+
+TEST(EdgeList, KnockoutEvidenceListsItsPairsWithoutASignAndTheDrawingLeavesThemOut) {
+  // gene rows g0, g1 over TFs a, b, ranked by score; b -> g0 has evidence but
+  // no strength, a -> g1 neither.
+  NamedNetwork net = network({"g0", "g1"}, {"a", "b"}, {0.5, 0.0, 0.0, -1.0});
+  net.scores = {0.2, 0.9, 0.0, 0.4};
+  net.knockout = {1.5, 3.0, 0.0, 0.0};
+  EXPECT_EQ(netexport::edge_list_text(net, 0),
+            "regulator\ttarget\tstrength\tsign\tscore\tknockout\n"
+            "b\tg0\t0\t0\t0.9\t3\n"
+            "b\tg1\t-1\t-1\t0.4\t0\n"
+            "a\tg0\t0.5\t+1\t0.2\t1.5\n");
+  const std::string dot = netexport::dot_drawing_text(net, 0);
+  EXPECT_EQ(dot.find("tf1 -> gene0"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("tf1 -> gene1 [color=blue, arrowhead=tee, penwidth=5"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("tf0 -> gene0 [color=red, arrowhead=normal, penwidth=3"), std::string::npos) << dot;
 }
 
 TEST(EdgeList, ThresholdIsStrict) {

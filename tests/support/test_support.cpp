@@ -141,4 +141,13 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   return result;
 }
 
+std::filesystem::path dream4_folder() {
+  if (const char* given = std::getenv("GRN_DREAM4_DIR")) return given;
+  const std::filesystem::path project = PROJECT_DIR;
+  for (const auto& candidate : {project / "../shared/dream4", project / "../../shared/dream4"}) {
+    if (std::filesystem::is_directory(candidate)) return candidate;
+  }
+  return {};
+}
+
 }  // namespace testing_support

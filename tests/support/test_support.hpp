@@ -51,6 +51,12 @@ std::vector<std::vector<std::string>> read_tsv(const std::string& text, std::siz
 // strength within tolerance(true strength).
 void expect_known_network(const std::string& edges, const std::function<double(double)>& tolerance);
 
+// The folder of the DREAM4 benchmark networks (insilico_size10_1, ...): the
+// environment's GRN_DREAM4_DIR, else the shared data beside the main tree or
+// beside the folder of worktrees; empty when the machine has none. The data
+// is not part of the repository, so tests that read it skip without it.
+std::filesystem::path dream4_folder();
+
 // How often `what` occurs in `text`.
 std::size_t count_occurrences(const std::string& text, const std::string& what);
 void write_file(const std::filesystem::path& path, const std::string& content);

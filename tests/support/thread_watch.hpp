@@ -35,13 +35,14 @@ inline int thread_count(pid_t pid) {
   int count = 0;
   while (const dirent* entry = readdir(dir)) {
     if (entry->d_name[0] == '.') continue;
-    std::string name;
-    if (std::FILE* comm = std::fopen((path + "/" + entry->d_name + "/comm").c_str(), "r")) {
-      char text[32] = {};
-      if (std::fgets(text, sizeof text, comm) != nullptr) name = text;
-      std::fclose(comm);
-    }
-    if (name != std::string(common::kInterruptThreadName) + "\n") ++count;
+    // A thread whose name cannot be read has ended since the listing (the
+    // process is ending): it is not at work.
+    std::FILE* comm = std::fopen((path + "/" + entry->d_name + "/comm").c_str(), "r");
+    if (comm == nullptr) continue;
+    char text[32] = {};
+    const bool named = std::fgets(text, sizeof text, comm) != nullptr;
+    std::fclose(comm);
+    if (named && std::string(text) != std::string(common::kInterruptThreadName) + "\n") ++count;
   }
   closedir(dir);
   return count;

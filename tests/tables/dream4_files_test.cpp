@@ -8,20 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "support/test_support.hpp"
 #include "tables/expression_matrix.hpp"
 #include "tables/load_study.hpp"
 
 namespace {
-
-std::filesystem::path dream4_folder() {
-  if (const char* given = std::getenv("GRN_DREAM4_DIR")) return given;
-  // The shared data beside the main tree, or beside the folder of worktrees.
-  const std::filesystem::path project = PROJECT_DIR;
-  for (const auto& candidate : {project / "../shared/dream4", project / "../../shared/dream4"}) {
-    if (std::filesystem::is_directory(candidate)) return candidate;
-  }
-  return {};
-}
 
 tables::StudyFiles network_files(const std::filesystem::path& network) {
   tables::StudyFiles files;
@@ -33,7 +24,7 @@ tables::StudyFiles network_files(const std::filesystem::path& network) {
 }
 
 TEST(Dream4Files, TimeSeriesAndPerturbationsOfEveryNetwork) {
-  const std::filesystem::path folder = dream4_folder();
+  const std::filesystem::path folder = testing_support::dream4_folder();
   if (folder.empty() || !std::filesystem::exists(folder / "insilico_size10_1/timeseries.tsv")) {
     GTEST_SKIP() << "the DREAM4 files are not on this machine";
   }

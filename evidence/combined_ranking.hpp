@@ -1,0 +1,81 @@
+// One ranking score from several sources of per-pair evidence, each weighed
+// by how informative it is, judged from the sources alone (never from a
+// known network).
+//
+// A source that tells edges apart gives a few pairs scores far above the
+// bulk of its pairs; one that does not gives its best pairs scores little
+// above the rest. So for each source s (its pairs other than self pairs):
+//
+//   bulk_s        the 90th percentile of its positive scores (linear
+//                 interpolation between order statistics)
+//   separation_s  the mean of its N largest scores / bulk_s, N = the number
+//                 of targets (about one edge per target; at least 1, at most
+//                 the pairs there are)
+//
+// A source can stand out and still be about something else (data of another
+// network under the same gene names, or a fit that explains a confounder):
+// with three sources or more, each is also checked against every other:
+//
+//   agreement_s   the mean, over the other sources o, of how many of the N
+//                 best pairs of s are among the N best of o, above chance:
+//                 (share - c) / (1 - c) with c = N / pairs, at least 0 (ties
+//                 broken by pair order); 1 with fewer than three sources
+//   weight_s      (separation_s - 1) x agreement_s
+//
+//   combined_ij = sum_s weight_s * s_ij / bulk_s
+//
+// Each source is put on the scale of its own bulk (so units do not matter:
+// a z-score and a regression coefficient add alike) and counts as far as its
+// best pairs stand above that bulk and are borne out by the others. A flat
+// source (its best pairs are its bulk) and one with no positive score weigh
+// 0. When every weight is 0, the weights by separation alone are taken, and
+// when those are 0 too the sources count alike. The bulk is the 90th
+// percentile of the positive scores rather than of all scores because a
+// sparse fit scores most pairs exactly 0.
+//
+// Properties: a flat source leaves the ranking of the others unchanged;
+// identical sources rank as one of them does; scaling a source by a
+// positive factor changes nothing.
+//
+// A source whose positive scores are fewer than the targets (a fit at a
+// weight that leaves most targets without an edge) has zeros among its N
+// best and counts little; fits are best given at a weight that leaves about
+// one edge per target or more.
+//
+// Measured on DREAM4 networks 1-3 (mean AUPR, 10 / 100 genes; bench/README.md
+// has the table of every rule tried): the knockout evidence alone 0.62 /
+// 0.48; with a weak time-series L1 fit (0.30 / 0.06 alone) a plain average of
+// ranks gives 0.53 / 0.19, this rule 0.62 / 0.49; the knockouts, knockdowns,
+// a time-series and a multifactorial tree fit together (the last at chance
+// at 100 genes, yet standing out) 0.65 / 0.22 by an average of ranks, 0.61 /
+// 0.30 by separation alone, 0.61 / 0.54 by this rule. With two sources there
+// is no third to bear either out, and a weak one can still cost: the
+// knockouts with the per-gene model's multifactorial fit (0.22 / 0.02 alone)
+// give 0.49 / 0.47.
+#pragma once
+
+#include <vector>
+
+#include "evidence/pair_scores.hpp"
+
+namespace evidence {
+
+struct SourceWeight {
+  double bulk = 0;        // the source's scale; 0 when it has no positive score
+  double separation = 1;  // its best pairs over its bulk
+  double agreement = 1;   // its best pairs borne out by the others'
+  double weight = 0;      // what it counts for in the combination
+};
+
+// One source alone: its bulk and separation, weight separation - 1 (at
+// least 0).
+SourceWeight source_weight(const PairScores& source);
+
+// The weights of the sources in the combination, as above. Every source
+// must score the same pairs (same regulators and targets in the same order;
+// else std::invalid_argument), and there is at least one.
+std::vector<SourceWeight> source_weights(const std::vector<PairScores>& sources);
+
+PairScores combined_ranking(const std::vector<PairScores>& sources);
+
+}  // namespace evidence

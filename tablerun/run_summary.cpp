@@ -1,0 +1,78 @@
+#include "tablerun/run_summary.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/shown_text.hpp"
+#include "netexport/named_network.hpp"
+
+namespace tablerun {
+
+namespace {
+
+std::string counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+const char* outcome_name(model::SolveOutcome outcome) {
+  switch (outcome) {
+    case model::SolveOutcome::optimal: return "optimal";
+    case model::SolveOutcome::unbounded: return "unbounded";
+    case model::SolveOutcome::infeasible: return "infeasible";
+    case model::SolveOutcome::stalled: return "stalled";
+    case model::SolveOutcome::inexact: return "inexact";
+  }
+  return "not optimal";
+}
+
+constexpr std::size_t kGenesNamed = 10;
+
+}  // namespace
+
+std::string summary_line(const model::StudyData& study, const model::FitOptions& options, std::size_t edges,
+                         double seconds) {
+  std::string line = counted(study.targets.size(), "gene", "genes") + ", " +
+                     counted(study.regulators.size(), "regulator", "regulators") + ", ";
+  if (study.series.empty()) {
+    line += counted(study.levels.sample_count(), "sample", "samples");
+  } else {
+    std::size_t intervals = 0;
+    for (const model::TimeSeries& series : study.series) intervals += series.samples.size() - 1;
+    line += counted(study.series.size(), "time course", "time courses") + ", " +
+            counted(intervals, "interval", "intervals");
+  }
+  const auto number = [](double value) {
+    return netexport::strength_text(value, netexport::Precision::double_precision);
+  };
+  line += "; weight " + (options.lambda_ratio ? number(*options.lambda_ratio) + " x lambda_max" : number(options.lambda));
+  char time[32];
+  std::snprintf(time, sizeof time, "%.1f s", seconds);
+  return line + "; " + counted(edges, "edge", "edges") + "; " + time;
+}
+
+std::string not_optimal_genes(const model::StudyData& study, const model::FitResult& fit) {
+  std::vector<std::string> labels;
+  std::size_t count = 0;
+  for (const model::GeneFit& gene : fit.genes) {
+    const model::SolveOutcome outcome =
+        gene.lambda_max_outcome != model::SolveOutcome::optimal ? gene.lambda_max_outcome : gene.outcome;
+    if (outcome == model::SolveOutcome::optimal) continue;
+    if (++count <= kGenesNamed) labels.push_back(common::shown_text(study.levels.genes[gene.target]) + " (" + outcome_name(outcome) + ")");
+  }
+  if (count == 0) return {};
+  std::string text = count == 1 ? "gene " : "genes ";
+  for (std::size_t n = 0; n < labels.size(); ++n) {
+    if (n > 0) text += n + 1 == labels.size() && labels.size() == count ? " and " : ", ";
+    text += labels[n];
+  }
+  if (labels.size() < count) text += " and " + std::to_string(count - labels.size()) + " more";
+  return text;
+}
+
+std::vector<std::string> shown_warnings(const std::vector<std::string>& warnings, std::size_t shown) {
+  std::vector<std::string> lines(warnings.begin(), warnings.begin() + std::min(shown, warnings.size()));
+  if (warnings.size() > shown) lines.push_back("... and " + std::to_string(warnings.size() - shown) + " more warnings");
+  return lines;
+}
+
+}  // namespace tablerun

@@ -1,0 +1,193 @@
+#include "tablerun/table_options.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <tuple>
+#include <utility>
+
+#include "common/shown_text.hpp"
+#include "netexport/named_network.hpp"
+
+namespace tablerun {
+
+namespace {
+
+constexpr const char* kGroup = "Table path (researchers' tables in; see README)";
+
+// A complete, finite decimal number (a leading plus allowed).
+std::optional<double> parse_decimal(const std::string& text) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (begin != end && *begin == '+') ++begin;
+  double value = 0;
+  const auto result = std::from_chars(begin, end, value, std::chars_format::fixed | std::chars_format::scientific);
+  if (begin == end || result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
+  return value + 0.0;  // a negative zero is zero
+}
+
+std::optional<model::SelfTerm> parse_self_term(const std::string& text) {
+  if (text == "penalised") return model::SelfTerm::penalised;
+  if (text == "free") return model::SelfTerm::free;
+  if (text == "excluded") return model::SelfTerm::excluded;
+  return std::nullopt;
+}
+
+}  // namespace
+
+TableOptions::TableOptions(CLI::App& app, Program program) : program_(program) {
+  const bool time_course = program == Program::time_course;
+  auto file = [&](const char* name, std::string& value, const char* what) {
+    CLI::Option* option = app.add_option(name, value, what)->type_name("FILE")->group(kGroup);
+    declared_.push_back(option);
+    return option;
+  };
+  auto flag = [&](const char* name, bool& value, const char* what) {
+    declared_.push_back(app.add_flag(name, value, what)->group(kGroup));
+    return declared_.back();
+  };
+  expression_option_ = file("--expression", expression_,
+                            time_course ? "Expression matrix (genes in rows, samples in columns); needs --samples"
+                                        : "Expression matrix (genes in rows, samples in columns): the table path");
+  samples_in_rows_option_ = flag("--samples-in-rows", samples_in_rows_, "The expression matrix has one sample per row");
+  if (time_course) {
+    samples_option_ = file("--samples", samples_,
+                           "Sample sheet of the matrix (columns sample, series, time) or a pseudotime table");
+    time_series_option_ = file("--time-series", time_series_,
+                               "Time courses: a row per time point (time, then one level per gene), an empty line "
+                               "between courses (DREAM4's layout); no --expression");
+  }
+  tfs_option_ = file("--tfs", tfs_, "Candidate regulators, one gene name per line (default: every gene)");
+  targets_option_ = file("--targets", targets_, "Genes to explain, one gene name per line (default: every gene)");
+  flag("--log2", log2_, "The levels are log2: every level v is taken as 2^v");
+  penalty_factors_option_ =
+      file("--penalty-factors", penalty_factors_, "Pairs regulator, target, factor: the pair's penalty multiplier");
+  covariates_option_ =
+      file("--covariates", covariates_, "Sample-level regressors (a row per sample), free of penalty, never edges");
+  knockouts_option_ = file("--knockouts", knockouts_,
+                           "Levels after each gene's knockout (a header of gene names, row i: gene i knocked out): "
+                           "per-pair evidence that ranks the edges with the fit");
+  knockdowns_option_ =
+      file("--knockdowns", knockdowns_, "Levels after each gene's knockdown, as --knockouts (used without knockouts)");
+  wildtype_option_ = file("--wildtype", wildtype_, "The unperturbed levels (a header of gene names, one row)");
+  lambda_option_ = app.add_option("--lambda", lambda_, "The penalty weight, X >= 0 (not with --lambda-ratio)")
+                       ->type_name("X")
+                       ->group(kGroup);
+  declared_.push_back(lambda_option_);
+  lambda_ratio_option_ =
+      app.add_option("--lambda-ratio", lambda_ratio_,
+                     "Each gene's weight as R x its lambda_max, 0 < R <= 1 (default when no --lambda: " +
+                         netexport::strength_text(kDefaultLambdaRatio, netexport::Precision::double_precision) + ")")
+          ->type_name("R")
+          ->group(kGroup);
+  declared_.push_back(lambda_ratio_option_);
+  flag("--intercept", intercept_, "A free constant term in every gene's fit (recommended: README)");
+  flag("--scale", scale_, "Every regressor and the response divided by its standard deviation before fitting");
+  if (time_course) {
+    self_term_option_ = app.add_option("--self-term", self_term_,
+                                       "How a gene's own level (its decay) enters its fit: penalised (default), free "
+                                       "or excluded")
+                            ->type_name("KIND")
+                            ->group(kGroup);
+    declared_.push_back(self_term_option_);
+    flag("--self-edges", self_edges_, "List a gene's own-level term among its edges");
+  }
+  matrix_option_ = file("--matrix", matrix_,
+                        "Write the network as a TSV matrix to FILE: regulators across, targets down");
+}
+
+bool TableOptions::table_path() const {
+  return expression_option_->count() > 0 || (time_series_option_ && time_series_option_->count() > 0);
+}
+
+std::string TableOptions::first_given() const {
+  for (const CLI::Option* option : declared_) {
+    if (option->count() > 0) return option->get_name();
+  }
+  return {};
+}
+
+std::string TableOptions::take(TableRequest& request, netexport::ExportRequest& exports) const {
+  tables::StudyFiles& files = request.files;
+  for (const auto& [option, value, target] :
+       {std::tuple{expression_option_, &expression_, &files.expression},
+        std::tuple{samples_option_, &samples_, &files.samples},
+        std::tuple{time_series_option_, &time_series_, &files.time_series}, std::tuple{tfs_option_, &tfs_, &files.tfs},
+        std::tuple{targets_option_, &targets_, &files.targets},
+        std::tuple{penalty_factors_option_, &penalty_factors_, &files.penalty_factors},
+        std::tuple{covariates_option_, &covariates_, &files.covariates},
+        std::tuple{knockouts_option_, &knockouts_, &files.knockouts},
+        std::tuple{knockdowns_option_, &knockdowns_, &files.knockdowns},
+        std::tuple{wildtype_option_, &wildtype_, &files.wildtype}}) {
+    if (!option || option->count() == 0) continue;
+    if (value->empty()) return option->get_name() + " needs a file name";
+    *target = *value;
+  }
+  if (matrix_option_->count() > 0) {
+    if (matrix_.empty()) return "--matrix needs a file name";
+    exports.matrix_file = matrix_;
+  }
+  files.samples_in_rows = samples_in_rows_;
+  files.log2 = log2_;
+
+  if (program_ == Program::time_course) {
+    if (files.time_series && files.expression) {
+      return "--time-series holds the levels itself: give it or --expression with --samples, not both";
+    }
+    if (files.time_series && files.samples) return "--samples goes with --expression; --time-series needs no sheet";
+    if (files.time_series && files.samples_in_rows) {
+      return "--samples-in-rows goes with --expression; --time-series has a row per time point already";
+    }
+    if (files.expression && !files.samples) {
+      return "--expression needs --samples FILE (the time of every sample) in quarn; for steady states use sorvik";
+    }
+  }
+
+  model::FitOptions& fit = request.fit;
+  if (lambda_option_->count() > 0 && lambda_ratio_option_->count() > 0) {
+    return "--lambda and --lambda-ratio both set the weight: give one of them";
+  }
+  if (lambda_option_->count() > 0) {
+    const auto lambda = parse_decimal(lambda_);
+    if (!lambda || *lambda < 0) return "--lambda '" + common::shown_text(lambda_) + "' is not a decimal number >= 0";
+    fit.lambda = *lambda;
+    fit.lambda_ratio.reset();
+  } else {
+    double ratio = kDefaultLambdaRatio;
+    if (lambda_ratio_option_->count() > 0) {
+      const auto given = parse_decimal(lambda_ratio_);
+      if (!given || !(*given > 0 && *given <= 1)) {
+        return "--lambda-ratio '" + common::shown_text(lambda_ratio_) + "' is not a decimal number in (0, 1]";
+      }
+      ratio = *given;
+    }
+    fit.lambda_ratio = ratio;
+  }
+  fit.intercept = intercept_;
+  fit.scale = scale_;
+  fit.self_edges = self_edges_;
+  if (self_term_option_ && self_term_option_->count() > 0) {
+    const auto kind = parse_self_term(self_term_);
+    if (!kind) return "--self-term '" + common::shown_text(self_term_) + "' is not penalised, free or excluded";
+    fit.self_term = *kind;
+  }
+  return {};
+}
+
+std::vector<netexport::OwnFile> TableOptions::input_files(const TableRequest& request) const {
+  std::vector<netexport::OwnFile> files;
+  const tables::StudyFiles& in = request.files;
+  for (const auto& [role, path] : {std::pair{"the expression table", &in.expression},
+                                   std::pair{"the sample sheet", &in.samples},
+                                   std::pair{"the time-series table", &in.time_series},
+                                   std::pair{"the TF list", &in.tfs}, std::pair{"the target list", &in.targets},
+                                   std::pair{"the penalty factors", &in.penalty_factors},
+                                   std::pair{"the covariates", &in.covariates},
+                                   std::pair{"the knockouts", &in.knockouts},
+                                   std::pair{"the knockdowns", &in.knockdowns},
+                                   std::pair{"the wildtype", &in.wildtype}}) {
+    if (*path) files.push_back({std::string(role) + " " + **path, **path});
+  }
+  return files;
+}
+
+}  // namespace tablerun

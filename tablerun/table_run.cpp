@@ -1,0 +1,76 @@
+#include "tablerun/table_run.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "common/exit_status.hpp"
+#include "common/progress_line.hpp"
+#include "model/fit.hpp"
+#include "netexport/edge_list.hpp"
+#include "tablerun/fit_network.hpp"
+#include "tablerun/run_summary.hpp"
+#include "tables/table_error.hpp"
+
+namespace tablerun {
+
+namespace {
+
+void complain(const char* program, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+}
+
+}  // namespace
+
+int run_table_study(const char* program, const TableRequest& request, const netexport::ExportRequest& exports) {
+  const auto start = std::chrono::steady_clock::now();
+  // An export that cannot be written, or dot missing, is found before the work.
+  if (const std::string unwritable = netexport::unwritable_exports(exports); !unwritable.empty()) {
+    complain(program, unwritable);
+    return common::kStatusFault;
+  }
+
+  model::StudyData study;
+  model::FitResult fit;
+  model::FitOptions options = request.fit;
+  try {
+    study = tables::load_study(request.files);
+    common::ProgressLine progress(program, static_cast<std::int32_t>(study.targets.size()));
+    options.on_gene_done = [&progress](std::size_t done) { progress.gene_done(static_cast<std::int32_t>(done)); };
+    fit = model::fit_study(study, options);
+    progress.finish();
+  } catch (const tables::TableError& error) {
+    complain(program, error.what());
+    return common::kStatusFault;
+  } catch (const std::invalid_argument& error) {
+    // A study the tables allow but the model cannot fit.
+    complain(program, error.what());
+    return common::kStatusFault;
+  }
+  for (const std::string& line : shown_warnings(fit.warnings, kWarningsShown)) complain(program, line);
+
+  netexport::NamedNetwork network = fit_network(study, fit);
+  add_perturbation_evidence(study, fit, network);
+  if (!exports.edges_file) {
+    const std::string edges = netexport::edge_list_text(network, exports.threshold);
+    std::fwrite(edges.data(), 1, edges.size(), stdout);  // a failed write is found when the output is closed
+  }
+  std::string error;
+  if (exports.any() && !netexport::write_exports(exports, network, error)) {
+    complain(program, error);
+    return common::kStatusFault;
+  }
+
+  int status = common::kStatusOptimal;
+  if (const std::string genes = not_optimal_genes(study, fit); !genes.empty()) {
+    complain(program, genes + ": the program is not optimal; the network is not an optimal solution");
+    status = common::kStatusNotOptimal;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::size_t edges = netexport::ranked_edges(network, exports.threshold).size();
+  complain(program, summary_line(study, options, edges, seconds));
+  return status;
+}
+
+}  // namespace tablerun

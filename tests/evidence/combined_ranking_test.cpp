@@ -1,0 +1,150 @@
+// The combination of per-pair sources: each counts by how far its best pairs
+// stand above its bulk, so an uninformative source cannot drag an informative
+// one down; and the penalty factors read from the same scale.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "evidence/combined_ranking.hpp"
+#include "evidence/penalty_factors.hpp"
+
+namespace {
+
+std::vector<std::size_t> genes(std::size_t count) {
+  std::vector<std::size_t> out(count);
+  std::iota(out.begin(), out.end(), std::size_t{0});
+  return out;
+}
+
+// Pair indices (into values) from best to worst, self pairs left out.
+std::vector<std::size_t> order(const evidence::PairScores& scores) {
+  std::vector<std::size_t> pairs;
+  for (std::size_t p = 0; p < scores.values.size(); ++p) {
+    if (!scores.is_self(p / scores.targets.size(), p % scores.targets.size())) pairs.push_back(p);
+  }
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [&](std::size_t a, std::size_t b) { return scores.values[a] > scores.values[b]; });
+  return pairs;
+}
+
+// Twelve genes, one true regulator per target (gene t - 1 regulates t,
+// wrapping around): two informative sources score the edges 3 to 4 and 5 to
+// 6, every other pair 0 to 1; a noise source scores every pair 0 to 1 alike;
+// a source about another network scores other pairs (t - 3 -> t) 10 to 11.
+struct Sources {
+  evidence::PairScores informative{genes(12), genes(12)};
+  evidence::PairScores second{genes(12), genes(12)};
+  evidence::PairScores noise{genes(12), genes(12)};
+  evidence::PairScores elsewhere{genes(12), genes(12)};
+  std::vector<std::size_t> edges;  // pair indices
+};
+
+Sources sources() {
+  Sources out;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (std::size_t r = 0; r < 12; ++r) {
+    for (std::size_t t = 0; t < 12; ++t) {
+      if (r == t) continue;
+      const bool edge = (r + 1) % 12 == t;
+      out.informative.at(r, t) = (edge ? 5 : 0) + unit(random);
+      out.second.at(r, t) = (edge ? 3 : 0) + unit(random);
+      out.noise.at(r, t) = unit(random);
+      out.elsewhere.at(r, t) = ((r + 3) % 12 == t ? 10 : 0) + unit(random);
+      if (edge) out.edges.push_back(r * 12 + t);
+    }
+  }
+  return out;
+}
+
+// How many of the edges stand in the first edges.size() places.
+std::size_t edges_on_top(const evidence::PairScores& scores, const std::vector<std::size_t>& edges) {
+  const std::vector<std::size_t> ranked = order(scores);
+  std::size_t found = 0;
+  for (std::size_t k = 0; k < edges.size(); ++k) {
+    found += std::count(edges.begin(), edges.end(), ranked[k]) > 0 ? 1 : 0;
+  }
+  return found;
+}
+
+TEST(CombinedRanking, WeightsTellAnInformativeSourceFromNoise) {
+  const Sources s = sources();
+  const evidence::SourceWeight informative = evidence::source_weight(s.informative);
+  const evidence::SourceWeight noise = evidence::source_weight(s.noise);
+  EXPECT_GT(informative.weight, 3.0);
+  EXPECT_LT(noise.weight, 0.2);
+  EXPECT_DOUBLE_EQ(informative.weight, informative.separation - 1);
+}
+
+TEST(CombinedRanking, NoiseDoesNotDragAnInformativeSourceDown) {
+  const Sources s = sources();
+  ASSERT_EQ(edges_on_top(s.informative, s.edges), 12u);
+  ASSERT_LT(edges_on_top(s.noise, s.edges), 4u);
+  // The noise scaled up a hundredfold: units do not matter.
+  evidence::PairScores loud = s.noise;
+  for (double& v : loud.values) v *= 100;
+  EXPECT_EQ(edges_on_top(evidence::combined_ranking({s.informative, loud}), s.edges), 12u);
+  EXPECT_EQ(edges_on_top(evidence::combined_ranking({loud, s.informative, s.noise}), s.edges), 12u);
+}
+
+TEST(CombinedRanking, ASourceTheOthersDoNotBearOutCountsForNothing) {
+  const Sources s = sources();
+  // By separation alone the other network's source would weigh most.
+  EXPECT_GT(evidence::source_weight(s.elsewhere).weight, evidence::source_weight(s.informative).weight);
+  const std::vector<evidence::SourceWeight> weights =
+      evidence::source_weights({s.informative, s.second, s.elsewhere});
+  EXPECT_EQ(weights[2].weight, 0.0);
+  EXPECT_EQ(weights[2].agreement, 0.0);
+  EXPECT_DOUBLE_EQ(weights[0].agreement, 0.5);  // all of its best pairs are the second's, none the third's
+  EXPECT_EQ(edges_on_top(evidence::combined_ranking({s.informative, s.second, s.elsewhere}), s.edges), 12u);
+  // With two sources there is no third to judge by: separation decides.
+  EXPECT_EQ(evidence::source_weights({s.informative, s.elsewhere})[1].agreement, 1.0);
+}
+
+TEST(CombinedRanking, AFlatSourceChangesNothingAndIdenticalSourcesRankAsOne) {
+  const Sources s = sources();
+  evidence::PairScores flat(genes(12), genes(12));
+  for (double& v : flat.values) v = 0.5;
+  evidence::PairScores zero(genes(12), genes(12));
+  EXPECT_EQ(evidence::source_weight(flat).weight, 0.0);
+  EXPECT_EQ(evidence::source_weight(zero).bulk, 0.0);
+  const std::vector<std::size_t> alone = order(evidence::combined_ranking({s.noise}));
+  EXPECT_EQ(alone, order(s.noise));
+  EXPECT_EQ(order(evidence::combined_ranking({s.noise, flat, zero})), alone);
+  EXPECT_EQ(order(evidence::combined_ranking({s.noise, s.noise})), alone);
+  // Sources that all weigh nothing count alike.
+  EXPECT_EQ(order(evidence::combined_ranking({flat, zero})), order(flat));
+}
+
+TEST(CombinedRanking, SelfPairsStayOutAndSourcesMustScoreTheSamePairs) {
+  const Sources s = sources();
+  const evidence::PairScores combined = evidence::combined_ranking({s.informative, s.noise});
+  for (std::size_t g = 0; g < 12; ++g) EXPECT_EQ(combined.at(g, g), 0.0);
+  const evidence::PairScores other(genes(11), genes(12));
+  EXPECT_THROW(evidence::combined_ranking({s.informative, other}), std::invalid_argument);
+  EXPECT_THROW(evidence::combined_ranking({}), std::invalid_argument);
+}
+
+TEST(PenaltyFactors, PairsAboveTheBulkAreCheaper) {
+  // Ten pairs scored 1 to 10 over two regulators and six targets; the
+  // bulk (90th percentile of the positive scores) is 9.1.
+  evidence::PairScores scores({0, 1}, {0, 1, 2, 3, 4, 5});
+  double next = 1;
+  for (std::size_t r = 0; r < 2; ++r) {
+    for (std::size_t t = 0; t < 6; ++t) {
+      if (!scores.is_self(r, t)) scores.at(r, t) = next++;
+    }
+  }
+  const std::vector<model::PenaltyFactor> factors = evidence::penalty_factors(scores);
+  ASSERT_EQ(factors.size(), 1u);  // only the pair scored 10 stands above 9.1
+  EXPECT_EQ(factors[0].regulator, 1u);
+  EXPECT_EQ(factors[0].target, 5u);
+  EXPECT_DOUBLE_EQ(factors[0].factor, 9.1 / 10);
+  EXPECT_TRUE(evidence::penalty_factors(evidence::PairScores({0, 1}, {0, 1})).empty());
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// A fit read as per-pair evidence: its scaled sizes land on their pairs, and
+// the self term and regulators outside the study's list are no pairs.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "evidence/fit_scores.hpp"
+
+namespace {
+
+TEST(FitScores, ScaledSizesLandOnTheirPairs) {
+  model::StudyData study;
+  study.regulators = {2, 0};
+  study.targets = {0, 1};
+  model::FitResult fit;
+  fit.genes.resize(2);
+  fit.genes[0].target = 0;
+  fit.genes[0].strengths = {{2, -1.5, 0.4}, {0, 0.2, 0.9}};  // 0's own level (self term) is no pair
+  fit.genes[1].target = 1;
+  fit.genes[1].strengths = {{0, 2.0, 0.7}, {3, 1.0, 0.5}};  // gene 3 is not a regulator of the study
+  const evidence::PairScores scores = evidence::fit_scores(fit, study);
+  EXPECT_EQ(scores.regulators, study.regulators);
+  EXPECT_EQ(scores.targets, study.targets);
+  EXPECT_EQ(scores.values, (std::vector<double>{0.4, 0.0, 0.0, 0.7}));  // 2 -> 0, 2 -> 1, 0 -> 0, 0 -> 1
+  fit.genes.pop_back();
+  EXPECT_THROW(evidence::fit_scores(fit, study), std::invalid_argument);
+}
+
+}  // namespace
