@@ -267,6 +267,7 @@ std::vector<std::string> run(const StudyData& study, const FitOptions& fit, Plan
     plan.take = std::clamp<std::size_t>(static_cast<std::size_t>(wanted), 1, std::max<std::size_t>(1, plan.groups.size()));
   }
   std::mutex sink_mutex;
+  std::size_t done = 0;
   const unsigned threads = fit.threads > 0 ? fit.threads : common::thread_budget();
   common::parallel_workers(study.targets.size(), threads, [&](common::WorkItems& items) {
     Worker worker;
@@ -275,6 +276,7 @@ std::vector<std::string> run(const StudyData& study, const FitOptions& fit, Plan
       gene_path(shared, plan, *position, worker, result);
       const std::lock_guard<std::mutex> lock(sink_mutex);
       sink(std::move(result));
+      if (fit.on_gene_done) fit.on_gene_done(++done);
     }
   });
   return shared.warnings();

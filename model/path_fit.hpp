@@ -19,7 +19,9 @@
 // Streaming: each gene's result is handed to `sink` as soon as the gene is
 // done, in the order genes finish (one call at a time; GenePath::position
 // says which gene), and only one gene's work is held per thread. The forms
-// without a sink collect every gene's result in target order. Throws
+// without a sink collect every gene's result in target order.
+// FitOptions::on_gene_done is called after each gene's sink call, with the
+// count so far (in order: the calls are one at a time). Throws
 // std::invalid_argument, as fit_study, for a study or options that cannot be
 // fitted (also folds or subsample settings out of range); study-wide
 // warnings are returned, each gene's own are in its GenePath.
