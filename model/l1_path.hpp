@@ -4,13 +4,17 @@
 //
 // From one weight to the next only the penalties change, so the optimal
 // basis of one weight is a feasible start for the next: with `warm`, the
-// first weight below lambda_max is solved on every column from the slack
-// basis and each later one by rewriting the objective row and going on with
-// phase two from that basis (resolve_l1_program); a warm solve that does not
-// end optimal is solved again from the start. Without `warm` every weight is
-// solved as fit_study solves one (on the working set). At ratio 1 and above
-// the solution is the free terms' fit. As in fit_study, the free terms start
-// from their own fit.
+// first weight below lambda_max is solved from the slack basis and each
+// later one by rewriting the objective row and going on with phase two from
+// that basis (resolve_l1_program). A program with at most 3 penalised
+// columns per row is solved on all its columns; a wider one on a working set
+// that only grows along the path (the working set's first choice, then every
+// left-out column that the duals of a weight's optimum price in at that
+// weight or at the next); a set that grows is solved once from the start. A
+// warm solve that does not end optimal is solved again from the start.
+// Without `warm` every weight is solved as fit_study solves one (on the
+// working set, from the start). At ratio 1 and above the solution is the
+// free terms' fit. As in fit_study, the free terms start from their own fit.
 #pragma once
 
 #include <cstddef>

@@ -15,8 +15,9 @@ struct PathOptions {
   std::size_t weights = 100;  // >= 2
   double min_ratio = 0.01;    // in (0, 1)
   // Each weight's program started from the last one's optimal basis (only
-  // the costs change); false: every weight solved from the start, as
-  // fit_study solves one. Both give an optimum of every weight's program.
+  // the costs change; l1_path.hpp); false: every weight solved from the
+  // start, as fit_study solves one. Both give an optimum of every weight's
+  // program.
   bool warm = true;
 };
 
