@@ -120,6 +120,15 @@ TEST(WeightPath, RefusesPathsThatCannotBeTraced) {
   const model::StudyData study = model_testing::random_study({22, 5, 3, 2, 5, 0});
   const model::PathOptions bad[] = {{1, 0.01, true}, {10, 0.0, true}, {10, 1.0, true}};
   for (const model::PathOptions& path : bad) EXPECT_THROW(model::fit_path(study, {}, path), std::invalid_argument);
+  model::StabilityOptions no_subsamples, no_share, no_range;
+  no_subsamples.subsamples = 0;
+  no_share.fraction = 0;
+  no_range.randomize = 0.0;
+  for (const model::StabilityOptions& stability : {no_subsamples, no_share, no_range})
+    EXPECT_THROW(model::stability_ranking(study, {}, model::stability_path(), stability), std::invalid_argument);
+  model::SelectionOptions one_fold;
+  one_fold.folds = 1;
+  EXPECT_THROW(model::select_by_cv(study, {}, {}, one_fold), std::invalid_argument);
 }
 
 }  // namespace
