@@ -6,6 +6,12 @@
 //               [--lambda L | --lambda-ratio R] [--threads N] [--intercept]
 //               [--scale] [--self penalised|free|excluded|as-regulator]
 //               [--no-working-set]
+//               [--path K [--min-ratio R] [--cold] [--cv FOLDS | --stability B [--randomize A]]]
+//
+// With --path the study is fitted along K weights per gene (model/path_fit.hpp)
+// instead of at one weight: warm-started from weight to weight, or with
+// --cold every weight solved from the start; --cv chooses each gene's weight
+// by cross-validation, --stability ranks the pairs over B subsamples.
 //
 // The level table holds the G genes, then the F TFs as rows of their own;
 // the TFs are the regulators and the genes the targets, as in quarn's and
@@ -16,12 +22,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "bench/synthetic_problem.hpp"
 #include "common/thread_budget.hpp"
 #include "model/fit.hpp"
+#include "model/path_fit.hpp"
 
 namespace {
 
@@ -32,6 +40,11 @@ struct Options {
   int samples = 0;
   std::uint64_t seed = 1;
   model::FitOptions fit;
+  std::size_t path_weights = 0;  // 0: one fit at one weight
+  model::PathOptions path;
+  std::size_t cv_folds = 0;
+  std::size_t stability = 0;
+  std::optional<double> randomize;
 };
 
 [[noreturn]] void usage(const std::string& message) {
@@ -65,6 +78,10 @@ Options parse(int argc, char** argv) {
       options.fit.scale = true;
       continue;
     }
+    if (option == "--cold") {
+      options.path.warm = false;
+      continue;
+    }
     if (option == "--no-working-set") {
       options.fit.working_set = false;
       continue;
@@ -80,6 +97,12 @@ Options parse(int argc, char** argv) {
     else if (option == "--lambda-ratio") options.fit.lambda_ratio = std::atof(value);
     else if (option == "--threads") options.fit.threads = static_cast<unsigned>(std::atoi(value));
     else if (option == "--self") options.fit.self_term = self_term_of(value);
+    else if (option == "--path") options.path_weights = std::strtoull(value, nullptr, 10);
+    else if (option == "--weights") options.path_weights = std::strtoull(value, nullptr, 10);
+    else if (option == "--min-ratio") options.path.min_ratio = std::atof(value);
+    else if (option == "--cv") options.cv_folds = std::strtoull(value, nullptr, 10);
+    else if (option == "--stability") options.stability = std::strtoull(value, nullptr, 10);
+    else if (option == "--randomize") options.randomize = std::atof(value);
     else usage("unknown option " + option);
   }
   if (options.genes < 1 || options.tfs < 1 || (options.intervals < 1) == (options.samples < 1))
@@ -135,6 +158,39 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The fit along a path: one line with the time, the genes solved to
+// optimality, the edges at the weights reported and their objective.
+int path_run(const model::StudyData& study, Options options, double build_seconds) {
+  options.path.weights = options.path_weights;
+  const auto fit_start = std::chrono::steady_clock::now();
+  model::PathFitResult fit;
+  const char* mode = "path";
+  if (options.cv_folds > 0) {
+    model::SelectionOptions selection;
+    selection.folds = options.cv_folds;
+    fit = model::select_by_cv(study, options.fit, options.path, selection);
+    mode = "cv";
+  } else if (options.stability > 0) {
+    model::StabilityOptions stability;
+    stability.subsamples = options.stability;
+    stability.randomize = options.randomize;
+    fit = model::stability_ranking(study, options.fit, options.path, stability);
+    mode = "stability";
+  } else {
+    fit = model::fit_path(study, options.fit, options.path);
+  }
+  const double fit_seconds = seconds_since(fit_start);
+  double objective = 0;
+  for (const model::GenePath& gene : fit.genes) objective += gene.fit.objective;
+  std::printf("%s genes %zu rows-source %zu threads %u: %s of %zu weights to ratio %g (%s): build %.2f s, fit %.2f s, "
+              "optimal %zu/%zu, edges %zu, objective %.9g\n",
+              study.series.empty() ? "steady-state" : "time-course", study.targets.size(), study.levels.sample_count(),
+              common::thread_budget(), mode, options.path.weights, options.path.min_ratio,
+              options.path.warm ? "warm" : "cold", build_seconds, fit_seconds, fit.counts.optimal, fit.counts.genes,
+              fit.counts.edges, objective);
+  return fit.all_optimal() ? 0 : 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,6 +205,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < options.genes; ++i) study.targets.push_back(static_cast<std::size_t>(i));
   const double build_seconds = seconds_since(start);
 
+  if (options.path_weights > 0) return path_run(study, options, build_seconds);
   const auto fit_start = std::chrono::steady_clock::now();
   const model::FitResult fit = model::fit_study(study, options.fit);
   const double fit_seconds = seconds_since(fit_start);

@@ -269,4 +269,30 @@ void build_gene_design(const SharedDesign& shared, std::size_t position, GeneDes
   if (options.intercept) design.terms.push_back({TermKind::intercept, 0, shared.ones(), 0.0, 0.0, 1.0});
 }
 
+void report_terms(const GeneDesign& design, const std::vector<double>& coefficients, bool self_edges,
+                  std::size_t covariate_count, GeneFit& fit) {
+  const double response_sd = design.response_sd > 0 ? design.response_sd : 1.0;
+  fit.covariate_strengths.assign(covariate_count, 0.0);
+  for (std::size_t j = 0; j < design.terms.size(); ++j) {
+    const Term& term = design.terms[j];
+    const double strength = coefficients[j] * term.scale / design.response_scale;
+    const Strength edge{term.source, strength, std::fabs(strength) * term.sd / response_sd};
+    switch (term.kind) {
+      case TermKind::regulator:
+        if (strength != 0) fit.strengths.push_back(edge);
+        break;
+      case TermKind::self:
+        fit.self_strength = strength;
+        if (self_edges && strength != 0) fit.strengths.push_back(edge);
+        break;
+      case TermKind::covariate:
+        fit.covariate_strengths[term.source] = strength;
+        break;
+      case TermKind::intercept:
+        fit.intercept = strength;
+        break;
+    }
+  }
+}
+
 }  // namespace model

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "model/fit_options.hpp"
+#include "model/fit_result.hpp"
 #include "model/study_data.hpp"
 
 namespace model {
@@ -101,6 +102,12 @@ struct GeneDesign {
 
 // Fills `design` for the target at position `position` of StudyData::targets.
 void build_gene_design(const SharedDesign& shared, std::size_t position, GeneDesign& design);
+
+// The coefficients of a fit of `design` (fitted units, one per term) read
+// back into data units: the non-zero strengths (and the self term's among
+// them with `self_edges`), the self term, covariates and intercept of `fit`.
+void report_terms(const GeneDesign& design, const std::vector<double>& coefficients, bool self_edges,
+                  std::size_t covariate_count, GeneFit& fit);
 
 // Population standard deviation of n values.
 double standard_deviation(const double* values, std::size_t n);

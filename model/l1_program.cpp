@@ -71,55 +71,22 @@ SolveOutcome outcome_of(std::int32_t simplex_outcome) {
   }
 }
 
-void solve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
-                      ProgramWorkspace& space, ProgramSolution& solution) {
-  const auto m = static_cast<std::int32_t>(response.size());
+namespace {
+
+// Values, duals and the checked minimum of the tableau and basis the
+// workspace holds (after simplx or simplx_phase_two ended with `outcome`).
+void read_solution(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                   ProgramWorkspace& space, std::int32_t outcome, ProgramSolution& solution) {
+  const std::int32_t m = space.rows;
+  const std::int32_t n = space.vars;
   const auto j_count = static_cast<std::int32_t>(columns.size());
-  const std::int32_t n = 2 * j_count + m;
-  const std::int32_t row_capacity = padded_rows(m);
-  const std::size_t rc = static_cast<std::size_t>(row_capacity);
-  double* tableau = space.zeroed(kLead + rc * static_cast<std::size_t>(n + 1)) + kLead;
+  const std::size_t rc = static_cast<std::size_t>(space.row_capacity);
+  double* tableau = space.tableau;
   auto at = [&](std::int32_t r, std::int32_t c) -> double& {
     return tableau[static_cast<std::size_t>(c - 1) * rc + static_cast<std::size_t>(r - 1)];
   };
-
-  double largest_penalty = 0;
   double largest_response = 0;
-  double constant = 0;
-  for (std::int32_t r = 1; r <= m; ++r) {
-    const double y = response[static_cast<std::size_t>(r - 1)];
-    at(r + 1, 1) = std::fabs(y);
-    constant += std::fabs(y);
-    largest_response = std::max(largest_response, std::fabs(y));
-    at(r + 1, 2 * j_count + r + 1) = 1.0;  // -(-e_r)
-    at(1, 2 * j_count + r + 1) = -2.0;
-  }
-  at(1, 1) = -constant;
-  for (std::int32_t j = 1; j <= j_count; ++j) {
-    const ProgramColumn& column = columns[static_cast<std::size_t>(j - 1)];
-    largest_penalty = std::max(largest_penalty, column.penalty);
-    double* u = &at(1, 2 * j);
-    double* v = &at(1, 2 * j + 1);
-    double signed_sum = 0;
-    for (std::int32_t r = 1; r <= m; ++r) {
-      const double y = response[static_cast<std::size_t>(r - 1)];
-      const double x = (y >= 0 ? 1.0 : -1.0) * column.values[r - 1] * column.scale;
-      u[r] = -x;
-      v[r] = x;
-      signed_sum += x;
-    }
-    u[0] = signed_sum - column.penalty;
-    v[0] = -signed_sum - column.penalty;
-  }
-
-  quarn::SimplexOptions<double> options;
-  options.optimality_tolerance = 1e-9 * std::max(1.0, largest_penalty);
-  options.print_var_count = false;
-  space.nonbasic.resize(static_cast<std::size_t>(n));
-  space.basic.resize(static_cast<std::size_t>(m));
-  std::int32_t outcome = 0;
-  quarn::simplx(tableau, m, n, row_capacity, n + 1, m, 0, 0, outcome, space.nonbasic.data(), space.basic.data(),
-                options);
+  for (double y : response) largest_response = std::max(largest_response, std::fabs(y));
 
   // Values of the N variables and the M slacks.
   space.values.assign(static_cast<std::size_t>(n + m) + 1, 0.0);
@@ -165,6 +132,116 @@ void solve_l1_program(const std::vector<double>& response, const std::vector<Pro
       solution.outcome = SolveOutcome::inexact;
     solution.objective = again;
   }
+}
+
+double tolerance_of(const std::vector<ProgramColumn>& columns) {
+  double largest_penalty = 0;
+  for (const ProgramColumn& column : columns) largest_penalty = std::max(largest_penalty, column.penalty);
+  return 1e-9 * std::max(1.0, largest_penalty);
+}
+
+}  // namespace
+
+void solve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                      ProgramWorkspace& space, ProgramSolution& solution) {
+  const auto m = static_cast<std::int32_t>(response.size());
+  const auto j_count = static_cast<std::int32_t>(columns.size());
+  const std::int32_t n = 2 * j_count + m;
+  const std::int32_t row_capacity = padded_rows(m);
+  const std::size_t rc = static_cast<std::size_t>(row_capacity);
+  double* tableau = space.zeroed(kLead + rc * static_cast<std::size_t>(n + 1)) + kLead;
+  space.tableau = tableau;
+  space.rows = m;
+  space.vars = n;
+  space.row_capacity = row_capacity;
+  space.signed_sums.resize(columns.size());
+  auto at = [&](std::int32_t r, std::int32_t c) -> double& {
+    return tableau[static_cast<std::size_t>(c - 1) * rc + static_cast<std::size_t>(r - 1)];
+  };
+
+  double constant = 0;
+  for (std::int32_t r = 1; r <= m; ++r) {
+    const double y = response[static_cast<std::size_t>(r - 1)];
+    at(r + 1, 1) = std::fabs(y);
+    constant += std::fabs(y);
+    at(r + 1, 2 * j_count + r + 1) = 1.0;  // -(-e_r)
+    at(1, 2 * j_count + r + 1) = -2.0;
+  }
+  at(1, 1) = -constant;
+  for (std::int32_t j = 1; j <= j_count; ++j) {
+    const ProgramColumn& column = columns[static_cast<std::size_t>(j - 1)];
+    double* u = &at(1, 2 * j);
+    double* v = &at(1, 2 * j + 1);
+    double signed_sum = 0;
+    for (std::int32_t r = 1; r <= m; ++r) {
+      const double y = response[static_cast<std::size_t>(r - 1)];
+      const double x = (y >= 0 ? 1.0 : -1.0) * column.values[r - 1] * column.scale;
+      u[r] = -x;
+      v[r] = x;
+      signed_sum += x;
+    }
+    space.signed_sums[static_cast<std::size_t>(j - 1)] = signed_sum;
+    u[0] = signed_sum - column.penalty;
+    v[0] = -signed_sum - column.penalty;
+  }
+
+  quarn::SimplexOptions<double> options;
+  options.optimality_tolerance = tolerance_of(columns);
+  options.print_var_count = false;
+  space.nonbasic.resize(static_cast<std::size_t>(n));
+  space.basic.resize(static_cast<std::size_t>(m));
+  std::int32_t outcome = 0;
+  quarn::simplx(tableau, m, n, row_capacity, n + 1, m, 0, 0, outcome, space.nonbasic.data(), space.basic.data(),
+                options);
+  read_solution(response, columns, space, outcome, solution);
+}
+
+void resolve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                        ProgramWorkspace& space, ProgramSolution& solution) {
+  const std::int32_t m = space.rows;
+  const std::int32_t n = space.vars;
+  const auto j_count = static_cast<std::int32_t>(columns.size());
+  const std::size_t rc = static_cast<std::size_t>(space.row_capacity);
+  double* tableau = space.tableau;
+  auto at = [&](std::int32_t r, std::int32_t c) -> double& {
+    return tableau[static_cast<std::size_t>(c - 1) * rc + static_cast<std::size_t>(r - 1)];
+  };
+  // The costs of the maximised objective, per variable: u_j and v_j carry
+  // +-(signed sum) less the penalty, e_r -2, the slacks 0; the constant is
+  // -sum |y_r|.
+  std::vector<double>& cost = space.costs;
+  cost.assign(static_cast<std::size_t>(n + m) + 1, 0.0);
+  for (std::int32_t j = 1; j <= j_count; ++j) {
+    const double sum = space.signed_sums[static_cast<std::size_t>(j - 1)];
+    const double penalty = columns[static_cast<std::size_t>(j - 1)].penalty;
+    cost[static_cast<std::size_t>(2 * j - 1)] = sum - penalty;
+    cost[static_cast<std::size_t>(2 * j)] = -sum - penalty;
+  }
+  for (std::int32_t r = 1; r <= m; ++r) cost[static_cast<std::size_t>(2 * j_count + r)] = -2.0;
+  double constant = 0;
+  for (double y : response) constant += std::fabs(y);
+
+  // Row 1 rewritten in the current basis: each basic variable's cost times
+  // its row, added to the non-basic variables' own costs.
+  std::vector<std::pair<std::int32_t, double>> priced;  // basic rows with a cost
+  for (std::int32_t i = 1; i <= m; ++i) {
+    const double c = cost[static_cast<std::size_t>(space.basic[i - 1])];
+    if (c != 0) priced.emplace_back(i, c);
+  }
+  for (std::int32_t col = 1; col <= n + 1; ++col) {
+    double value = col == 1 ? -constant : cost[static_cast<std::size_t>(space.nonbasic[col - 2])];
+    const double* column = &at(1, col);
+    for (const auto& [i, c] : priced) value += c * column[i];
+    at(1, col) = value;
+  }
+
+  quarn::SimplexOptions<double> options;
+  options.optimality_tolerance = tolerance_of(columns);
+  options.print_var_count = false;
+  std::int32_t outcome = 0;
+  quarn::simplx_phase_two(tableau, m, n, space.row_capacity, n + 1, outcome, space.nonbasic.data(),
+                          space.basic.data(), options);
+  read_solution(response, columns, space, outcome, solution);
 }
 
 }  // namespace model

@@ -62,6 +62,15 @@ class ProgramWorkspace {
   std::vector<std::int32_t> basic;
   std::vector<double> values;
   std::vector<std::int32_t> column_of;
+  // The tableau of the last solve_l1_program or resolve_l1_program, for a
+  // warm start: its rows M, variables N, row capacity, and per column the
+  // signed sum sum_r sigma_r x_r of its objective entries.
+  double* tableau = nullptr;
+  std::int32_t rows = 0;
+  std::int32_t vars = 0;
+  std::int32_t row_capacity = 0;
+  std::vector<double> signed_sums;
+  std::vector<double> costs;
 
  private:
   struct Free {
@@ -74,6 +83,16 @@ class ProgramWorkspace {
 // The response is in fitted units (already scaled).
 void solve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                       ProgramWorkspace& workspace, ProgramSolution& solution);
+
+// A warm start: the same response and columns as the last solve (or
+// re-solve) in `workspace`, with new penalties only. The basis that solve
+// ended in stays feasible (the right-hand sides do not depend on the costs),
+// so the objective row is rewritten for the new penalties in that basis and
+// phase two goes on from it (quarn::simplx_phase_two). The same program as
+// solve_l1_program with these columns; an optimum of it, in fewer exchanges
+// when the penalties moved little.
+void resolve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                        ProgramWorkspace& workspace, ProgramSolution& solution);
 
 // The outcome of a simplx call in the model's terms.
 SolveOutcome outcome_of(std::int32_t simplex_outcome);

@@ -109,4 +109,18 @@ void simplx(Real* tableau, std::int32_t row_count, std::int32_t var_count, std::
             std::int32_t& outcome, std::int32_t* nonbasic, std::int32_t* basic,
             const SimplexOptions<Real>& options = {});
 
+// Phase two alone, from the basis that nonbasic / basic name and the tableau
+// holds (a warm start): for a program of row_count less-or-equal rows whose
+// tableau is the end of an earlier call, with its objective row rewritten
+// for new costs. The right-hand sides are those of a feasible basis, so
+// phase one is not needed; the lists are read, not reset, and every column
+// is a candidate. A right-hand side below zero ends the call with outcome -1
+// before any exchange (no console pause). Otherwise the outcome, checks and
+// variable count line are simplx's; the steps are those of simplx's phase
+// two from that tableau. Instantiated for double.
+template <typename Real>
+void simplx_phase_two(Real* tableau, std::int32_t row_count, std::int32_t var_count, std::int32_t row_capacity,
+                      std::int32_t col_capacity, std::int32_t& outcome, std::int32_t* nonbasic, std::int32_t* basic,
+                      const SimplexOptions<Real>& options = {});
+
 }  // namespace quarn

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/fit.hpp"
+#include "model/path_fit.hpp"
 #include "support/l1_glpsol.hpp"
 #include "support/test_support.hpp"
 #include "tests/model/random_study.hpp"
@@ -179,6 +180,47 @@ TEST(GlpsolCrossCheck, SameMinimumAndStrengths) {
         }
       }
       EXPECT_NEAR(testing_support::l1_objective(l1_program(program), b), reference.minimum, 1e-7 * std::max(1.0, reference.minimum)) << where;
+    }
+  }
+}
+
+// The end of a warm-started path (every weight solved from the last one's
+// basis) against glpsol at that weight: the same minimum and strengths. The
+// last case has more regulators than three per row, so its path grows a
+// working set.
+TEST(GlpsolCrossCheck, WarmPathEndsAtTheMinimum) {
+  const Case path_cases[] = {
+      kCases[0], kCases[3], kCases[6], kCases[8],
+      {"steady state, 60 regulators, growing set", {20, 63, 60, 0, 12, 0}, true, false, SelfTerm::penalised, 0.1,
+       false},
+  };
+  for (const Case& c : path_cases) {
+    StudyData study = model_testing::random_study(c.recipe);
+    if (c.factors) study.penalty_factors = {{0, 3, 0.0}, {1, 4, 3.0}, {2, 5, 0.5}, {1, 1, 2.0}};
+    FitOptions options;
+    options.intercept = c.intercept;
+    options.scale = c.scale;
+    options.self_term = c.self_term;
+    options.self_edges = true;
+    model::PathOptions path;
+    path.weights = 8;
+    path.min_ratio = c.ratio;
+    const model::PathFitResult fit = model::fit_path(study, options, path);
+    ASSERT_TRUE(fit.all_optimal()) << c.name;
+    for (std::size_t i = 0; i < study.targets.size(); ++i) {
+      const model::GeneFit& gene = fit.genes[i].fit;
+      const Program program = program_of(study, options, gene.target, gene.lambda);
+      const testing_support::L1Solution reference = testing_support::glpsol_solve(l1_program(program));
+      const std::string where = std::string(c.name) + ", gene " + std::to_string(i);
+      EXPECT_NEAR(gene.objective, reference.minimum, 1e-7 * std::max(1.0, reference.minimum)) << where;
+      std::map<long, double> ours;
+      for (const model::Strength& s : gene.strengths) ours[static_cast<long>(s.regulator)] = s.strength;
+      for (std::size_t j = 0; j < program.x.size(); ++j) {
+        if (program.regulator[j] < 0) continue;
+        const double theirs = reference.strengths[j] * program.to_data[j];
+        EXPECT_NEAR(ours[program.regulator[j]], theirs, 1e-6 * std::max(1.0, std::fabs(theirs)))
+            << where << ", regulator " << program.regulator[j];
+      }
     }
   }
 }

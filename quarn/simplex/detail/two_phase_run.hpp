@@ -77,6 +77,22 @@ class TwoPhaseRun {
     return outcome;
   }
 
+  // Phase two alone from the basis the lists already name (a warm start):
+  // every column is a candidate, the lists are kept, and a right-hand side
+  // below zero (a basis that is not feasible) ends the call with -1 before
+  // any exchange.
+  std::int32_t solve_from_basis() {
+    candidate_cols_.resize(static_cast<std::size_t>(n_));
+    for (std::int32_t k = 1; k <= n_; ++k) candidate_cols_[k - 1] = k;
+    for (std::int32_t i = 1; i <= m_; ++i) {
+      if (storage_.rhs(i) < 0) return -1;
+    }
+    storage_.start();
+    const std::int32_t outcome = phase_two();
+    storage_.finish();
+    return outcome;
+  }
+
  private:
   // Sets up the basis lists and the candidate list, pausing once per
   // negative right-hand side.

@@ -1,0 +1,187 @@
+#include "model/l1_path.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/lambda_max.hpp"
+#include "model/working_set.hpp"
+
+namespace model {
+
+namespace {
+
+// The columns a warm path solves on: every free column and, to start with,
+// the penalised ones most likely to enter (the working set's first choice,
+// working_set.hpp); a column joins when the duals of a weight's optimum
+// price it in, at that weight or at the next (so that the next weight's
+// warm start has it already). The set only grows along the path; each time
+// it does, its program is solved from the start, and otherwise from the last
+// weight's basis.
+class WarmSet {
+ public:
+  static constexpr std::size_t kWholeColumnsPerRow = 3;
+
+  WarmSet(const std::vector<ProgramColumn>& columns, const std::vector<double>& residual_sign)
+      : chosen_(columns.size(), 0) {
+    std::vector<std::size_t> penalised;
+    std::vector<double> score(columns.size(), 0.0);
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+      if (columns[j].penalty > 0) {
+        penalised.push_back(j);
+        score[j] = std::fabs(dot(columns[j], residual_sign)) / columns[j].penalty;
+      } else {
+        chosen_[j] = 1;
+      }
+    }
+    penalised_ = penalised.size();
+    // A program of few columns for its rows is solved whole: the rebuilds of
+    // a growing set would cost more than its smaller tableau saves (measured
+    // at 100 regressors and 49 rows: 1.8 s on the set against 1.3 s whole;
+    // at 1,500 and 100 rows 2.3 s against 8.1 s).
+    const std::size_t rows = residual_sign.size();
+    const std::size_t first = first_working_set_size(rows);
+    if (penalised.size() <= first || penalised.size() <= kWholeColumnsPerRow * rows) {
+      std::fill(chosen_.begin(), chosen_.end(), 1);
+      return;
+    }
+    std::stable_sort(penalised.begin(), penalised.end(),
+                     [&](std::size_t a, std::size_t b) { return score[a] > score[b]; });
+    for (std::size_t i = 0; i < first; ++i) chosen_[penalised[i]] = 1;
+  }
+
+  // `columns` carry the penalties of weight `lambda` (factor x lambda);
+  // `next` is the weight that follows. The solution covers every column.
+  void solve(const std::vector<double>& response, const std::vector<ProgramColumn>& columns, double lambda,
+             double next, bool primed, ProgramWorkspace& workspace, ProgramSolution& solution) {
+    // A set that grew after its last solve has no tableau of its own yet.
+    bool warm = primed && !grown_;
+    grown_ = false;
+    for (;;) {
+      set_.clear();
+      sub_.clear();
+      for (std::size_t j = 0; j < columns.size(); ++j) {
+        if (!chosen_[j]) continue;
+        set_.push_back(j);
+        sub_.push_back(columns[j]);
+      }
+      if (warm) resolve_l1_program(response, sub_, workspace, solution);
+      if (!warm || solution.outcome != SolveOutcome::optimal) solve_l1_program(response, sub_, workspace, solution);
+      warm = true;
+      if (solution.outcome != SolveOutcome::optimal || set_.size() == columns.size()) break;
+      // Columns priced in at this weight must join; those priced in at the
+      // next weight join too, so that it starts with them.
+      double largest_penalty = 0;
+      for (const ProgramColumn& column : columns) largest_penalty = std::max(largest_penalty, column.penalty);
+      const double tolerance = 1e-9 * std::max(1.0, largest_penalty);
+      std::size_t needed = 0, added = 0;
+      for (std::size_t j = 0; j < columns.size(); ++j) {
+        if (chosen_[j]) continue;
+        const double priced = std::fabs(dot(columns[j], solution.duals));
+        if (priced > columns[j].penalty + tolerance) ++needed;
+        if (priced > columns[j].penalty * (next / lambda) + tolerance) {
+          chosen_[j] = 1;
+          ++added;
+        }
+      }
+      if (added > 0 && 2 * (count_penalised(columns)) > penalised_) std::fill(chosen_.begin(), chosen_.end(), 1);
+      if (needed == 0) {
+        grown_ = added > 0;
+        break;
+      }
+      warm = false;
+    }
+    std::vector<double> all(columns.size(), 0.0);
+    for (std::size_t i = 0; i < set_.size(); ++i) all[set_[i]] = solution.coefficients[i];
+    solution.coefficients = std::move(all);
+  }
+
+ private:
+  static double dot(const ProgramColumn& column, const std::vector<double>& weights) {
+    double sum = 0;
+    for (std::size_t r = 0; r < weights.size(); ++r) sum += weights[r] * column.values[r];
+    return sum * column.scale;
+  }
+
+  std::size_t count_penalised(const std::vector<ProgramColumn>& columns) const {
+    std::size_t count = 0;
+    for (std::size_t j = 0; j < columns.size(); ++j) count += chosen_[j] && columns[j].penalty > 0;
+    return count;
+  }
+
+  std::vector<char> chosen_;
+  bool grown_ = false;
+  std::size_t penalised_ = 0;
+  std::vector<std::size_t> set_;
+  std::vector<ProgramColumn> sub_;
+};
+
+}  // namespace
+
+bool PathSolution::all_optimal() const {
+  if (lambda_max_outcome != SolveOutcome::optimal) return false;
+  for (const PathPoint& point : points)
+    if (point.outcome != SolveOutcome::optimal) return false;
+  return true;
+}
+
+std::vector<double> path_ratios(std::size_t weights, double min_ratio) {
+  std::vector<double> ratios(weights, 1.0);
+  for (std::size_t k = 1; k < weights; ++k)
+    ratios[k] = std::pow(min_ratio, static_cast<double>(k) / static_cast<double>(weights - 1));
+  return ratios;
+}
+
+void solve_path(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                const std::vector<double>& ratios, bool warm, ProgramWorkspace& workspace, PathSolution& path) {
+  const LambdaMax limit = lambda_max(response, columns, workspace);
+  path.lambda_max = limit.value;
+  path.lambda_max_outcome = limit.outcome;
+  path.points.resize(ratios.size());
+  const ProgramSolution& free_fit = limit.free_fit;
+  if (limit.outcome != SolveOutcome::optimal) {
+    for (std::size_t k = 0; k < ratios.size(); ++k) {
+      path.points[k] = {ratios[k], NAN, std::vector<double>(columns.size(), 0.0), NAN, limit.outcome,
+                        free_fit.simplex_outcome};
+    }
+    return;
+  }
+
+  // The response less the free fit, which is added back to every solution.
+  std::vector<double> shifted = response;
+  const std::vector<double>& start = free_fit.coefficients;
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    if (start[j] == 0) continue;
+    for (std::size_t r = 0; r < shifted.size(); ++r) shifted[r] -= columns[j].values[r] * columns[j].scale * start[j];
+  }
+  std::vector<ProgramColumn> weighted = columns;
+  WarmSet set(columns, limit.residual_sign);
+  ProgramSolution solution;
+  bool primed = false;  // the workspace holds the tableau of the last weight on the set
+  for (std::size_t k = 0; k < ratios.size(); ++k) {
+    PathPoint& point = path.points[k];
+    point.ratio = ratios[k];
+    point.lambda = ratios[k] * limit.value;
+    if (point.lambda >= limit.value) {
+      point.coefficients = free_fit.coefficients;
+      point.objective = free_fit.objective;
+      point.outcome = free_fit.outcome;
+      point.simplex_outcome = free_fit.simplex_outcome;
+      continue;
+    }
+    for (std::size_t j = 0; j < columns.size(); ++j) weighted[j].penalty = columns[j].penalty * point.lambda;
+    if (!warm) {
+      solve_on_working_set(shifted, weighted, limit.residual_sign, workspace, solution);
+    } else {
+      const double next = k + 1 < ratios.size() ? ratios[k + 1] * limit.value : point.lambda;
+      set.solve(shifted, weighted, point.lambda, next, primed, workspace, solution);
+      primed = true;
+    }
+    point.coefficients = solution.coefficients;
+    for (std::size_t j = 0; j < start.size(); ++j) point.coefficients[j] += start[j];
+    point.objective = solution.objective;
+    point.outcome = solution.outcome;
+    point.simplex_outcome = solution.simplex_outcome;
+  }
+}
+
+}  // namespace model

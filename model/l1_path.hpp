@@ -1,0 +1,54 @@
+// One gene's program (l1_program.hpp) solved at a sequence of penalty
+// weights, each a ratio of the gene's lambda_max (lambda_max.hpp), largest
+// first.
+//
+// From one weight to the next only the penalties change, so the optimal
+// basis of one weight is a feasible start for the next: with `warm`, the
+// first weight below lambda_max is solved from the slack basis and each
+// later one by rewriting the objective row and going on with phase two from
+// that basis (resolve_l1_program). A program with at most 3 penalised
+// columns per row is solved on all its columns; a wider one on a working set
+// that only grows along the path (the working set's first choice, then every
+// left-out column that the duals of a weight's optimum price in at that
+// weight or at the next); a set that grows is solved once from the start. A
+// warm solve that does not end optimal is solved again from the start.
+// Without `warm` every weight is solved as fit_study solves one (on the
+// working set, from the start). At ratio 1 and above the solution is the
+// free terms' fit. As in fit_study, the free terms start from their own fit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/fit_result.hpp"
+#include "model/l1_program.hpp"
+
+namespace model {
+
+struct PathPoint {
+  double ratio = 0;
+  double lambda = 0;
+  std::vector<double> coefficients;  // one per column, fitted units
+  double objective = 0;
+  SolveOutcome outcome = SolveOutcome::optimal;
+  std::int32_t simplex_outcome = 0;
+};
+
+struct PathSolution {
+  double lambda_max = 0;
+  SolveOutcome lambda_max_outcome = SolveOutcome::optimal;
+  std::vector<PathPoint> points;  // one per ratio
+  bool all_optimal() const;
+};
+
+// The ratios of a path: `weights` values from 1 down to min_ratio, evenly
+// spaced on the log scale.
+std::vector<double> path_ratios(std::size_t weights, double min_ratio);
+
+// columns[j].penalty is read as the column's penalty factor (0 free). The
+// workspace's tableau is overwritten.
+void solve_path(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                const std::vector<double>& ratios, bool warm, ProgramWorkspace& workspace, PathSolution& path);
+
+}  // namespace model

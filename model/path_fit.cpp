@@ -1,0 +1,357 @@
+#include "model/path_fit.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <stdexcept>
+
+#include "common/parallel_for.hpp"
+#include "common/thread_budget.hpp"
+#include "model/design.hpp"
+#include "model/l1_path.hpp"
+#include "model/random_stream.hpp"
+#include "model/row_groups.hpp"
+
+namespace model {
+
+namespace {
+
+enum class Mode { path, cv, stability };
+
+// What every gene's work shares.
+struct Plan {
+  Mode mode = Mode::path;
+  PathOptions path;
+  SelectionOptions selection;
+  StabilityOptions stability;
+  std::vector<double> ratios;
+  std::vector<RowGroup> groups;
+  std::vector<std::size_t> fold;  // cross-validation: per row
+  std::size_t take = 0;           // stability: groups per subsample
+};
+
+struct Worker {
+  GeneDesign design;
+  ProgramWorkspace workspace;
+  std::vector<double> response;
+  std::vector<ProgramColumn> columns;
+  PathSolution full;
+  PathSolution part;
+  std::vector<std::size_t> rows;
+  std::vector<double> sub_response;
+  std::vector<double> sub_values;
+  std::vector<ProgramColumn> sub_columns;
+  std::vector<std::size_t> counts;  // stability: per weight and column
+};
+
+[[noreturn]] void refuse(const std::string& what) { throw std::invalid_argument(what); }
+
+void check_path(const PathOptions& path) {
+  if (path.weights < 2) refuse("a weight path needs at least 2 weights");
+  if (!(path.min_ratio > 0 && path.min_ratio < 1)) refuse("the smallest weight ratio of a path must lie in (0, 1)");
+}
+
+void check_stability(const StabilityOptions& stability) {
+  if (stability.subsamples < 1) refuse("stability ranking needs at least 1 subsample");
+  if (!(stability.fraction > 0 && stability.fraction <= 1)) refuse("the subsample share must lie in (0, 1]");
+  if (stability.randomize && !(*stability.randomize > 0 && *stability.randomize <= 1))
+    refuse("the randomised penalty weights' lower end must lie in (0, 1]");
+}
+
+// The gene's design restricted to `rows`, into the worker's buffers; the
+// columns' penalties are their factors.
+void take_rows(const std::vector<std::size_t>& rows, Worker& w) {
+  const std::size_t n = rows.size();
+  w.sub_response.resize(n);
+  for (std::size_t i = 0; i < n; ++i) w.sub_response[i] = w.response[rows[i]];
+  w.sub_values.resize(w.columns.size() * n);
+  w.sub_columns.resize(w.columns.size());
+  for (std::size_t j = 0; j < w.columns.size(); ++j) {
+    double* out = &w.sub_values[j * n];
+    for (std::size_t i = 0; i < n; ++i) out[i] = w.columns[j].values[rows[i]];
+    w.sub_columns[j] = {out, w.columns[j].scale, w.columns[j].penalty};
+  }
+}
+
+bool is_edge(const Term& term, bool self_edges) {
+  return term.kind == TermKind::regulator || (term.kind == TermKind::self && self_edges);
+}
+
+// Sum of absolute residuals of `coefficients` over the rows of fold `f`.
+double held_out_error(const Worker& w, const std::vector<std::size_t>& fold, std::size_t f,
+                      const std::vector<double>& coefficients) {
+  double total = 0;
+  for (std::size_t r = 0; r < w.response.size(); ++r) {
+    if (fold[r] != f) continue;
+    double fitted = 0;
+    for (std::size_t j = 0; j < w.columns.size(); ++j) {
+      if (coefficients[j] != 0) fitted += w.columns[j].values[r] * w.columns[j].scale * coefficients[j];
+    }
+    total += std::fabs(w.response[r] - fitted);
+  }
+  return total;
+}
+
+void note_outcomes(const PathSolution& path, SolveOutcome& worst) {
+  if (worst != SolveOutcome::optimal) return;
+  if (path.lambda_max_outcome != SolveOutcome::optimal) {
+    worst = path.lambda_max_outcome;
+    return;
+  }
+  for (const PathPoint& point : path.points) {
+    if (point.outcome != SolveOutcome::optimal) {
+      worst = point.outcome;
+      return;
+    }
+  }
+}
+
+// Cross-validation of the gene: its errors per ratio, and the index chosen.
+std::size_t cross_validate(const Plan& plan, Worker& w, GenePath& out, SolveOutcome& worst) {
+  const std::size_t folds = plan.selection.folds;
+  const std::size_t weights = plan.ratios.size();
+  std::vector<double> fold_mean(folds * weights, 0.0);
+  std::vector<double> total(weights, 0.0);
+  for (std::size_t f = 0; f < folds; ++f) {
+    w.rows.clear();
+    std::size_t held = 0;
+    for (std::size_t r = 0; r < plan.fold.size(); ++r) {
+      if (plan.fold[r] == f) {
+        ++held;
+      } else {
+        w.rows.push_back(r);
+      }
+    }
+    take_rows(w.rows, w);
+    solve_path(w.sub_response, w.sub_columns, plan.ratios, plan.path.warm, w.workspace, w.part);
+    note_outcomes(w.part, worst);
+    for (std::size_t k = 0; k < weights; ++k) {
+      const double error = held_out_error(w, plan.fold, f, w.part.points[k].coefficients);
+      total[k] += error;
+      fold_mean[f * weights + k] = held > 0 ? error / static_cast<double>(held) : 0.0;
+    }
+  }
+  const double rows = static_cast<double>(plan.fold.size());
+  out.cv_error.resize(weights);
+  out.cv_standard_error.resize(weights);
+  for (std::size_t k = 0; k < weights; ++k) {
+    out.cv_error[k] = total[k] / rows;
+    double mean = 0;
+    for (std::size_t f = 0; f < folds; ++f) mean += fold_mean[f * weights + k];
+    mean /= static_cast<double>(folds);
+    double spread = 0;
+    for (std::size_t f = 0; f < folds; ++f) spread += std::pow(fold_mean[f * weights + k] - mean, 2);
+    out.cv_standard_error[k] =
+        std::sqrt(spread / static_cast<double>(folds - 1)) / std::sqrt(static_cast<double>(folds));
+  }
+  // Ties go to the larger weight (the sparser fit).
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < weights; ++k)
+    if (out.cv_error[k] < out.cv_error[best]) best = k;
+  if (!plan.selection.one_se) return best;
+  const double bound = out.cv_error[best] + out.cv_standard_error[best];
+  for (std::size_t k = 0; k < best; ++k)
+    if (out.cv_error[k] <= bound) return k;
+  return best;
+}
+
+// Per column, the largest share over the weights of the subsamples whose
+// fit gives it a strength.
+std::vector<double> stability_scores(const Plan& plan, Worker& w, std::size_t target, SolveOutcome& worst) {
+  const StabilityOptions& options = plan.stability;
+  const std::size_t weights = plan.ratios.size();
+  const std::size_t columns = w.columns.size();
+  w.counts.assign(weights * columns, 0);
+  // Keyed by the gene's index + 1 (0 is the folds' stream).
+  RandomStream stream(options.seed, static_cast<std::uint64_t>(target) + 1);
+  for (std::size_t b = 0; b < options.subsamples; ++b) {
+    w.rows = subsample_rows(plan.groups, plan.take, stream);
+    take_rows(w.rows, w);
+    if (options.randomize) {
+      const double low = *options.randomize;
+      for (ProgramColumn& column : w.sub_columns) {
+        if (column.penalty > 0) column.penalty /= low + (1.0 - low) * stream.uniform();
+      }
+    }
+    solve_path(w.sub_response, w.sub_columns, plan.ratios, plan.path.warm, w.workspace, w.part);
+    note_outcomes(w.part, worst);
+    for (std::size_t k = 0; k < weights; ++k) {
+      const std::vector<double>& c = w.part.points[k].coefficients;
+      for (std::size_t j = 0; j < columns; ++j)
+        if (c[j] != 0) ++w.counts[k * columns + j];
+    }
+  }
+  std::vector<double> score(columns, 0.0);
+  for (std::size_t j = 0; j < columns; ++j) {
+    std::size_t most = 0;
+    for (std::size_t k = 0; k < weights; ++k) most = std::max(most, w.counts[k * columns + j]);
+    score[j] = static_cast<double>(most) / static_cast<double>(options.subsamples);
+  }
+  return score;
+}
+
+void gene_path(const SharedDesign& shared, const Plan& plan, std::size_t position, Worker& w, GenePath& out) {
+  const FitOptions& options = shared.options();
+  build_gene_design(shared, position, w.design);
+  const GeneDesign& design = w.design;
+  w.response = design.response;
+  for (double& y : w.response) y *= design.response_scale;
+  w.columns.clear();
+  for (const Term& term : design.terms) w.columns.push_back({term.values, term.scale, term.factor});
+
+  out = GenePath{};
+  out.position = position;
+  out.ratios = plan.ratios;
+  out.warnings = design.warnings;
+  solve_path(w.response, w.columns, plan.ratios, plan.path.warm, w.workspace, w.full);
+  SolveOutcome worst = SolveOutcome::optimal;
+  note_outcomes(w.full, worst);
+
+  std::size_t reported = plan.ratios.size() - 1;
+  if (plan.mode == Mode::cv) reported = cross_validate(plan, w, out, worst);
+  std::vector<double> stability;
+  if (plan.mode == Mode::stability) stability = stability_scores(plan, w, design.target, worst);
+
+  const PathPoint& point = w.full.points[reported];
+  GeneFit& fit = out.fit;
+  fit.target = design.target;
+  fit.lambda_max = w.full.lambda_max;
+  fit.lambda_max_outcome = w.full.lambda_max_outcome;
+  fit.lambda = point.lambda;
+  fit.objective = point.objective;
+  fit.outcome = worst;
+  fit.simplex_outcome = point.simplex_outcome;
+  out.ratio = point.ratio;
+  report_terms(design, point.coefficients, options.self_edges, shared.study().covariates.names.size(), fit);
+
+  // The pairs, in term order as fit.strengths; their strengths are read from
+  // there, so that both give the same numbers.
+  std::size_t next_strength = 0;
+  for (std::size_t j = 0; j < design.terms.size(); ++j) {
+    const Term& term = design.terms[j];
+    if (!is_edge(term, options.self_edges)) continue;
+    PathPair pair;
+    pair.regulator = term.source;
+    for (std::size_t k = 0; k < plan.ratios.size(); ++k) {
+      if (w.full.points[k].coefficients[j] != 0) {
+        pair.entry_ratio = plan.ratios[k];
+        break;
+      }
+    }
+    if (!stability.empty()) pair.stability = stability[j];
+    const bool has_strength = point.coefficients[j] != 0;
+    if (has_strength) {
+      const Strength& s = fit.strengths[next_strength++];
+      pair.strength = s.strength;
+      pair.scaled_size = s.scaled_size;
+    }
+    if (pair.entry_ratio > 0 || pair.stability > 0) out.pairs.push_back(pair);
+  }
+}
+
+std::vector<std::string> run(const StudyData& study, const FitOptions& fit, Plan& plan, const GeneSink& sink) {
+  check_path(plan.path);
+  const SharedDesign shared(study, fit);
+  plan.ratios = path_ratios(plan.path.weights, plan.path.min_ratio);
+  plan.groups = row_groups(study);
+  if (plan.mode == Mode::cv) plan.fold = fold_of_rows(plan.groups, plan.selection.folds, plan.selection.seed);
+  if (plan.mode == Mode::stability) {
+    check_stability(plan.stability);
+    if (!study.series.empty() && (plan.stability.intervals || plan.groups.size() < 2)) {
+      std::vector<RowGroup> single;
+      for (const RowGroup& g : plan.groups)
+        for (std::size_t r = 0; r < g.count; ++r) single.push_back({g.first + r, 1});
+      plan.groups = std::move(single);
+    }
+    const double wanted = std::floor(plan.stability.fraction * static_cast<double>(plan.groups.size()) + 0.5);
+    plan.take = std::clamp<std::size_t>(static_cast<std::size_t>(wanted), 1, std::max<std::size_t>(1, plan.groups.size()));
+  }
+  std::mutex sink_mutex;
+  std::size_t done = 0;
+  const unsigned threads = fit.threads > 0 ? fit.threads : common::thread_budget();
+  common::parallel_workers(study.targets.size(), threads, [&](common::WorkItems& items) {
+    Worker worker;
+    GenePath result;
+    while (const std::optional<std::size_t> position = items.next()) {
+      gene_path(shared, plan, *position, worker, result);
+      const std::lock_guard<std::mutex> lock(sink_mutex);
+      sink(std::move(result));
+      if (fit.on_gene_done) fit.on_gene_done(++done);
+    }
+  });
+  return shared.warnings();
+}
+
+PathFitResult collect(const StudyData& study, const FitOptions& fit, Plan& plan) {
+  PathFitResult result;
+  result.genes.resize(study.targets.size());
+  result.warnings = run(study, fit, plan, [&](GenePath&& gene) { result.genes[gene.position] = std::move(gene); });
+  result.counts.genes = result.genes.size();
+  for (const GenePath& gene : result.genes) {
+    result.warnings.insert(result.warnings.end(), gene.warnings.begin(), gene.warnings.end());
+    const bool optimal =
+        gene.fit.outcome == SolveOutcome::optimal && gene.fit.lambda_max_outcome == SolveOutcome::optimal;
+    ++(optimal ? result.counts.optimal : result.counts.not_optimal);
+    result.counts.edges += gene.fit.strengths.size();
+  }
+  return result;
+}
+
+Plan path_plan(const PathOptions& path) {
+  Plan plan;
+  plan.path = path;
+  return plan;
+}
+
+Plan cv_plan(const PathOptions& path, const SelectionOptions& selection) {
+  Plan plan = path_plan(path);
+  plan.mode = Mode::cv;
+  plan.selection = selection;
+  return plan;
+}
+
+Plan stability_plan(const PathOptions& path, const StabilityOptions& stability) {
+  Plan plan = path_plan(path);
+  plan.mode = Mode::stability;
+  plan.stability = stability;
+  return plan;
+}
+
+}  // namespace
+
+std::vector<std::string> fit_path(const StudyData& study, const FitOptions& fit, const PathOptions& path,
+                                  const GeneSink& sink) {
+  Plan plan = path_plan(path);
+  return run(study, fit, plan, sink);
+}
+
+std::vector<std::string> select_by_cv(const StudyData& study, const FitOptions& fit, const PathOptions& path,
+                                      const SelectionOptions& selection, const GeneSink& sink) {
+  Plan plan = cv_plan(path, selection);
+  return run(study, fit, plan, sink);
+}
+
+std::vector<std::string> stability_ranking(const StudyData& study, const FitOptions& fit, const PathOptions& path,
+                                           const StabilityOptions& stability, const GeneSink& sink) {
+  Plan plan = stability_plan(path, stability);
+  return run(study, fit, plan, sink);
+}
+
+PathFitResult fit_path(const StudyData& study, const FitOptions& fit, const PathOptions& path) {
+  Plan plan = path_plan(path);
+  return collect(study, fit, plan);
+}
+
+PathFitResult select_by_cv(const StudyData& study, const FitOptions& fit, const PathOptions& path,
+                           const SelectionOptions& selection) {
+  Plan plan = cv_plan(path, selection);
+  return collect(study, fit, plan);
+}
+
+PathFitResult stability_ranking(const StudyData& study, const FitOptions& fit, const PathOptions& path,
+                                const StabilityOptions& stability) {
+  Plan plan = stability_plan(path, stability);
+  return collect(study, fit, plan);
+}
+
+}  // namespace model
