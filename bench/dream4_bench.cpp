@@ -67,11 +67,14 @@ struct Options {
   bool perturbation = false;  // time series: a free covariate, 1 while the perturbation acts (t < 500)
   bool phases = false;        // time series: one such covariate per course
   std::size_t span = 1;
+  bool central = false;  // slopes by central differences
+  std::size_t lag = 0;   // regressors this many time points before the slope's start
   double from = -1e300, until = 1e300;  // time points kept
   std::vector<std::string> steady_rows;
   bool evidence = false;
   bool factors = false;
   bool no_fit = false;
+  evidence::Bulk bulk = evidence::Bulk::upper_decile;
   double mf_ratio = 0;  // 0: no multifactorial fit
   model::FitOptions fit;
   model::PathOptions path;
@@ -117,6 +120,7 @@ Options parse(int argc, char** argv) {
     if (option == "--intervals") { o.stability.intervals = true; continue; }
     if (option == "--perturbation") { o.perturbation = true; continue; }
     if (option == "--phases") { o.phases = true; continue; }
+    if (option == "--central") { o.central = true; continue; }
     if (option == "--evidence") { o.evidence = true; continue; }
     if (option == "--factors") { o.factors = true; continue; }
     if (option == "--no-fit") { o.no_fit = true; continue; }
@@ -127,9 +131,14 @@ Options parse(int argc, char** argv) {
     else if (option == "--data") o.steady = value == "ss";
     else if (option == "--from") o.from = std::atof(value.c_str());
     else if (option == "--until") o.until = std::atof(value.c_str());
+    else if (option == "--lag") o.lag = std::strtoull(value.c_str(), nullptr, 10);
     else if (option == "--span") o.span = std::strtoull(value.c_str(), nullptr, 10);
     else if (option == "--steady-rows") o.steady_rows = words(value);
-    else if (option == "--mf-fit") o.mf_ratio = std::atof(value.c_str());
+    else if (option == "--bulk") {
+      if (value == "median") o.bulk = evidence::Bulk::median;
+      else if (value == "upper-decile") o.bulk = evidence::Bulk::upper_decile;
+      else usage("unknown bulk " + value);
+    } else if (option == "--mf-fit") o.mf_ratio = std::atof(value.c_str());
     else if (option == "--threads") o.fit.threads = static_cast<unsigned>(std::atoi(value.c_str()));
     else if (option == "--seed") o.selection.seed = o.stability.seed = std::strtoull(value.c_str(), nullptr, 10);
     else if (option == "--weights") o.path.weights = std::strtoull(value.c_str(), nullptr, 10);
@@ -208,6 +217,49 @@ void spread_series(model::StudyData& study, std::size_t span) {
   study.series = std::move(spread);
 }
 
+// Rows whose regressors are not at the slope's start: for every time point
+// t of a course with t - lag >= 0 and t + 1 - back... a course of its own
+// from x(a) to x(a) + x(c) - x(b) over time(c) - time(b), so that its slope
+// is the one from b to c and its regressors are the levels at a:
+//   central   a = t, b = t - 1, c = t + 1 (the central difference at t)
+//   lag L     a = t - L, b = t, c = t + 1 (the regressors L points before)
+// The covariates of the added samples are 0 (a row takes its start's).
+void shifted_rows(model::StudyData& study, bool central, std::size_t lag) {
+  model::LevelMatrix ends;
+  ends.genes = study.levels.genes;
+  std::vector<model::TimeSeries> rows;
+  std::vector<std::vector<double>> added;
+  const std::size_t first = study.levels.sample_count();
+  for (const model::TimeSeries& series : study.series) {
+    const std::size_t n = series.samples.size();
+    for (std::size_t t = central ? 1 : lag; t + 1 < n; ++t) {
+      const std::size_t a = central ? t : t - lag, b = central ? t - 1 : t, c = t + 1;
+      std::vector<double> end(study.levels.gene_count());
+      for (std::size_t g = 0; g < end.size(); ++g)
+        end[g] = study.levels.at(g, series.samples[a]) + study.levels.at(g, series.samples[c]) -
+                 study.levels.at(g, series.samples[b]);
+      rows.push_back({series.name + "@" + std::to_string(t), {series.samples[a], first + added.size()},
+                      {0.0, series.times[c] - series.times[b]}});
+      added.push_back(std::move(end));
+    }
+  }
+  ends.values.resize(ends.genes.size() * added.size());
+  for (std::size_t s = 0; s < added.size(); ++s) {
+    ends.samples.push_back(std::to_string(s));
+    for (std::size_t g = 0; g < ends.genes.size(); ++g) ends.values[g * added.size() + s] = added[s][g];
+  }
+  model::Covariates& cov = study.covariates;
+  std::vector<double> values;
+  for (std::size_t c = 0; c < cov.names.size(); ++c) {
+    values.insert(values.end(), cov.values.begin() + static_cast<std::ptrdiff_t>(c * first),
+                  cov.values.begin() + static_cast<std::ptrdiff_t>((c + 1) * first));
+    values.insert(values.end(), added.size(), 0.0);
+  }
+  cov.values = std::move(values);
+  append_samples(study.levels, ends, "shifted");
+  study.series = std::move(rows);
+}
+
 // Steady states as courses of one state held from time 0 to 1: rows whose
 // slope is 0, the levels their regressors.
 void add_steady_rows(model::StudyData& study, const model::LevelMatrix& states, const std::string& prefix) {
@@ -261,6 +313,7 @@ model::StudyData time_study(const std::string& base, const Options& o) {
     study.series.push_back(std::move(kept));
   }
   spread_series(study, o.span);
+  if (o.central || o.lag > 0) shifted_rows(study, o.central, o.lag);
   study.series.insert(study.series.end(), steady.begin(), steady.end());
   return study;
 }
@@ -365,7 +418,7 @@ netscore::Scores score_network(const std::string& base, const Options& o) {
   if (std::getenv("DREAM4_WEIGHTS") != nullptr) {
     std::vector<evidence::PairScores> sources{found.evidence};
     sources.insert(sources.end(), fits.begin(), fits.end());
-    for (const evidence::SourceWeight& w : evidence::source_weights(sources)) {
+    for (const evidence::SourceWeight& w : evidence::source_weights(sources, o.bulk)) {
       std::fprintf(stderr, "  bulk %.4g separation %.3f agreement %.3f weight %.3f\n", w.bulk, w.separation,
                    w.agreement, w.weight);
     }
@@ -374,7 +427,7 @@ netscore::Scores score_network(const std::string& base, const Options& o) {
       std::fprintf(stderr, "  alone %.3f %.3f\n", alone.aupr, alone.auroc);
     }
   }
-  return evidence::score_against(evidence::ranking_score(found, fits), study.levels.genes, gold);
+  return evidence::score_against(evidence::ranking_score(found, fits, o.bulk), study.levels.genes, gold);
 }
 
 }  // namespace
