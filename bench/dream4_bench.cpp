@@ -9,7 +9,9 @@
 //                [--threads N] [--seed N] [--weights K] [--min-ratio R]
 //                (--single RATIO | --path | --cv FOLDS [--one-se]
 //                 | --stability B [--fraction F] [--randomize A] [--intervals])
-//                [--evidence [--factors] [--mf-fit RATIO] [--no-fit]]
+//                [--central | --lag L] [--from T] [--until T]
+//                [--evidence [--bulk upper-decile|median] [--factors] [--mf-fit RATIO]
+//                 [--no-fit] [--show-weights]]
 //
 // Time series (ts): every gene a target and a regulator, the time courses of
 // timeseries.tsv. Steady state (ss): the knockout, knockdown and
@@ -25,6 +27,11 @@
 //                   (each a course of one state held for one time unit):
 //                   ko knockouts, kd knockdowns, wt wildtype, mf
 //                   multifactorial
+//   --central       slopes by central differences, the regressors at the
+//                   middle time point
+//   --lag L         the regressors L time points before the slope's start
+//   --from T, --until T  only the time points at T or later (from), at T or
+//                   earlier (until) of each course
 // Ranking: the fit's pairs in its own order (scaled size; entry ratio for
 // --path; stability score), or with --evidence the ranking score of the
 // knockout evidence and the fit (evidence::ranking_score; the fit's pair
@@ -34,6 +41,10 @@
 //   --mf-fit RATIO  a single fit of the multifactorial states (intercept,
 //                   scale, RATIO x lambda_max) as one more source
 //   --no-fit        the knockout evidence alone
+//   --bulk B        each source's bulk in the combination: upper-decile
+//                   (default) or median (evidence/combined_ranking.hpp)
+//   --show-weights  each source's bulk, separation, agreement and weight,
+//                   and its AUPR and AUROC alone, on standard error
 // One line per network (AUPR, AUROC), then the mean. A missing DREAM4_DIR
 // prints a note and ends with status 0.
 #include <cstdio>
@@ -74,6 +85,7 @@ struct Options {
   bool evidence = false;
   bool factors = false;
   bool no_fit = false;
+  bool show_weights = false;
   evidence::Bulk bulk = evidence::Bulk::upper_decile;
   double mf_ratio = 0;  // 0: no multifactorial fit
   model::FitOptions fit;
@@ -124,6 +136,7 @@ Options parse(int argc, char** argv) {
     if (option == "--evidence") { o.evidence = true; continue; }
     if (option == "--factors") { o.factors = true; continue; }
     if (option == "--no-fit") { o.no_fit = true; continue; }
+    if (option == "--show-weights") { o.show_weights = true; continue; }
     if (a + 1 >= argc) usage("missing value after " + option);
     const std::string value = argv[++a];
     if (option == "--size") o.size = std::atoi(value.c_str());
@@ -218,9 +231,9 @@ void spread_series(model::StudyData& study, std::size_t span) {
 }
 
 // Rows whose regressors are not at the slope's start: for every time point
-// t of a course with t - lag >= 0 and t + 1 - back... a course of its own
-// from x(a) to x(a) + x(c) - x(b) over time(c) - time(b), so that its slope
-// is the one from b to c and its regressors are the levels at a:
+// t of a course where a, b and c below are time points of it, a course of
+// its own from x(a) to x(a) + x(c) - x(b) over time(c) - time(b), so that
+// its slope is the one from b to c and its regressors are the levels at a:
 //   central   a = t, b = t - 1, c = t + 1 (the central difference at t)
 //   lag L     a = t - L, b = t, c = t + 1 (the regressors L points before)
 // The covariates of the added samples are 0 (a row takes its start's).
@@ -402,20 +415,7 @@ netscore::Scores score_network(const std::string& base, const Options& o) {
     options.lambda_ratio = o.mf_ratio;
     fits.push_back(evidence::fit_scores(model::fit_study(mf, options), mf));
   }
-  if (const char* dump = std::getenv("DREAM4_DUMP")) {
-    std::vector<evidence::PairScores> sources{found.knockouts, found.knockdowns};
-    sources.insert(sources.end(), fits.begin(), fits.end());
-    for (std::size_t k = 0; k < sources.size(); ++k) {
-      const std::string path = std::string(dump) + "_" + std::filesystem::path(base).filename().string() + "_" + std::to_string(k) + ".tsv";
-      FILE* out = std::fopen(path.c_str(), "w");
-      const evidence::PairScores& src = sources[k];
-      for (std::size_t r = 0; r < src.regulators.size(); ++r)
-        for (std::size_t t = 0; t < src.targets.size(); ++t)
-          if (!src.is_self(r, t)) std::fprintf(out, "%s\t%s\t%.17g\n", study.levels.genes[src.regulators[r]].c_str(), study.levels.genes[src.targets[t]].c_str(), src.at(r, t));
-      std::fclose(out);
-    }
-  }
-  if (std::getenv("DREAM4_WEIGHTS") != nullptr) {
+  if (o.show_weights) {
     std::vector<evidence::PairScores> sources{found.evidence};
     sources.insert(sources.end(), fits.begin(), fits.end());
     for (const evidence::SourceWeight& w : evidence::source_weights(sources, o.bulk)) {
