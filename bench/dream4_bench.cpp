@@ -38,8 +38,9 @@
 // scores are its scaled sizes, entry ratios or stability scores):
 //   --factors       the fit is guided by the knockouts' penalty factors
 //                   (evidence/penalty_factors.hpp)
-//   --mf-fit RATIO  a single fit of the multifactorial states (intercept,
-//                   scale, RATIO x lambda_max) as one more source
+//   --mf-fit RATIO  a single fit of the multifactorial states (the fit's
+//                   --intercept and --scale, RATIO x lambda_max) as one more
+//                   source
 //   --no-fit        the knockout evidence alone
 //   --bulk B        each source's bulk in the combination: upper-decile
 //                   (default) or median (evidence/combined_ranking.hpp)
@@ -409,9 +410,7 @@ netscore::Scores score_network(const std::string& base, const Options& o) {
     mf.levels = steady_table(multifactorial_file(base, o.size));
     mf.regulators = study.regulators;
     mf.targets = study.targets;
-    model::FitOptions options;
-    options.intercept = true;
-    options.scale = true;
+    model::FitOptions options = o.fit;
     options.lambda_ratio = o.mf_ratio;
     fits.push_back(evidence::fit_scores(model::fit_study(mf, options), mf));
   }
