@@ -2,7 +2,8 @@
 """Both programs' table path on the DREAM4 networks beside a per-gene LASSO baseline.
 
 For each network under DATA (default ../shared/dream4 from the top of the repository):
-  quarn   on timeseries.tsv, straight in with --time-series;
+  quarn   on timeseries.tsv, straight in with --time-series; also with one covariate per course, 1 while
+          that course's perturbation acts (t < 500), and the decay term free;
   sorvik  on the steady states: knockouts, knockdowns and multifactorial stacked into one
           samples-in-rows table, and on multifactorial alone;
   LASSO   sklearn's Lasso on the same time-series slopes (every interval's slope of the target
@@ -33,6 +34,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The settings the README recommends (chosen with --sweep on networks 1-3).
 QUARN_RECOMMENDED = ["--intercept"]
 SORVIK_RECOMMENDED = ["--intercept"]
+# Beside a per-course phase covariate (quarn_phases) the decay term is left free.
+PHASES_FREE = ["--self-term", "free"]
 LASSO_FIXED_ALPHA = 0.01
 LASSO_GRID = [0.0005, 0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1]
 
@@ -88,6 +91,18 @@ def perturbation_covariate(series_path, out_file):
         for c, course in enumerate(courses):
             for p, time in enumerate(course[:, 0]):
                 handle.write(f"{c + 1}:{p + 1}\t{1 if time < 500 else 0}\n")
+
+
+def phase_covariates(series_path, out_file):
+    """One covariate per time course, 1 at its time points while its perturbation acts (t < 500), 0 elsewhere:
+    each course perturbs its own genes (model/phase_covariates.hpp builds the same in memory)."""
+    _, courses = read_time_series(series_path)
+    with open(out_file, "w") as handle:
+        handle.write("sample\t" + "\t".join(f"phase{c + 1}" for c in range(len(courses))) + "\n")
+        for c, course in enumerate(courses):
+            for p, time in enumerate(course[:, 0]):
+                cells = ["1" if d == c and time < 500 else "0" for d in range(len(courses))]
+                handle.write(f"{c + 1}:{p + 1}\t" + "\t".join(cells) + "\n")
 
 
 def read_time_series(path):
@@ -148,6 +163,13 @@ class Bench:
         covariates = self.path("covariates", size, k) + ".tsv"
         if not os.path.exists(covariates):
             perturbation_covariate(os.path.join(folder, "timeseries.tsv"), covariates)
+        return self.quarn(net, args + ["--covariates", covariates])
+
+    def quarn_phases(self, net, args):
+        size, k, folder = net
+        covariates = self.path("phases", size, k) + ".tsv"
+        if not os.path.exists(covariates):
+            phase_covariates(os.path.join(folder, "timeseries.tsv"), covariates)
         return self.quarn(net, args + ["--covariates", covariates])
 
     def perturbations(self, net):
@@ -233,6 +255,9 @@ def main():
             ("quarn default", lambda net: bench.quarn(net, [])),
             ("quarn +covariate", lambda net: bench.quarn_perturbed(net, QUARN_RECOMMENDED)),
             ("quarn +knockouts", lambda net: bench.quarn(net, QUARN_RECOMMENDED + bench.perturbations(net))),
+            ("quarn +phases free", lambda net: bench.quarn_phases(net, QUARN_RECOMMENDED + PHASES_FREE)),
+            ("quarn +phases free +ko", lambda net: bench.quarn_phases(
+                net, QUARN_RECOMMENDED + PHASES_FREE + bench.perturbations(net))),
             ("sorvik all", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED, "stacked")),
             ("sorvik mf", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED, "mf")),
             ("sorvik mf +knockouts", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED + bench.perturbations(net), "mf")),
@@ -243,10 +268,10 @@ def main():
         print(f"quarn: {' '.join(QUARN_RECOMMENDED) or '(defaults)'}; sorvik: {' '.join(SORVIK_RECOMMENDED)}; "
               f"LASSO: weight {best_alpha} best of the grid on the gold standards, {LASSO_FIXED_ALPHA} fixed")
         print("AUPR / AUROC")
-        print(f"{'network':14s}" + "".join(f"{label:>22s}" for label, _ in columns))
+        print(f"{'network':14s}" + "".join(f"{label:>24s}" for label, _ in columns))
         for n, net in enumerate(bench.nets):
             print(f"{f'size{net[0]}_{net[1]}':14s}" +
-                  "".join(f"{f'{table[label][n][0]:.3f} / {table[label][n][1]:.3f}':>22s}" for label, _ in columns))
+                  "".join(f"{f'{table[label][n][0]:.3f} / {table[label][n][1]:.3f}':>24s}" for label, _ in columns))
         for size in (10, 100):
             cells = []
             for label, _ in columns:
@@ -255,7 +280,7 @@ def main():
                     break
                 cells.append(f"{m[0]:.3f} / {m[1]:.3f}")
             if cells:
-                print(f"{f'mean {size}':14s}" + "".join(f"{c:>22s}" for c in cells))
+                print(f"{f'mean {size}':14s}" + "".join(f"{c:>24s}" for c in cells))
     return 0
 
 

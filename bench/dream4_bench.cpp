@@ -3,16 +3,51 @@
 // challenge's AUPR and AUROC, netscore/ranking_score.hpp).
 //
 //   dream4_bench DREAM4_DIR --size 10|100 [--networks 1,2,3] [--data ts|ss]
-//                [--intercept] [--scale] [--perturbation] [--self penalised|free|excluded]
+//                [--intercept] [--scale] [--perturbation] [--phases]
+//                [--span K] [--steady-rows ko,kd,wt,mf]
+//                [--self penalised|free|excluded]
 //                [--threads N] [--seed N] [--weights K] [--min-ratio R]
 //                (--single RATIO | --path | --cv FOLDS [--one-se]
 //                 | --stability B [--fraction F] [--randomize A] [--intervals])
+//                [--central | --lag L] [--from T] [--until T]
+//                [--evidence [--bulk upper-decile|median] [--factors] [--mf-fit RATIO]
+//                 [--no-fit] [--show-weights]]
 //
 // Time series (ts): every gene a target and a regulator, the time courses of
 // timeseries.tsv. Steady state (ss): the knockout, knockdown and
-// multifactorial states as samples. --perturbation: a free covariate of the
-// time courses, 1 while the challenge's perturbation acts (t < 500). One line per network (AUPR, AUROC), then
-// the mean. A missing DREAM4_DIR prints a note and ends with status 0.
+// multifactorial states as samples.
+//   --perturbation  a free covariate of the time courses, 1 while the
+//                   challenge's perturbation acts (t < 500)
+//   --phases        one free covariate per time course, 1 while that
+//                   course's perturbation acts (t < 500): each course
+//                   perturbs its own genes (model/phase_covariates.hpp)
+//   --span K        slopes over K intervals: each course is taken as the K
+//                   courses of every K-th time point (start 0, 1, ..., K-1)
+//   --steady-rows   steady states as time-course rows whose slope is 0
+//                   (each a course of one state held for one time unit):
+//                   ko knockouts, kd knockdowns, wt wildtype, mf
+//                   multifactorial
+//   --central       slopes by central differences, the regressors at the
+//                   middle time point
+//   --lag L         the regressors L time points before the slope's start
+//   --from T, --until T  only the time points at T or later (from), at T or
+//                   earlier (until) of each course
+// Ranking: the fit's pairs in its own order (scaled size; entry ratio for
+// --path; stability score), or with --evidence the ranking score of the
+// knockout evidence and the fit (evidence::ranking_score; the fit's pair
+// scores are its scaled sizes, entry ratios or stability scores):
+//   --factors       the fit is guided by the knockouts' penalty factors
+//                   (evidence/penalty_factors.hpp)
+//   --mf-fit RATIO  a single fit of the multifactorial states (the fit's
+//                   --intercept and --scale, RATIO x lambda_max) as one more
+//                   source
+//   --no-fit        the knockout evidence alone
+//   --bulk B        each source's bulk in the combination: upper-decile
+//                   (default) or median (evidence/combined_ranking.hpp)
+//   --show-weights  each source's bulk, separation, agreement and weight,
+//                   and its AUPR and AUROC alone, on standard error
+// One line per network (AUPR, AUROC), then the mean. A missing DREAM4_DIR
+// prints a note and ends with status 0.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,8 +55,14 @@
 #include <vector>
 
 #include "common/thread_budget.hpp"
+#include "evidence/combined_ranking.hpp"
+#include "evidence/fit_scores.hpp"
+#include "evidence/gold_scoring.hpp"
+#include "evidence/penalty_factors.hpp"
+#include "evidence/perturbation_evidence.hpp"
 #include "model/fit.hpp"
 #include "model/path_fit.hpp"
+#include "model/phase_covariates.hpp"
 #include "model/ranked_edges.hpp"
 #include "model/ranked_path.hpp"
 #include "netscore/labelled_ranking.hpp"
@@ -36,6 +77,18 @@ struct Options {
   std::vector<int> networks{1, 2, 3};
   bool steady = false;
   bool perturbation = false;  // time series: a free covariate, 1 while the perturbation acts (t < 500)
+  bool phases = false;        // time series: one such covariate per course
+  std::size_t span = 1;
+  bool central = false;  // slopes by central differences
+  std::size_t lag = 0;   // regressors this many time points before the slope's start
+  double from = -1e300, until = 1e300;  // time points kept
+  std::vector<std::string> steady_rows;
+  bool evidence = false;
+  bool factors = false;
+  bool no_fit = false;
+  bool show_weights = false;
+  evidence::Bulk bulk = evidence::Bulk::upper_decile;
+  double mf_ratio = 0;  // 0: no multifactorial fit
   model::FitOptions fit;
   model::PathOptions path;
   std::string mode = "single";
@@ -49,15 +102,21 @@ struct Options {
   std::exit(2);
 }
 
-std::vector<int> numbers(const std::string& text) {
-  std::vector<int> out;
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t comma = text.find(',', start);
-    out.push_back(std::atoi(text.substr(start, comma - start).c_str()));
+    out.push_back(text.substr(start, comma - start));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
+  return out;
+}
+
+std::vector<int> numbers(const std::string& text) {
+  std::vector<int> out;
+  for (const std::string& word : words(text)) out.push_back(std::atoi(word.c_str()));
   return out;
 }
 
@@ -73,11 +132,27 @@ Options parse(int argc, char** argv) {
     if (option == "--one-se") { o.selection.one_se = true; continue; }
     if (option == "--intervals") { o.stability.intervals = true; continue; }
     if (option == "--perturbation") { o.perturbation = true; continue; }
+    if (option == "--phases") { o.phases = true; continue; }
+    if (option == "--central") { o.central = true; continue; }
+    if (option == "--evidence") { o.evidence = true; continue; }
+    if (option == "--factors") { o.factors = true; continue; }
+    if (option == "--no-fit") { o.no_fit = true; continue; }
+    if (option == "--show-weights") { o.show_weights = true; continue; }
     if (a + 1 >= argc) usage("missing value after " + option);
     const std::string value = argv[++a];
     if (option == "--size") o.size = std::atoi(value.c_str());
     else if (option == "--networks") o.networks = numbers(value);
     else if (option == "--data") o.steady = value == "ss";
+    else if (option == "--from") o.from = std::atof(value.c_str());
+    else if (option == "--until") o.until = std::atof(value.c_str());
+    else if (option == "--lag") o.lag = std::strtoull(value.c_str(), nullptr, 10);
+    else if (option == "--span") o.span = std::strtoull(value.c_str(), nullptr, 10);
+    else if (option == "--steady-rows") o.steady_rows = words(value);
+    else if (option == "--bulk") {
+      if (value == "median") o.bulk = evidence::Bulk::median;
+      else if (value == "upper-decile") o.bulk = evidence::Bulk::upper_decile;
+      else usage("unknown bulk " + value);
+    } else if (option == "--mf-fit") o.mf_ratio = std::atof(value.c_str());
     else if (option == "--threads") o.fit.threads = static_cast<unsigned>(std::atoi(value.c_str()));
     else if (option == "--seed") o.selection.seed = o.stability.seed = std::strtoull(value.c_str(), nullptr, 10);
     else if (option == "--weights") o.path.weights = std::strtoull(value.c_str(), nullptr, 10);
@@ -94,31 +169,42 @@ Options parse(int argc, char** argv) {
       else usage("unknown self term " + value);
     } else usage("unknown option " + option);
   }
+  if (o.span < 1) usage("--span takes K >= 1");
   return o;
 }
 
+std::string multifactorial_file(const std::string& base, int size) {
+  return size == 10 ? base + "/multifactorial.tsv" : base + "_multifactorial/multifactorial.tsv";
+}
+
+// A samples-in-rows table of the network's genes.
+model::LevelMatrix steady_table(const std::string& path) {
+  tables::StudyFiles f;
+  f.expression = path;
+  f.samples_in_rows = true;
+  return tables::load_study(f).levels;
+}
+
+// `extra`'s samples appended to `levels` (the same genes in the same order).
+void append_samples(model::LevelMatrix& levels, const model::LevelMatrix& extra, const std::string& prefix) {
+  const std::size_t old_samples = levels.sample_count();
+  const std::size_t added = extra.sample_count();
+  std::vector<double> values(levels.gene_count() * (old_samples + added));
+  for (std::size_t g = 0; g < levels.gene_count(); ++g) {
+    for (std::size_t s = 0; s < old_samples; ++s) values[g * (old_samples + added) + s] = levels.at(g, s);
+    for (std::size_t s = 0; s < added; ++s) values[g * (old_samples + added) + old_samples + s] = extra.at(g, s);
+  }
+  for (std::size_t s = 0; s < added; ++s) levels.samples.push_back(prefix + std::to_string(s + 1));
+  levels.values = std::move(values);
+}
+
 // The steady states of a network as one study: each file's samples in turn.
-model::StudyData steady_study(const std::string& base, int size, int network) {
-  std::vector<std::string> files{base + "/knockouts.tsv", base + "/knockdowns.tsv"};
-  files.push_back(size == 10 ? base + "/multifactorial.tsv"
-                             : base + "_multifactorial/multifactorial.tsv");
+model::StudyData steady_study(const std::string& base, int size) {
   model::StudyData study;
-  for (const std::string& path : files) {
-    tables::StudyFiles f;
-    f.expression = path;
-    f.samples_in_rows = true;
-    model::StudyData part = tables::load_study(f);
-    if (study.levels.genes.empty()) study.levels.genes = part.levels.genes;
-    const std::size_t old_samples = study.levels.sample_count();
-    const std::size_t added = part.levels.sample_count();
-    std::vector<double> values(study.levels.gene_count() * (old_samples + added));
-    for (std::size_t g = 0; g < study.levels.gene_count(); ++g) {
-      for (std::size_t s = 0; s < old_samples; ++s) values[g * (old_samples + added) + s] = study.levels.at(g, s);
-      for (std::size_t s = 0; s < added; ++s) values[g * (old_samples + added) + old_samples + s] = part.levels.at(g, s);
-    }
-    for (std::size_t s = 0; s < added; ++s) study.levels.samples.push_back(path + ":" + std::to_string(s + 1));
-    study.levels.values = std::move(values);
-    (void)network;
+  for (const std::string& path : {base + "/knockouts.tsv", base + "/knockdowns.tsv", multifactorial_file(base, size)}) {
+    const model::LevelMatrix part = steady_table(path);
+    if (study.levels.genes.empty()) study.levels.genes = part.genes;
+    append_samples(study.levels, part, path + ":");
   }
   for (std::size_t g = 0; g < study.levels.gene_count(); ++g) {
     study.regulators.push_back(g);
@@ -127,51 +213,220 @@ model::StudyData steady_study(const std::string& base, int size, int network) {
   return study;
 }
 
-model::StudyData time_study(const std::string& base, bool perturbation) {
+// Every course taken as `span` courses of every span-th time point.
+void spread_series(model::StudyData& study, std::size_t span) {
+  if (span == 1) return;
+  std::vector<model::TimeSeries> spread;
+  for (const model::TimeSeries& series : study.series) {
+    for (std::size_t start = 0; start < span; ++start) {
+      model::TimeSeries part;
+      part.name = series.name + "/" + std::to_string(start);
+      for (std::size_t t = start; t < series.samples.size(); t += span) {
+        part.samples.push_back(series.samples[t]);
+        part.times.push_back(series.times[t]);
+      }
+      if (part.samples.size() >= 2) spread.push_back(std::move(part));
+    }
+  }
+  study.series = std::move(spread);
+}
+
+// Rows whose regressors are not at the slope's start: for every time point
+// t of a course where a, b and c below are time points of it, a course of
+// its own from x(a) to x(a) + x(c) - x(b) over time(c) - time(b), so that
+// its slope is the one from b to c and its regressors are the levels at a:
+//   central   a = t, b = t - 1, c = t + 1 (the central difference at t)
+//   lag L     a = t - L, b = t, c = t + 1 (the regressors L points before)
+// The covariates of the added samples are 0 (a row takes its start's).
+void shifted_rows(model::StudyData& study, bool central, std::size_t lag) {
+  model::LevelMatrix ends;
+  ends.genes = study.levels.genes;
+  std::vector<model::TimeSeries> rows;
+  std::vector<std::vector<double>> added;
+  const std::size_t first = study.levels.sample_count();
+  for (const model::TimeSeries& series : study.series) {
+    const std::size_t n = series.samples.size();
+    for (std::size_t t = central ? 1 : lag; t + 1 < n; ++t) {
+      const std::size_t a = central ? t : t - lag, b = central ? t - 1 : t, c = t + 1;
+      std::vector<double> end(study.levels.gene_count());
+      for (std::size_t g = 0; g < end.size(); ++g)
+        end[g] = study.levels.at(g, series.samples[a]) + study.levels.at(g, series.samples[c]) -
+                 study.levels.at(g, series.samples[b]);
+      rows.push_back({series.name + "@" + std::to_string(t), {series.samples[a], first + added.size()},
+                      {0.0, series.times[c] - series.times[b]}});
+      added.push_back(std::move(end));
+    }
+  }
+  ends.values.resize(ends.genes.size() * added.size());
+  for (std::size_t s = 0; s < added.size(); ++s) {
+    ends.samples.push_back(std::to_string(s));
+    for (std::size_t g = 0; g < ends.genes.size(); ++g) ends.values[g * added.size() + s] = added[s][g];
+  }
+  model::Covariates& cov = study.covariates;
+  std::vector<double> values;
+  for (std::size_t c = 0; c < cov.names.size(); ++c) {
+    values.insert(values.end(), cov.values.begin() + static_cast<std::ptrdiff_t>(c * first),
+                  cov.values.begin() + static_cast<std::ptrdiff_t>((c + 1) * first));
+    values.insert(values.end(), added.size(), 0.0);
+  }
+  cov.values = std::move(values);
+  append_samples(study.levels, ends, "shifted");
+  study.series = std::move(rows);
+}
+
+// Steady states as courses of one state held from time 0 to 1: rows whose
+// slope is 0, the levels their regressors.
+void add_steady_rows(model::StudyData& study, const model::LevelMatrix& states, const std::string& prefix) {
+  const std::size_t first = study.levels.sample_count();
+  append_samples(study.levels, states, prefix);
+  for (std::size_t s = 0; s < states.sample_count(); ++s) {
+    study.series.push_back({prefix + std::to_string(s + 1), {first + s, first + s}, {0.0, 1.0}});
+  }
+}
+
+model::StudyData time_study(const std::string& base, const Options& o) {
   tables::StudyFiles f;
   f.time_series = base + "/timeseries.tsv";
+  f.knockouts = base + "/knockouts.tsv";
+  f.knockdowns = base + "/knockdowns.tsv";
+  f.wildtype = base + "/wildtype.tsv";
   model::StudyData study = tables::load_study(f);
-  if (perturbation) {
+  // The covariates hold a value for every sample, steady rows included (0:
+  // no perturbation acts there), so they are laid out after those rows.
+  for (const std::string& kind : o.steady_rows) {
+    if (kind == "ko") add_steady_rows(study, study.perturbations.knockouts, "ko");
+    else if (kind == "kd") add_steady_rows(study, study.perturbations.knockdowns, "kd");
+    else if (kind == "wt") add_steady_rows(study, study.perturbations.wildtype, "wt");
+    else if (kind == "mf") add_steady_rows(study, steady_table(multifactorial_file(base, o.size)), "mf");
+    else usage("unknown steady rows " + kind);
+  }
+  const std::size_t courses = study.series.size() - [&] {
+    std::size_t steady = 0;
+    for (const model::TimeSeries& s : study.series) steady += s.samples.size() == 2 && s.samples[0] == s.samples[1];
+    return steady;
+  }();
+  const std::vector<model::TimeSeries> time_courses(study.series.begin(),
+                                                    study.series.begin() + static_cast<std::ptrdiff_t>(courses));
+  if (o.perturbation) {
     study.covariates.names = {"perturbed"};
     study.covariates.values.assign(study.levels.sample_count(), 0.0);
-    for (const model::TimeSeries& series : study.series)
+    for (const model::TimeSeries& series : time_courses)
       for (std::size_t t = 0; t < series.samples.size(); ++t)
         study.covariates.values[series.samples[t]] = series.times[t] < 500 ? 1.0 : 0.0;
   }
+  if (o.phases) study.covariates = model::phase_covariates(study.levels.sample_count(), time_courses, 500.0);
+  std::vector<model::TimeSeries> steady(study.series.begin() + static_cast<std::ptrdiff_t>(courses), study.series.end());
+  study.series.clear();
+  for (const model::TimeSeries& series : time_courses) {
+    model::TimeSeries kept{series.name, {}, {}};
+    for (std::size_t t = 0; t < series.samples.size(); ++t) {
+      if (series.times[t] < o.from || series.times[t] > o.until) continue;
+      kept.samples.push_back(series.samples[t]);
+      kept.times.push_back(series.times[t]);
+    }
+    study.series.push_back(std::move(kept));
+  }
+  spread_series(study, o.span);
+  if (o.central || o.lag > 0) shifted_rows(study, o.central, o.lag);
+  study.series.insert(study.series.end(), steady.begin(), steady.end());
   return study;
 }
 
-std::vector<netscore::ScoredPair> prediction(const model::StudyData& study, const Options& o) {
-  std::vector<netscore::ScoredPair> pairs;
-  auto add = [&](std::size_t regulator, std::size_t target) {
+// The fit of a study as pair scores, and the same as a ranked list (its own
+// order, ties as the front ends break them).
+struct Fitted {
+  evidence::PairScores scores;
+  std::vector<std::pair<std::size_t, std::size_t>> ranked;  // (regulator, target)
+};
+
+Fitted fit(const model::StudyData& study, const Options& o) {
+  Fitted out;
+  out.scores = evidence::PairScores(study.regulators, study.targets);
+  std::vector<std::size_t> place(study.levels.gene_count());
+  for (std::size_t t = 0; t < study.targets.size(); ++t) place[study.targets[t]] = t;
+  std::vector<std::size_t> regulator_place(study.levels.gene_count());
+  for (std::size_t r = 0; r < study.regulators.size(); ++r) regulator_place[study.regulators[r]] = r;
+  auto add = [&](std::size_t regulator, std::size_t target, double score) {
     if (regulator == target) return;
-    pairs.push_back({study.levels.genes[regulator], study.levels.genes[target], 0});
+    out.ranked.push_back({regulator, target});
+    out.scores.at(regulator_place[regulator], place[target]) = score;
   };
   if (o.mode == "single") {
-    model::FitOptions fit = o.fit;
-    fit.lambda_ratio = o.single_ratio;
-    for (const model::RankedEdge& e : model::ranked_edges(model::fit_study(study, fit))) add(e.regulator, e.target);
-  } else {
-    model::PathFitResult result;
-    if (o.mode == "path") result = model::fit_path(study, o.fit, o.path);
-    if (o.mode == "cv") result = model::select_by_cv(study, o.fit, o.path, o.selection);
-    if (o.mode == "stability") result = model::stability_ranking(study, o.fit, o.path, o.stability);
-    if (o.mode == "cv") {
-      // The selected fit, ranked by scaled size.
-      std::vector<std::pair<double, std::pair<std::size_t, std::size_t>>> edges;
-      for (const model::GenePath& g : result.genes)
-        for (const model::PathPair& p : g.pairs)
-          if (p.strength != 0) edges.push_back({p.scaled_size, {p.regulator, g.fit.target}});
-      std::stable_sort(edges.begin(), edges.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-      for (const auto& e : edges) add(e.second.first, e.second.second);
-    } else {
-      const auto ranked = o.mode == "path" ? model::ranked_by_entry(result.genes) : model::ranked_by_stability(result.genes);
-      for (const model::RankedPair& p : ranked) add(p.regulator, p.target);
+    model::FitOptions options = o.fit;
+    options.lambda_ratio = o.single_ratio;
+    for (const model::RankedEdge& e : model::ranked_edges(model::fit_study(study, options)))
+      add(e.regulator, e.target, e.scaled_size);
+    return out;
+  }
+  model::PathFitResult result;
+  if (o.mode == "path") result = model::fit_path(study, o.fit, o.path);
+  if (o.mode == "cv") result = model::select_by_cv(study, o.fit, o.path, o.selection);
+  if (o.mode == "stability") result = model::stability_ranking(study, o.fit, o.path, o.stability);
+  if (o.mode == "cv") {
+    // The selected fit, ranked by scaled size.
+    std::vector<std::pair<double, std::pair<std::size_t, std::size_t>>> edges;
+    for (const model::GenePath& g : result.genes)
+      for (const model::PathPair& p : g.pairs)
+        if (p.strength != 0) edges.push_back({p.scaled_size, {p.regulator, g.fit.target}});
+    std::stable_sort(edges.begin(), edges.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& e : edges) add(e.second.first, e.second.second, e.first);
+    return out;
+  }
+  const bool by_entry = o.mode == "path";
+  const auto ranked = by_entry ? model::ranked_by_entry(result.genes) : model::ranked_by_stability(result.genes);
+  for (const model::RankedPair& p : ranked) add(p.regulator, p.target, by_entry ? p.entry_ratio : p.stability);
+  return out;
+}
+
+netscore::Scores score_ranked(const model::StudyData& study, const Fitted& fitted,
+                              const std::vector<netscore::GoldPair>& gold) {
+  // Confidence by rank: every pair its own place.
+  std::vector<netscore::ScoredPair> pairs;
+  for (std::size_t i = 0; i < fitted.ranked.size(); ++i) {
+    const auto [regulator, target] = fitted.ranked[i];
+    pairs.push_back({study.levels.genes[regulator], study.levels.genes[target],
+                     static_cast<double>(fitted.ranked.size() - i)});
+  }
+  return netscore::score(netscore::label_ranking(pairs, gold).labels);
+}
+
+netscore::Scores score_network(const std::string& base, const Options& o) {
+  const auto gold = netscore::read_gold_standard(base + "/goldStandard.tsv");
+  if (o.steady) {
+    const model::StudyData study = steady_study(base, o.size);
+    return score_ranked(study, fit(study, o), gold);
+  }
+  model::StudyData study = time_study(base, o);
+  if (!o.evidence) return score_ranked(study, fit(study, o), gold);
+
+  const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
+  std::vector<evidence::PairScores> fits;
+  if (!o.no_fit) {
+    if (o.factors) study.penalty_factors = evidence::penalty_factors(found.evidence);
+    fits.push_back(fit(study, o).scores);
+  }
+  if (o.mf_ratio > 0) {
+    model::StudyData mf;
+    mf.levels = steady_table(multifactorial_file(base, o.size));
+    mf.regulators = study.regulators;
+    mf.targets = study.targets;
+    model::FitOptions options = o.fit;
+    options.lambda_ratio = o.mf_ratio;
+    fits.push_back(evidence::fit_scores(model::fit_study(mf, options), mf));
+  }
+  if (o.show_weights) {
+    std::vector<evidence::PairScores> sources{found.evidence};
+    sources.insert(sources.end(), fits.begin(), fits.end());
+    for (const evidence::SourceWeight& w : evidence::source_weights(sources, o.bulk)) {
+      std::fprintf(stderr, "  bulk %.4g separation %.3f agreement %.3f weight %.3f\n", w.bulk, w.separation,
+                   w.agreement, w.weight);
+    }
+    for (const evidence::PairScores& source : sources) {
+      const netscore::Scores alone = evidence::score_against(source, study.levels.genes, gold);
+      std::fprintf(stderr, "  alone %.3f %.3f\n", alone.aupr, alone.auroc);
     }
   }
-  // Confidence by rank: every pair its own place.
-  for (std::size_t i = 0; i < pairs.size(); ++i) pairs[i].confidence = static_cast<double>(pairs.size() - i);
-  return pairs;
+  return evidence::score_against(evidence::ranking_score(found, fits, o.bulk), study.levels.genes, gold);
 }
 
 }  // namespace
@@ -186,9 +441,7 @@ int main(int argc, char** argv) {
   double aupr = 0, auroc = 0;
   for (int network : o.networks) {
     const std::string base = o.dir + "/insilico_size" + std::to_string(o.size) + "_" + std::to_string(network);
-    const model::StudyData study = o.steady ? steady_study(base, o.size, network) : time_study(base, o.perturbation);
-    const netscore::Scores s = netscore::score(
-        netscore::label_ranking(prediction(study, o), netscore::read_gold_standard(base + "/goldStandard.tsv")).labels);
+    const netscore::Scores s = score_network(base, o);
     std::printf("network %d: AUPR %.4f AUROC %.4f\n", network, s.aupr, s.auroc);
     aupr += s.aupr;
     auroc += s.auroc;

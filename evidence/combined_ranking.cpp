@@ -56,11 +56,11 @@ std::vector<std::size_t> best_places(const PairScores& scores, std::size_t count
 }
 
 // Every weight by separation alone; when all are 0, all 1.
-std::vector<SourceWeight> separation_weights(const std::vector<PairScores>& sources) {
+std::vector<SourceWeight> separation_weights(const std::vector<PairScores>& sources, Bulk bulk) {
   std::vector<SourceWeight> weights;
   double total = 0;
   for (const PairScores& source : sources) {
-    weights.push_back(source_weight(source));
+    weights.push_back(source_weight(source, bulk));
     total += weights.back().weight;
   }
   if (!(total > 0)) {
@@ -71,7 +71,7 @@ std::vector<SourceWeight> separation_weights(const std::vector<PairScores>& sour
 
 }  // namespace
 
-SourceWeight source_weight(const PairScores& source) {
+SourceWeight source_weight(const PairScores& source, Bulk bulk) {
   std::vector<double> values = source.ranked_values();
   std::sort(values.begin(), values.end());
   const auto first_positive = std::upper_bound(values.begin(), values.end(), 0.0);
@@ -79,7 +79,7 @@ SourceWeight source_weight(const PairScores& source) {
   const std::vector<double> positive(first_positive, values.end());
 
   SourceWeight out;
-  out.bulk = quantile(positive, 0.9);
+  out.bulk = quantile(positive, bulk == Bulk::median ? 0.5 : 0.9);
   const std::size_t best = std::clamp<std::size_t>(source.targets.size(), 1, values.size());
   double sum = 0;
   for (std::size_t k = 0; k < best; ++k) sum += values[values.size() - 1 - k];
@@ -88,12 +88,12 @@ SourceWeight source_weight(const PairScores& source) {
   return out;
 }
 
-std::vector<SourceWeight> source_weights(const std::vector<PairScores>& sources) {
+std::vector<SourceWeight> source_weights(const std::vector<PairScores>& sources, Bulk bulk) {
   check_sources(sources);
-  if (sources.size() < 3) return separation_weights(sources);
+  if (sources.size() < 3) return separation_weights(sources, bulk);
 
   std::vector<SourceWeight> weights;
-  for (const PairScores& source : sources) weights.push_back(source_weight(source));
+  for (const PairScores& source : sources) weights.push_back(source_weight(source, bulk));
   const std::size_t pairs = std::max<std::size_t>(sources.front().ranked_values().size(), 1);
   const std::size_t best = std::clamp<std::size_t>(sources.front().targets.size(), 1, pairs);
   const double chance = static_cast<double>(best) / static_cast<double>(pairs);
@@ -116,13 +116,13 @@ std::vector<SourceWeight> source_weights(const std::vector<PairScores>& sources)
     total += weights[s].weight;
   }
   if (total > 0) return weights;
-  std::vector<SourceWeight> fallback = separation_weights(sources);
+  std::vector<SourceWeight> fallback = separation_weights(sources, bulk);
   for (std::size_t s = 0; s < sources.size(); ++s) fallback[s].agreement = weights[s].agreement;
   return fallback;
 }
 
-PairScores combined_ranking(const std::vector<PairScores>& sources) {
-  return weighted_sum(sources, source_weights(sources));
+PairScores combined_ranking(const std::vector<PairScores>& sources, Bulk bulk) {
+  return weighted_sum(sources, source_weights(sources, bulk));
 }
 
 }  // namespace evidence

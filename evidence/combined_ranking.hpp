@@ -6,8 +6,10 @@
 // bulk of its pairs; one that does not gives its best pairs scores little
 // above the rest. So for each source s (its pairs other than self pairs):
 //
-//   bulk_s        the 90th percentile of its positive scores (linear
-//                 interpolation between order statistics)
+//   bulk_s        a typical positive score of the source (Bulk below: the
+//                 90th percentile of its positive scores by default, or
+//                 their median); quantiles interpolate linearly between
+//                 order statistics
 //   separation_s  the mean of its N largest scores / bulk_s, N = the number
 //                 of targets (about one edge per target; at least 1, at most
 //                 the pairs there are)
@@ -29,18 +31,24 @@
 // best pairs stand above that bulk and are borne out by the others. A flat
 // source (its best pairs are its bulk) and one with no positive score weigh
 // 0. When every weight is 0, the weights by separation alone are taken, and
-// when those are 0 too the sources count alike. The bulk is the 90th
-// percentile of the positive scores rather than of all scores because a
-// sparse fit scores most pairs exactly 0.
+// when those are 0 too the sources count alike. The bulk is taken over the
+// positive scores rather than over all scores because a sparse fit scores
+// most pairs exactly 0.
 //
-// Properties: a flat source leaves the ranking of the others unchanged;
-// identical sources rank as one of them does; scaling a source by a
-// positive factor changes nothing.
+// The bulk. The 90th percentile (Bulk::upper_decile, the default) reads a
+// dense source well, but a sparse one badly: an L1 fit that keeps two or
+// three edges per target has its N best pairs among its top third, so its
+// upper decile is near its best and its separation near or below 1 however
+// well it ranks (on DREAM4 network 2 of 10 genes the time-series fit ranks
+// at 0.51 AUPR, the knockouts at 0.31, and the fit weighs 0). The median of
+// the positive scores (Bulk::median) is the typical score of whatever the
+// source scores at all, dense or sparse, so the separation of a fit is how
+// far its best edges stand above its typical edge and that of a dense
+// source how far its best pairs stand above its typical pair.
 //
-// A source whose positive scores are fewer than the targets (a fit at a
-// weight that leaves most targets without an edge) has zeros among its N
-// best and counts little; fits are best given at a weight that leaves about
-// one edge per target or more.
+// Properties (either bulk): a flat source leaves the ranking of the others
+// unchanged; identical sources rank as one of them does; scaling a source
+// by a positive factor changes nothing.
 //
 // Measured on DREAM4 networks 1-3 (mean AUPR, 10 / 100 genes; bench/README.md
 // has the table of every rule tried): the knockout evidence alone 0.62 /
@@ -51,7 +59,11 @@
 // 0.30 by separation alone, 0.61 / 0.54 by this rule. With two sources there
 // is no third to bear either out, and a weak one can still cost: the
 // knockouts with the per-gene model's multifactorial fit (0.22 / 0.02 alone)
-// give 0.49 / 0.47.
+// give 0.49 / 0.47. The knockouts with the per-gene model's time-series fit
+// (intercept, weight 0.2 x lambda_max) give 0.684 / 0.500 with the upper
+// decile and 0.738 / 0.505 with the median; with that fit's phase covariates
+// and free decay term (model/phase_covariates.hpp) 0.671 / 0.520 and
+// 0.764 / 0.535.
 #pragma once
 
 #include <vector>
@@ -59,6 +71,12 @@
 #include "evidence/pair_scores.hpp"
 
 namespace evidence {
+
+// What a source's bulk is taken to be (above).
+enum class Bulk {
+  upper_decile,  // the 90th percentile of the positive scores
+  median,        // the median of the positive scores
+};
 
 struct SourceWeight {
   double bulk = 0;        // the source's scale; 0 when it has no positive score
@@ -69,13 +87,13 @@ struct SourceWeight {
 
 // One source alone: its bulk and separation, weight separation - 1 (at
 // least 0).
-SourceWeight source_weight(const PairScores& source);
+SourceWeight source_weight(const PairScores& source, Bulk bulk = Bulk::upper_decile);
 
 // The weights of the sources in the combination, as above. Every source
 // must score the same pairs (same regulators and targets in the same order;
 // else std::invalid_argument), and there is at least one.
-std::vector<SourceWeight> source_weights(const std::vector<PairScores>& sources);
+std::vector<SourceWeight> source_weights(const std::vector<PairScores>& sources, Bulk bulk = Bulk::upper_decile);
 
-PairScores combined_ranking(const std::vector<PairScores>& sources);
+PairScores combined_ranking(const std::vector<PairScores>& sources, Bulk bulk = Bulk::upper_decile);
 
 }  // namespace evidence

@@ -26,14 +26,14 @@ PerturbationEvidence perturbation_evidence(const model::StudyData& study) {
   return out;
 }
 
-PairScores ranking_score(const PerturbationEvidence& perturbations, const std::vector<PairScores>& fits) {
+PairScores ranking_score(const PerturbationEvidence& perturbations, const std::vector<PairScores>& fits, Bulk bulk) {
   std::vector<PairScores> sources;
   if (!perturbations.evidence.empty()) sources.push_back(perturbations.evidence);
   for (const PairScores& fit : fits) {
     if (!fit.empty()) sources.push_back(fit);
   }
   if (sources.empty()) return {};
-  return combined_ranking(sources);
+  return combined_ranking(sources, bulk);
 }
 
 }  // namespace evidence

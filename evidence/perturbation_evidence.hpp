@@ -25,6 +25,7 @@
 
 #include <vector>
 
+#include "evidence/combined_ranking.hpp"
 #include "evidence/pair_scores.hpp"
 #include "model/study_data.hpp"
 
@@ -45,6 +46,12 @@ PerturbationEvidence perturbation_evidence(const model::StudyData& study);
 // evidence nor fits, empty. Measured as above: the knockouts 0.620 / 0.482,
 // the time-series fit 0.506 / 0.100, the multifactorial fit 0.219 / 0.020;
 // knockouts and the time-series fit 0.698 / 0.505; all three 0.713 / 0.505.
-PairScores ranking_score(const PerturbationEvidence& perturbations, const std::vector<PairScores>& fits);
+// `bulk`: each source's bulk (combined_ranking.hpp). Bulk::median ranks
+// better beside a sparse fit: the knockouts with the time-series fit at the
+// table path's weight (intercept, 0.2 x lambda_max) 0.738 / 0.505 against
+// 0.684 / 0.500 by the upper decile; with that fit's phase covariates and
+// free decay term 0.764 / 0.535 against 0.671 / 0.520.
+PairScores ranking_score(const PerturbationEvidence& perturbations, const std::vector<PairScores>& fits,
+                         Bulk bulk = Bulk::upper_decile);
 
 }  // namespace evidence

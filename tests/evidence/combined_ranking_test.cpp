@@ -129,6 +129,62 @@ TEST(CombinedRanking, SelfPairsStayOutAndSourcesMustScoreTheSamePairs) {
   EXPECT_THROW(evidence::combined_ranking({}), std::invalid_argument);
 }
 
+// A sparse fit: each target's true regulator scored 2 to 3 and one wrong
+// regulator (t + 5 -> t) 0.2 to 0.7, every other pair 0; beside it
+// knockouts that move only half the targets (edges into even targets 1.5 to
+// 2.5, all other pairs 0 to 1).
+struct SparseBeside {
+  evidence::PairScores fit{genes(12), genes(12)};
+  evidence::PairScores knockouts{genes(12), genes(12)};
+  std::vector<std::size_t> edges;
+};
+
+SparseBeside sparse_beside() {
+  SparseBeside out;
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (std::size_t r = 0; r < 12; ++r) {
+    for (std::size_t t = 0; t < 12; ++t) {
+      if (r == t) continue;
+      const bool edge = (r + 1) % 12 == t;
+      if (edge) out.fit.at(r, t) = 2 + unit(random);
+      if ((r + 5) % 12 == t) out.fit.at(r, t) = 0.2 + 0.5 * unit(random);
+      out.knockouts.at(r, t) = (edge && t % 2 == 0 ? 1.5 : 0) + unit(random);
+      if (edge) out.edges.push_back(r * 12 + t);
+    }
+  }
+  return out;
+}
+
+TEST(CombinedRanking, TheMedianBulkReadsASparseFitThatTheUpperDecileMisses) {
+  const SparseBeside s = sparse_beside();
+  ASSERT_EQ(edges_on_top(s.fit, s.edges), 12u);
+  // 24 positive scores: their upper decile is among the edges' own, so the
+  // twelve best (all edges) do not stand above it; their median does.
+  const evidence::SourceWeight decile = evidence::source_weight(s.fit);
+  const evidence::SourceWeight median = evidence::source_weight(s.fit, evidence::Bulk::median);
+  EXPECT_LT(decile.separation, 1.0);
+  EXPECT_EQ(decile.weight, 0.0);
+  EXPECT_GT(median.weight, 0.5);
+  EXPECT_LT(median.bulk, decile.bulk);
+
+  // By the upper decile the knockouts rank alone; by the median the fit
+  // brings in most of the edges into odd targets, which the knockouts miss.
+  const std::size_t knockouts_alone = edges_on_top(s.knockouts, s.edges);
+  ASSERT_LE(knockouts_alone, 7u);
+  EXPECT_EQ(order(evidence::combined_ranking({s.knockouts, s.fit})), order(s.knockouts));
+  EXPECT_GE(edges_on_top(evidence::combined_ranking({s.knockouts, s.fit}, evidence::Bulk::median), s.edges),
+            knockouts_alone + 3);
+  // Under either bulk units do not matter and a flat source changes nothing.
+  evidence::PairScores scaled = s.fit;
+  for (double& v : scaled.values) v *= 1000;
+  evidence::PairScores flat(genes(12), genes(12));
+  for (double& v : flat.values) v = 0.5;
+  const std::vector<std::size_t> ranked = order(evidence::combined_ranking({s.knockouts, s.fit}, evidence::Bulk::median));
+  EXPECT_EQ(order(evidence::combined_ranking({s.knockouts, scaled}, evidence::Bulk::median)), ranked);
+  EXPECT_EQ(evidence::source_weight(flat, evidence::Bulk::median).weight, 0.0);
+}
+
 TEST(PenaltyFactors, PairsAboveTheBulkAreCheaper) {
   // Ten pairs scored 1 to 10 over two regulators and six targets; the
   // bulk (90th percentile of the positive scores) is 9.1.

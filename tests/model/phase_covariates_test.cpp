@@ -1,0 +1,65 @@
+// Phase covariates: one indicator per time course while its perturbation
+// acts; in a fit each course's push on a gene is taken up by that course's
+// indicator, from the interval's start.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "model/fit.hpp"
+#include "model/phase_covariates.hpp"
+
+namespace {
+
+TEST(PhaseCovariates, OneIndicatorPerCourseBeforeTheRelease) {
+  // Samples 0-2 course a (times 0, 5, 10), 3-4 course b (times 2, 20),
+  // sample 5 in no course; the release at time 10.
+  const std::vector<model::TimeSeries> series = {{"a", {0, 1, 2}, {0, 5, 10}}, {"b", {4, 3}, {2, 20}}};
+  const model::Covariates c = model::phase_covariates(6, series, 10);
+  EXPECT_EQ(c.names, (std::vector<std::string>{"phase a", "phase b"}));
+  EXPECT_EQ(c.values, (std::vector<double>{1, 1, 0, 0, 0, 0,    // a: time 10 is the release, not before it
+                                           0, 0, 0, 0, 1, 0}));  // b: sample 4 at time 2, sample 3 at 20
+  EXPECT_TRUE(model::phase_covariates(3, {}, 10).values.empty());
+}
+
+TEST(PhaseCovariates, EachCoursesPushIsTakenUpByItsOwnIndicator) {
+  // Target g1's slope over each interval is 0.5 x g0 at the interval's start,
+  // plus a push of 2 in course a and -1 in course b over the intervals that
+  // start before time 3 (the push ends at the release). Noise-free: the L1
+  // fit at weight 0 is exact and gives back the pushes and the strength.
+  const double push[2] = {2.0, -1.0};
+  const double g0[2][6] = {{1.0, 0.2, 1.7, 0.4, 1.1, 0.6}, {0.3, 1.5, 0.8, 1.9, 0.1, 1.2}};
+  model::StudyData study;
+  study.levels.genes = {"g0", "g1"};
+  std::vector<double> g1_levels;
+  for (std::size_t c = 0; c < 2; ++c) {
+    model::TimeSeries course{c == 0 ? "a" : "b", {}, {}};
+    double level = 1;
+    for (std::size_t t = 0; t < 6; ++t) {
+      course.samples.push_back(study.levels.samples.size());
+      course.times.push_back(static_cast<double>(t));
+      study.levels.samples.push_back(course.name + std::to_string(t));
+      g1_levels.push_back(level);
+      level += 0.5 * g0[c][t] + (t < 3 ? push[c] : 0.0);
+    }
+    study.series.push_back(course);
+  }
+  for (const auto& course : g0) study.levels.values.insert(study.levels.values.end(), course, course + 6);
+  study.levels.values.insert(study.levels.values.end(), g1_levels.begin(), g1_levels.end());
+  study.regulators = {0};
+  study.targets = {1};
+  study.covariates = model::phase_covariates(study.levels.sample_count(), study.series, 3);
+
+  model::FitOptions options;
+  options.lambda = 0;
+  options.self_term = model::SelfTerm::excluded;
+  const model::GeneFit fit = model::fit_study(study, options).genes.at(0);
+  ASSERT_EQ(fit.strengths.size(), 1u);
+  EXPECT_NEAR(fit.strengths[0].strength, 0.5, 1e-9);
+  ASSERT_EQ(fit.covariate_strengths.size(), 2u);
+  EXPECT_NEAR(fit.covariate_strengths[0], 2.0, 1e-9);
+  EXPECT_NEAR(fit.covariate_strengths[1], -1.0, 1e-9);
+  EXPECT_NEAR(fit.objective, 0.0, 1e-9);
+}
+
+}  // namespace
