@@ -10,6 +10,7 @@
 #include "model/fit.hpp"
 #include "netexport/edge_list.hpp"
 #include "tablerun/fit_network.hpp"
+#include "tablerun/perturbation_ranking.hpp"
 #include "tablerun/run_summary.hpp"
 #include "tables/table_error.hpp"
 
