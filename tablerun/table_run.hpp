@@ -12,8 +12,8 @@
 // standard error: the model's warnings (at most kWarningsShown lines and a
 // count), a line naming the genes whose program is not optimal, and the
 // one-line summary (genes, regulators, courses and intervals or samples, the
-// weight or the path mode, the edges written, the time). A progress line counts the genes
-// while they are fitted, on a terminal only.
+// weight or the path mode, the edges written, the time). A progress line
+// counts the genes while they are fitted, on a terminal only.
 //
 // Returns the exit status: 0 when every gene's program is optimal, 3 when
 // the run finished with some that are not, 1 on a fault.
