@@ -39,9 +39,10 @@ std::string dot_quoted(const std::string& text) {
 }
 
 std::string dot_drawing_text(const NamedNetwork& network, double threshold) {
-  // Pairs listed for their evidence alone have no strength and no sign.
+  // Pairs listed for their further columns alone (evidence, a path's entry)
+  // are not edges: no strength above the threshold, no sign.
   std::vector<Edge> edges = ranked_edges(network, threshold);
-  std::erase_if(edges, [](const Edge& edge) { return edge.strength == 0; });
+  std::erase_if(edges, [threshold](const Edge& edge) { return !(std::fabs(edge.strength) > threshold); });
   std::string text =
       "// TF -> gene; red normal arrow: activation, blue tee arrow: repression;\n"
       "// pen width 1 to 5 in proportion to |strength|.\n"

@@ -12,17 +12,18 @@ std::string table_field(const std::string& name) {
 
 std::string edge_list_text(const NamedNetwork& network, double threshold) {
   const bool scores = network.has_scores();
-  const bool knockout = network.has_knockout();
   std::string text = "regulator\ttarget\tstrength\tsign";
   if (scores) text += "\tscore";
-  if (knockout) text += "\tknockout";
+  for (const PairColumn& column : network.columns) text += '\t' + table_field(column.name);
   text += '\n';
   for (const Edge& edge : ranked_edges(network, threshold)) {
     const char* sign = edge.strength > 0 ? "+1" : edge.strength < 0 ? "-1" : "0";
     text += table_field(network.tf_names[edge.tf]) + '\t' + table_field(network.gene_names[edge.gene]) + '\t' +
             strength_text(edge.strength, network.precision) + '\t' + sign;
     if (scores) text += '\t' + strength_text(edge.score, Precision::double_precision);
-    if (knockout) text += '\t' + strength_text(network.knockout_of(edge.gene, edge.tf), Precision::double_precision);
+    for (const PairColumn& column : network.columns) {
+      text += '\t' + strength_text(column.values[edge.gene * network.tf_count() + edge.tf], Precision::double_precision);
+    }
     text += '\n';
   }
   return text;

@@ -6,9 +6,10 @@
 // decimal that reads back to the computed value (strength_text); sign is +1
 // for activation and -1 for repression. A network with scores has a fifth
 // column, score, the shortest double text of the pair's score (the ranking
-// key); one with knockout evidence a further column, knockout, the pair's
-// evidence, and rows for pairs listed for their evidence alone, with
-// strength 0 and sign 0. Lines end with a line feed.
+// key); one with further pair columns (NamedNetwork::columns: a knockout's
+// evidence, a path fit's entry_ratio and stability) one column each after
+// it, under the column's name, and rows for pairs listed for those values
+// alone, with strength 0 and sign 0. Lines end with a line feed.
 //
 // Names are written as they are, except that a tab, carriage return or line
 // feed inside a name becomes a blank, so that every row keeps its

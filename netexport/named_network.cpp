@@ -6,18 +6,26 @@
 
 namespace netexport {
 
+bool NamedNetwork::listed_for_columns(std::size_t gene, std::size_t tf) const {
+  return std::any_of(columns.begin(), columns.end(),
+                     [&](const PairColumn& column) { return column.values[gene * tf_count() + tf] > 0; });
+}
+
 std::vector<Edge> ranked_edges(const NamedNetwork& network, double threshold) {
   std::vector<Edge> edges;
   for (std::size_t i = 0; i < network.gene_count(); ++i) {
     for (std::size_t j = 0; j < network.tf_count(); ++j) {
       const double strength = network.strength(i, j);
-      const bool evidence = network.has_knockout() && network.knockout_of(i, j) > 0;
-      if (std::fabs(strength) > threshold || evidence)
-        edges.push_back({j, i, strength, network.has_scores() ? network.score(i, j) : std::fabs(strength)});
+      if (std::fabs(strength) > threshold || network.listed_for_columns(i, j))
+        edges.push_back({j, i, strength, network.has_scores() ? network.score(i, j) : std::fabs(strength),
+                         network.has_tie_scores() ? network.tie_score(i, j) : 0.0});
     }
   }
-  // Stable: edges of equal size stay in the gene-then-TF order above.
-  std::stable_sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.score > b.score; });
+  // Stable: edges of equal keys stay in the gene-then-TF order above.
+  std::stable_sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) {
+    if (a.score != b.score) return a.score > b.score;
+    return a.tie_score > b.tie_score;
+  });
   return edges;
 }
 

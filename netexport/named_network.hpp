@@ -10,11 +10,13 @@
 // the threshold 0 every non-zero strength is an edge). Edges are ranked by
 // |strength|, largest first; equal magnitudes keep gene-then-TF order. A
 // network with scores (one per pair, held like the strengths: the table
-// path's scaled sizes) ranks its edges by score instead, ties again in
-// gene-then-TF order, and its edge list carries a score column. A network
-// with knockout evidence also lists every pair with evidence above 0, its
-// strength 0 where the fit left it out, and its edge list carries a knockout
-// column; such a pair has no sign (0) and is not drawn.
+// path's scaled sizes, or a path fit's ranking key) ranks its edges by score
+// instead, then by tie_scores when it has them (largest first), ties again
+// in gene-then-TF order, and its edge list carries a score column. A network
+// may carry further named pair columns (a knockout's evidence, a path fit's
+// entry ratio and stability score), each a column of its edge list; every
+// pair with a value above 0 in any of them is listed too, its strength 0
+// where the fit left it out: such a pair has no sign (0) and is not drawn.
 //
 // The caller guarantees gene_names.size() == G, tf_names.size() == F and
 // strengths.size() == G * F.
@@ -30,24 +32,34 @@ namespace netexport {
 // the fewest digits that read back to the same number at this precision.
 enum class Precision { single, double_precision };
 
+// A named value of every pair, held like the strengths (the knockout
+// evidence of a pair, say); a pair with a value above 0 is listed even when
+// its strength is 0.
+struct PairColumn {
+  std::string name;
+  std::vector<double> values;  // gene by gene
+};
+
 struct NamedNetwork {
   std::vector<std::string> gene_names;
   std::vector<std::string> tf_names;
   std::vector<double> strengths;  // gene by gene
   Precision precision = Precision::double_precision;
   std::vector<double> scores = {};  // empty, or gene by gene: the ranking key of each pair
-  // Empty, or gene by gene: each pair's evidence from perturbation
-  // experiments (a knockout's effect); a pair with evidence is listed even
-  // when its strength is 0.
-  std::vector<double> knockout = {};
+  // Empty, or gene by gene: the key that orders pairs of equal score.
+  std::vector<double> tie_scores = {};
+  // Further columns of the edge list, in their order, each gene by gene.
+  std::vector<PairColumn> columns = {};
 
   std::size_t gene_count() const { return gene_names.size(); }
   std::size_t tf_count() const { return tf_names.size(); }
   double strength(std::size_t gene, std::size_t tf) const { return strengths[gene * tf_count() + tf]; }
   bool has_scores() const { return !scores.empty(); }
   double score(std::size_t gene, std::size_t tf) const { return scores[gene * tf_count() + tf]; }
-  bool has_knockout() const { return !knockout.empty(); }
-  double knockout_of(std::size_t gene, std::size_t tf) const { return knockout[gene * tf_count() + tf]; }
+  bool has_tie_scores() const { return !tie_scores.empty(); }
+  double tie_score(std::size_t gene, std::size_t tf) const { return tie_scores[gene * tf_count() + tf]; }
+  // Whether a pair has a value above 0 in any further column.
+  bool listed_for_columns(std::size_t gene, std::size_t tf) const;
 };
 
 struct Edge {
@@ -55,6 +67,7 @@ struct Edge {
   std::size_t gene = 0;
   double strength = 0;
   double score = 0;  // |strength|, or the network's score of the pair
+  double tie_score = 0;  // the network's tie score of the pair; 0 without them
 };
 
 std::vector<Edge> ranked_edges(const NamedNetwork& network, double threshold);

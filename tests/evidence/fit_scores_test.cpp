@@ -26,4 +26,22 @@ TEST(FitScores, ScaledSizesLandOnTheirPairs) {
   EXPECT_THROW(evidence::fit_scores(fit, study), std::invalid_argument);
 }
 
+// A path fit's pairs by the score asked for, with the same pairs passed over.
+TEST(FitScores, PathScoresTakeTheKeyAskedFor) {
+  model::StudyData study;
+  study.regulators = {2, 0};
+  study.targets = {0, 1};
+  std::vector<model::GenePath> genes(2);
+  genes[0].fit.target = 0;
+  genes[0].pairs = {{2, 0.5, 0.3, -1.5, 0.4}, {0, 0.9, 1.0, 0.2, 0.9}};  // 0 -> 0 is the self term
+  genes[1].fit.target = 1;
+  genes[1].pairs = {{0, 0.25, 0.75, 0, 0}, {3, 1.0, 1.0, 1.0, 0.5}};  // gene 3 is not a regulator
+  EXPECT_EQ(evidence::path_scores(genes, study, &model::PathPair::entry_ratio).values,
+            (std::vector<double>{0.5, 0.0, 0.0, 0.25}));
+  EXPECT_EQ(evidence::path_scores(genes, study, &model::PathPair::stability).values,
+            (std::vector<double>{0.3, 0.0, 0.0, 0.75}));
+  genes.pop_back();
+  EXPECT_THROW(evidence::path_scores(genes, study, &model::PathPair::stability), std::invalid_argument);
+}
+
 }  // namespace

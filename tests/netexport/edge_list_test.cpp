@@ -39,7 +39,7 @@ TEST(EdgeList, KnockoutEvidenceListsItsPairsWithoutASignAndTheDrawingLeavesThemO
   // no strength, a -> g1 neither.
   NamedNetwork net = network({"g0", "g1"}, {"a", "b"}, {0.5, 0.0, 0.0, -1.0});
   net.scores = {0.2, 0.9, 0.0, 0.4};
-  net.knockout = {1.5, 3.0, 0.0, 0.0};
+  net.columns = {{"knockout", {1.5, 3.0, 0.0, 0.0}}};
   EXPECT_EQ(netexport::edge_list_text(net, 0),
             "regulator\ttarget\tstrength\tsign\tscore\tknockout\n"
             "b\tg0\t0\t0\t0.9\t3\n"
@@ -49,6 +49,26 @@ TEST(EdgeList, KnockoutEvidenceListsItsPairsWithoutASignAndTheDrawingLeavesThemO
   EXPECT_EQ(dot.find("tf1 -> gene0"), std::string::npos) << dot;
   EXPECT_NE(dot.find("tf1 -> gene1 [color=blue, arrowhead=tee, penwidth=5"), std::string::npos) << dot;
   EXPECT_NE(dot.find("tf0 -> gene0 [color=red, arrowhead=normal, penwidth=3"), std::string::npos) << dot;
+}
+
+// A path fit's network: equal scores ordered by the tie scores, then in
+// gene-then-TF order; a pair listed for a column value alone; a threshold
+// keeps such pairs in the list but out of the drawing.
+TEST(EdgeList, TieScoresOrderEqualScoresAndEveryColumnListsItsPairs) {
+  NamedNetwork net = network({"g0", "g1"}, {"a", "b"}, {0.5, 0.0, -0.25, 1.0});
+  net.scores = {0.5, 0.5, 0.5, 0.9};
+  net.tie_scores = {0.1, 0.0, 0.2, 0.7};
+  net.columns = {{"entry_ratio", {0.5, 0.0, 0.5, 0.9}}, {"stability", {0.0, 0.5, 0.0, 0.0}}};
+  EXPECT_EQ(netexport::edge_list_text(net, 0),
+            "regulator\ttarget\tstrength\tsign\tscore\tentry_ratio\tstability\n"
+            "b\tg1\t1\t+1\t0.9\t0.9\t0\n"
+            "a\tg1\t-0.25\t-1\t0.5\t0.5\t0\n"
+            "a\tg0\t0.5\t+1\t0.5\t0.5\t0\n"
+            "b\tg0\t0\t0\t0.5\t0\t0.5\n");
+  const std::string dot = netexport::dot_drawing_text(net, 0.3);
+  EXPECT_EQ(dot.find("tf0 -> gene1"), std::string::npos) << "under the threshold: " << dot;
+  EXPECT_NE(dot.find("tf0 -> gene0"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("tf1 -> gene1"), std::string::npos) << dot;
 }
 
 TEST(EdgeList, ThresholdIsStrict) {

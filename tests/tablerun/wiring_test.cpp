@@ -93,6 +93,55 @@ TEST(TableWiring, RefusedRunsSayWhyAndWriteNothing) {
        "sorvik: --samples-in-rows is an option of the table path: it needs --expression"},
       {SORVIK_BIN, {"--expression", "levels.csv", "--self-term", "free"}, 2,
        "sorvik: The following argument was not expected: --self-term"},
+      // The weight path, cross-validation and stability: one way of setting
+      // the weights, each setting with its mode, every value in range.
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda", "0.1", "--stability", "10"}, 2,
+       "quarn: --lambda gives one weight and --stability a path of weights: give one of them"},
+      {SORVIK_BIN, {"--expression", "levels.csv", "--lambda-ratio", "0.1", "--select", "cv"}, 2,
+       "sorvik: --lambda-ratio gives one weight and --select a path of weights: give one of them"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda-ratio", "0.1", "--lambda-path", "5"}, 2,
+       "quarn: --lambda-ratio gives one weight and --lambda-path a path of weights: give one of them"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--select", "cv", "--stability", "10"}, 2,
+       "quarn: --select and --stability both choose along the path: give one of them"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda-min-ratio", "0.1"}, 2,
+       "quarn: --lambda-min-ratio goes with --lambda-path, --select or --stability"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--select", "cv", "--subsample", "0.5"}, 2,
+       "quarn: --subsample goes with --stability"},
+      {SORVIK_BIN, {"--expression", "levels.csv", "--randomize", "0.5"}, 2, "sorvik: --randomize goes with --stability"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--subsample-intervals"}, 2,
+       "quarn: --subsample-intervals goes with --stability"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda-path", "5", "--seed", "3"}, 2,
+       "quarn: --seed goes with --select or --stability"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda-path", "1"}, 2,
+       "quarn: --lambda-path '1' is not a whole number >= 2"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda-path", "5.0"}, 2,
+       "quarn: --lambda-path '5.0' is not a whole number >= 2"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--stability", "5", "--lambda-min-ratio", "1"}, 2,
+       "quarn: --lambda-min-ratio '1' is not a decimal number in (0, 1)"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--select", "cv:1"}, 2,
+       "quarn: --select 'cv:1' is not cv, cv:K (K >= 2 folds), cv:1se or cv:K:1se"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--select", "cv:1se:5"}, 2,
+       "quarn: --select 'cv:1se:5' is not cv, cv:K (K >= 2 folds), cv:1se or cv:K:1se"},
+      {SORVIK_BIN, {"--expression", "levels.csv", "--select", "loo"}, 2,
+       "sorvik: --select 'loo' is not cv, cv:K (K >= 2 folds), cv:1se or cv:K:1se"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--stability", "0"}, 2, "quarn: --stability '0' is not a whole number >= 1"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--stability", "+3"}, 2,
+       "quarn: --stability '+3' is not a whole number >= 1"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--stability", "3", "--subsample", "1.5"}, 2,
+       "quarn: --subsample '1.5' is not a decimal number in (0, 1]"},
+      {SORVIK_BIN, {"--expression", "levels.csv", "--stability", "3", "--randomize", "0"}, 2,
+       "sorvik: --randomize '0' is not a decimal number in (0, 1]"},
+      {SORVIK_BIN, {"--expression", "levels.csv", "--stability", "3", "--seed", "-1"}, 2,
+       "sorvik: --seed '-1' is not a whole number >= 0"},
+      {SORVIK_BIN, {"--expression", "levels.csv", "--stability", "3", "--subsample-intervals"}, 2,
+       "sorvik: The following argument was not expected: --subsample-intervals"},
+      {QUARN_BIN, {"--stability", "10"}, 2,
+       "quarn: --stability is an option of the table path: it needs --expression or --time-series"},
+      {SORVIK_BIN, {"--seed", "2", "expression.txt", "0.1"}, 2,
+       "sorvik: --seed is an option of the table path: it needs --expression"},
+      // More folds than the study has rows: the model refuses the study.
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--select", "cv:9"}, 1,
+       "quarn: cross-validation with 9 folds needs at least as many rows; the study has 8"},
       // Faults of the tables: the reader's place and what is concerned.
       {QUARN_BIN, {"--time-series", "bad_level.tsv"}, 1,
        "quarn: bad_level.tsv:3:2: the level 'x' is not a finite number (gene 'A', sample '1:2')"},
@@ -211,8 +260,7 @@ namespace {
 // through B, C; knocking B out lowers C. With the knockouts the edge list is
 // ranked by the evidence and the fit together, carries each pair's knockout
 // evidence, and ranks the direct edges above the indirect A -> C.
-TEST(TableWiring, KnockoutsRankTheDirectEdgesFirst) {
-  TempDir dir;
+void write_cascade(const TempDir& dir) {
   write_file(dir / "ts.tsv", kTimeSeries);
   write_file(dir / "ko.tsv",
              "A\tB\tC\tD\n"
@@ -221,6 +269,11 @@ TEST(TableWiring, KnockoutsRankTheDirectEdgesFirst) {
              "1.5\t1.9\t0\t1.6\n"
              "1.4\t2.0\t2.4\t0\n");
   write_file(dir / "wt.tsv", "A\tB\tC\tD\n1.5\t2.0\t2.5\t1.6\n");
+}
+
+TEST(TableWiring, KnockoutsRankTheDirectEdgesFirst) {
+  TempDir dir;
+  write_cascade(dir);
   const auto run = run_program(QUARN_BIN, {"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--wildtype", "wt.tsv"},
                                dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
@@ -240,6 +293,35 @@ TEST(TableWiring, KnockoutsRankTheDirectEdgesFirst) {
       EXPECT_EQ(rows[r][3], "0") << run.out;
     }
   }
+}
+
+// Stability ranking with the knockouts: the path's columns, then each pair's
+// evidence, the same as the plain fit's, and every pair with evidence listed.
+TEST(TableWiring, KnockoutsWithStabilityFollowThePathsColumns) {
+  TempDir dir;
+  write_cascade(dir);
+  const std::vector<std::string> tables = {"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--wildtype", "wt.tsv"};
+  std::vector<std::string> args = tables;
+  args.insert(args.end(), {"--stability", "20", "--subsample-intervals"});
+  const auto plain = run_program(QUARN_BIN, tables, dir.path());
+  const auto stability = run_program(QUARN_BIN, args, dir.path());
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_EQ(stability.status, 0) << stability.err;
+  const auto plain_rows = read_tsv(plain.out, 6);
+  const auto rows = read_tsv(stability.out, 8);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"regulator", "target", "strength", "sign", "score", "entry_ratio",
+                                               "stability", "knockout"}));
+  std::size_t with_evidence = 0;
+  for (std::size_t p = 1; p < plain_rows.size(); ++p) {
+    if (plain_rows[p][5] == "0") continue;
+    ++with_evidence;
+    const auto row = std::find_if(rows.begin() + 1, rows.end(), [&](const std::vector<std::string>& r) {
+      return r[0] == plain_rows[p][0] && r[1] == plain_rows[p][1];
+    });
+    ASSERT_NE(row, rows.end()) << plain_rows[p][0] << " -> " << plain_rows[p][1] << "\n" << stability.out;
+    EXPECT_EQ((*row)[7], plain_rows[p][5]) << plain_rows[p][0] << " -> " << plain_rows[p][1];
+  }
+  EXPECT_GT(with_evidence, 2u);
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#include "tablerun/perturbation_ranking.hpp"
+
+#include <vector>
+
+#include "evidence/fit_scores.hpp"
+#include "evidence/perturbation_evidence.hpp"
+
+namespace tablerun {
+
+namespace {
+
+// Pair scores over (regulator, target) in the network's layout: targets down,
+// the study's regulators as the first columns in their order (a self column
+// of --self-edges stays 0).
+std::vector<double> in_network_layout(const evidence::PairScores& scores, const netexport::NamedNetwork& network) {
+  std::vector<double> laid(network.strengths.size(), 0.0);
+  const std::size_t width = network.tf_count();
+  for (std::size_t r = 0; r < scores.regulators.size(); ++r) {
+    for (std::size_t t = 0; t < scores.targets.size(); ++t) {
+      if (scores.is_self(r, t)) continue;
+      laid[t * width + r] = scores.at(r, t);
+    }
+  }
+  return laid;
+}
+
+}  // namespace
+
+bool has_perturbations(const model::StudyData& study) {
+  const model::Perturbations& perturbations = study.perturbations;
+  return !perturbations.knockouts.genes.empty() || !perturbations.knockdowns.genes.empty();
+}
+
+void add_perturbation_evidence(const model::StudyData& study, const evidence::PairScores& fit_source,
+                               netexport::NamedNetwork& network) {
+  if (!has_perturbations(study)) return;
+  const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
+  if (found.evidence.empty()) return;
+  const evidence::PairScores ranking = evidence::ranking_score(found, {fit_source});
+  network.scores = in_network_layout(ranking, network);
+  network.columns.push_back({"knockout", in_network_layout(found.evidence, network)});
+}
+
+void add_perturbation_evidence(const model::StudyData& study, const model::FitResult& fit,
+                               netexport::NamedNetwork& network) {
+  if (!has_perturbations(study)) return;
+  add_perturbation_evidence(study, evidence::fit_scores(fit, study), network);
+}
+
+}  // namespace tablerun

@@ -1,0 +1,29 @@
+// The table path's network ranked by a study's perturbation tables
+// (knockouts or knockdowns) together with its fit: evidence::ranking_score,
+// each source weighed by how far its best pairs stand out, the fit's
+// per-pair score one source. Each pair's perturbation evidence is the
+// network's knockout column, and every pair with evidence is listed
+// (netexport/named_network.hpp). Without perturbation tables, or when they
+// give no evidence, the network stays as it is.
+#pragma once
+
+#include "evidence/pair_scores.hpp"
+#include "model/fit_result.hpp"
+#include "model/study_data.hpp"
+#include "netexport/named_network.hpp"
+
+namespace tablerun {
+
+// `fit_source`: the fit's score of every pair over study.regulators x
+// study.targets (evidence/fit_scores.hpp).
+void add_perturbation_evidence(const model::StudyData& study, const evidence::PairScores& fit_source,
+                               netexport::NamedNetwork& network);
+
+// A fit's scaled sizes as the fit's source.
+void add_perturbation_evidence(const model::StudyData& study, const model::FitResult& fit,
+                               netexport::NamedNetwork& network);
+
+// Whether the study holds perturbation tables at all.
+bool has_perturbations(const model::StudyData& study);
+
+}  // namespace tablerun
