@@ -36,6 +36,8 @@ QUARN_RECOMMENDED = ["--intercept"]
 SORVIK_RECOMMENDED = ["--intercept"]
 # Beside a per-course phase covariate (quarn_phases) the decay term is left free.
 PHASES_FREE = ["--self-term", "free"]
+# Stability ranking over single intervals along the default stability path.
+STABILITY = ["--stability", "100", "--subsample-intervals"]
 LASSO_FIXED_ALPHA = 0.01
 LASSO_GRID = [0.0005, 0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1]
 
@@ -91,18 +93,6 @@ def perturbation_covariate(series_path, out_file):
         for c, course in enumerate(courses):
             for p, time in enumerate(course[:, 0]):
                 handle.write(f"{c + 1}:{p + 1}\t{1 if time < 500 else 0}\n")
-
-
-def phase_covariates(series_path, out_file):
-    """One covariate per time course, 1 at its time points while its perturbation acts (t < 500), 0 elsewhere:
-    each course perturbs its own genes (model/phase_covariates.hpp builds the same in memory)."""
-    _, courses = read_time_series(series_path)
-    with open(out_file, "w") as handle:
-        handle.write("sample\t" + "\t".join(f"phase{c + 1}" for c in range(len(courses))) + "\n")
-        for c, course in enumerate(courses):
-            for p, time in enumerate(course[:, 0]):
-                cells = ["1" if d == c and time < 500 else "0" for d in range(len(courses))]
-                handle.write(f"{c + 1}:{p + 1}\t" + "\t".join(cells) + "\n")
 
 
 def read_time_series(path):
@@ -166,11 +156,8 @@ class Bench:
         return self.quarn(net, args + ["--covariates", covariates])
 
     def quarn_phases(self, net, args):
-        size, k, folder = net
-        covariates = self.path("phases", size, k) + ".tsv"
-        if not os.path.exists(covariates):
-            phase_covariates(os.path.join(folder, "timeseries.tsv"), covariates)
-        return self.quarn(net, args + ["--covariates", covariates])
+        # A covariate per course, 1 while that course's perturbation acts (DREAM4: t < 500).
+        return self.quarn(net, args + ["--perturbed-until", "500"])
 
     def perturbations(self, net):
         """The perturbation tables of a network as options: the knockout evidence that ranks with the fit."""
@@ -258,6 +245,9 @@ def main():
             ("quarn +phases free", lambda net: bench.quarn_phases(net, QUARN_RECOMMENDED + PHASES_FREE)),
             ("quarn +phases free +ko", lambda net: bench.quarn_phases(
                 net, QUARN_RECOMMENDED + PHASES_FREE + bench.perturbations(net))),
+            ("quarn stab free", lambda net: bench.quarn(net, QUARN_RECOMMENDED + PHASES_FREE + STABILITY)),
+            ("quarn stab +phases free", lambda net: bench.quarn_phases(
+                net, QUARN_RECOMMENDED + PHASES_FREE + STABILITY)),
             ("sorvik all", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED, "stacked")),
             ("sorvik mf", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED, "mf")),
             ("sorvik mf +knockouts", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED + bench.perturbations(net), "mf")),

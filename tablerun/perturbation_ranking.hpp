@@ -1,7 +1,8 @@
 // The table path's network ranked by a study's perturbation tables
 // (knockouts or knockdowns) together with its fit: evidence::ranking_score,
-// each source weighed by how far its best pairs stand out, the fit's
-// per-pair score one source. Each pair's perturbation evidence is the
+// each source weighed by how far its best pairs stand out from its median
+// pair (Bulk::median: a sparse fit's upper decile lies among its own best
+// pairs), the fit's per-pair score one source. Each pair's perturbation evidence is the
 // network's knockout column, and every pair with evidence is listed
 // (netexport/named_network.hpp). Without perturbation tables, or when they
 // give no evidence, the network stays as it is.

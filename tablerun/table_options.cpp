@@ -145,6 +145,10 @@ TableOptions::TableOptions(CLI::App& app, Program program) : program_(program) {
                             ->group(kGroup);
     declared_.push_back(self_term_option_);
     flag("--self-edges", self_edges_, "List a gene's own-level term among its edges");
+    perturbed_until_option_ =
+        value("--perturbed-until", perturbed_until_, "T",
+              "A free covariate per time course, 1 at its time points before T: a perturbation that acts on "
+              "each course's own genes until T (recommended for such courses: README)");
   }
   matrix_option_ = file("--matrix", matrix_,
                         "Write the network as a TSV matrix to FILE: regulators across, targets down");
@@ -183,6 +187,11 @@ std::string TableOptions::take(TableRequest& request, netexport::ExportRequest& 
   }
   files.samples_in_rows = samples_in_rows_;
   files.log2 = log2_;
+  if (perturbed_until_option_ && perturbed_until_option_->count() > 0) {
+    const auto until = parse_decimal(perturbed_until_);
+    if (!until) return "--perturbed-until '" + common::shown_text(perturbed_until_) + "' is not a decimal number";
+    files.perturbed_until = *until;
+  }
 
   if (program_ == Program::time_course) {
     if (files.time_series && files.expression) {

@@ -32,6 +32,8 @@
 // Counts and seeds are digits only (common/count.hpp).
 //   --intercept, --scale
 //   --self-term penalised|free|excluded, --self-edges   quarn only
+//   --perturbed-until T   quarn only: a free covariate per time course, 1 at its
+//                         time points before T (model/phase_covariates.hpp)
 // Output:
 //   --matrix FILE         the network as a matrix (netexport/network_matrix.hpp)
 // The edge list, the drawings, --threshold and --threads are the programs'
@@ -90,6 +92,7 @@ class TableOptions {
   std::string lambda_path_, lambda_min_ratio_, select_, stability_, subsample_, randomize_, seed_;
   bool samples_in_rows_ = false, log2_ = false, intercept_ = false, scale_ = false, self_edges_ = false;
   bool subsample_intervals_ = false;
+  std::string perturbed_until_;
 
   // The weight path, cross-validation and stability settings into `path`;
   // the usage fault, or an empty text.
@@ -117,6 +120,7 @@ class TableOptions {
   CLI::Option* subsample_option_ = nullptr;
   CLI::Option* randomize_option_ = nullptr;
   CLI::Option* subsample_intervals_option_ = nullptr;
+  CLI::Option* perturbed_until_option_ = nullptr;
   CLI::Option* seed_option_ = nullptr;
 };
 
