@@ -7,19 +7,27 @@
 
 #include "model/fit_options.hpp"
 #include "model/fit_result.hpp"
+#include "model/path_result.hpp"
 #include "model/study_data.hpp"
+#include "tablerun/path_request.hpp"
 
 namespace tablerun {
 
 // "100 genes, 100 regulators, 10 time courses, 200 intervals; weight 0.1 x
 // lambda_max; 342 edges; 1.4 s" (a steady-state study: "..., 300 samples;").
-std::string summary_line(const model::StudyData& study, const model::FitOptions& options, std::size_t edges,
-                         double seconds);
+// On a path the weight's place says how the weights were set: "weight path
+// of 100 ratios down to 0.01 x lambda_max", "weight by 10-fold
+// cross-validation on a path of ...", "stability over 100 subsamples on a
+// path of ...".
+std::string summary_line(const model::StudyData& study, const model::FitOptions& options, const PathRequest& path,
+                         std::size_t edges, double seconds);
 
 // The genes whose program is not optimal, "gene G3 (unbounded)" or "genes G3
 // (unbounded), G7 (stalled) and 4 more", the first ten named; empty when
 // every gene's is optimal.
 std::string not_optimal_genes(const model::StudyData& study, const model::FitResult& fit);
+// The same of a path fit (GenePath::fit: every solve of the gene).
+std::string not_optimal_genes(const model::StudyData& study, const std::vector<model::GenePath>& genes);
 
 // The first `shown` warnings, then "... and N more warnings" when there are
 // more.

@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
 #include <utility>
+#include <vector>
 
+#include "common/count.hpp"
 #include "common/shown_text.hpp"
 #include "netexport/named_network.hpp"
 
@@ -23,6 +26,32 @@ std::optional<double> parse_decimal(const std::string& text) {
   const auto result = std::from_chars(begin, end, value, std::chars_format::fixed | std::chars_format::scientific);
   if (begin == end || result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
   return value + 0.0;  // a negative zero is zero
+}
+
+// cv, cv:K, cv:1se or cv:K:1se (K a count of at least 2).
+std::optional<model::SelectionOptions> parse_selection(const std::string& text) {
+  std::vector<std::string> parts;
+  for (std::size_t begin = 0;;) {
+    const std::size_t colon = text.find(':', begin);
+    parts.push_back(text.substr(begin, colon - begin));
+    if (colon == std::string::npos) break;
+    begin = colon + 1;
+  }
+  model::SelectionOptions selection;
+  if (parts.front() != "cv" || parts.size() > 3) return std::nullopt;
+  std::size_t next = 1;
+  if (next < parts.size() && parts[next] != "1se") {
+    const auto folds = common::parse_count(parts[next]);
+    if (!folds || *folds < 2) return std::nullopt;
+    selection.folds = *folds;
+    ++next;
+  }
+  if (next < parts.size() && parts[next] == "1se") {
+    selection.one_se = true;
+    ++next;
+  }
+  if (next != parts.size()) return std::nullopt;
+  return selection;
 }
 
 std::optional<model::SelfTerm> parse_self_term(const std::string& text) {
@@ -80,6 +109,32 @@ TableOptions::TableOptions(CLI::App& app, Program program) : program_(program) {
           ->type_name("R")
           ->group(kGroup);
   declared_.push_back(lambda_ratio_option_);
+  auto value = [&](const char* name, std::string& text, const char* type, const std::string& what) {
+    CLI::Option* option = app.add_option(name, text, what)->type_name(type)->group(kGroup);
+    declared_.push_back(option);
+    return option;
+  };
+  lambda_path_option_ = value("--lambda-path", lambda_path_, "K",
+                              "Fit every gene along K weights (K >= 2) from its lambda_max down; edges ranked by "
+                              "the weight ratio at which they enter, strengths at the smallest weight");
+  lambda_min_ratio_option_ = value("--lambda-min-ratio", lambda_min_ratio_, "R",
+                                   "The path's smallest weight as R x lambda_max, 0 < R < 1 (default 0.01)");
+  select_option_ = value("--select", select_, "cv[:K][:1se]",
+                         "Each gene's weight by K-fold cross-validation along the path (K >= 2, default 10); "
+                         "1se: the largest weight within one standard error of the best");
+  stability_option_ = value("--stability", stability_, "B",
+                            "Rank the pairs by their stability over B random subsamples (B >= 1) along a path of "
+                            "10 weights down to 0.2 x lambda_max (or --lambda-path, --lambda-min-ratio)");
+  subsample_option_ = value("--subsample", subsample_, "F",
+                            time_course ? "The share of the time courses in each subsample, 0 < F <= 1 (default 0.5)"
+                                        : "The share of the samples in each subsample, 0 < F <= 1 (default 0.5)");
+  randomize_option_ = value("--randomize", randomize_, "A",
+                            "In each subsample, each penalty divided by a weight drawn from [A, 1], 0 < A <= 1");
+  if (time_course) {
+    subsample_intervals_option_ = flag("--subsample-intervals", subsample_intervals_,
+                                       "Subsample single intervals instead of whole time courses (recommended: README)");
+  }
+  seed_option_ = value("--seed", seed_, "N", "The seed of the folds and subsamples, a whole number (default 1)");
   flag("--intercept", intercept_, "A free constant term in every gene's fit (recommended: README)");
   flag("--scale", scale_, "Every regressor and the response divided by its standard deviation before fitting");
   if (time_course) {
@@ -142,6 +197,7 @@ std::string TableOptions::take(TableRequest& request, netexport::ExportRequest& 
     }
   }
 
+  if (const std::string fault = take_path(request.path); !fault.empty()) return fault;
   model::FitOptions& fit = request.fit;
   if (lambda_option_->count() > 0 && lambda_ratio_option_->count() > 0) {
     return "--lambda and --lambda-ratio both set the weight: give one of them";
@@ -169,6 +225,89 @@ std::string TableOptions::take(TableRequest& request, netexport::ExportRequest& 
     const auto kind = parse_self_term(self_term_);
     if (!kind) return "--self-term '" + common::shown_text(self_term_) + "' is not penalised, free or excluded";
     fit.self_term = *kind;
+  }
+  return {};
+}
+
+std::string TableOptions::take_path(PathRequest& request) const {
+  const auto given = [](const CLI::Option* option) { return option && option->count() > 0; };
+  for (const CLI::Option* weight : {lambda_option_, lambda_ratio_option_}) {
+    for (const CLI::Option* path : {lambda_path_option_, select_option_, stability_option_}) {
+      if (given(weight) && given(path)) {
+        return weight->get_name() + " gives one weight and " + path->get_name() +
+               " a path of weights: give one of them";
+      }
+    }
+  }
+  if (given(select_option_) && given(stability_option_)) {
+    return "--select and --stability both choose along the path: give one of them";
+  }
+  const bool any_path = given(lambda_path_option_) || given(select_option_) || given(stability_option_);
+  if (given(lambda_min_ratio_option_) && !any_path) {
+    return "--lambda-min-ratio goes with --lambda-path, --select or --stability";
+  }
+  for (const CLI::Option* option : {subsample_option_, randomize_option_, subsample_intervals_option_}) {
+    if (given(option) && !given(stability_option_)) return option->get_name() + " goes with --stability";
+  }
+  if (given(seed_option_) && !given(select_option_) && !given(stability_option_)) {
+    return "--seed goes with --select or --stability";
+  }
+  if (!any_path) return {};
+
+  request.mode = given(stability_option_) ? PathMode::stability
+                 : given(select_option_)  ? PathMode::cross_validation
+                                          : PathMode::path;
+  request.path = request.mode == PathMode::stability ? model::stability_path() : model::PathOptions{};
+  if (given(lambda_path_option_) || given(lambda_min_ratio_option_)) request.path = model::PathOptions{};
+  if (given(lambda_path_option_)) {
+    const auto weights = common::parse_count(lambda_path_);
+    if (!weights || *weights < 2) {
+      return "--lambda-path '" + common::shown_text(lambda_path_) + "' is not a whole number >= 2";
+    }
+    request.path.weights = *weights;
+  }
+  if (given(lambda_min_ratio_option_)) {
+    const auto ratio = parse_decimal(lambda_min_ratio_);
+    if (!ratio || !(*ratio > 0 && *ratio < 1)) {
+      return "--lambda-min-ratio '" + common::shown_text(lambda_min_ratio_) + "' is not a decimal number in (0, 1)";
+    }
+    request.path.min_ratio = *ratio;
+  }
+  std::uint64_t seed = 1;
+  if (given(seed_option_)) {
+    const auto number = common::parse_whole_number(seed_);
+    if (!number) return "--seed '" + common::shown_text(seed_) + "' is not a whole number >= 0";
+    seed = *number;
+  }
+  if (request.mode == PathMode::cross_validation) {
+    const auto selection = parse_selection(select_);
+    if (!selection) {
+      return "--select '" + common::shown_text(select_) + "' is not cv, cv:K (K >= 2 folds), cv:1se or cv:K:1se";
+    }
+    request.selection = *selection;
+    request.selection.seed = seed;
+  }
+  if (request.mode == PathMode::stability) {
+    model::StabilityOptions& stability = request.stability;
+    const auto subsamples = common::parse_count(stability_);
+    if (!subsamples) return "--stability '" + common::shown_text(stability_) + "' is not a whole number >= 1";
+    stability.subsamples = *subsamples;
+    if (given(subsample_option_)) {
+      const auto fraction = parse_decimal(subsample_);
+      if (!fraction || !(*fraction > 0 && *fraction <= 1)) {
+        return "--subsample '" + common::shown_text(subsample_) + "' is not a decimal number in (0, 1]";
+      }
+      stability.fraction = *fraction;
+    }
+    if (given(randomize_option_)) {
+      const auto low = parse_decimal(randomize_);
+      if (!low || !(*low > 0 && *low <= 1)) {
+        return "--randomize '" + common::shown_text(randomize_) + "' is not a decimal number in (0, 1]";
+      }
+      stability.randomize = *low;
+    }
+    stability.intervals = subsample_intervals_;
+    stability.seed = seed;
   }
   return {};
 }

@@ -32,6 +32,7 @@
 
 #include "model/fit_options.hpp"
 #include "netexport/exports.hpp"
+#include "tablerun/path_request.hpp"
 #include "tables/load_study.hpp"
 
 namespace tablerun {
@@ -46,6 +47,7 @@ enum class Program { time_course, steady_state };
 struct TableRequest {
   tables::StudyFiles files;
   model::FitOptions fit;
+  PathRequest path;  // mode none: the plain fit at fit's weight
 };
 
 class TableOptions {
@@ -71,7 +73,13 @@ class TableOptions {
   std::string expression_, samples_, time_series_, tfs_, targets_, penalty_factors_, covariates_, matrix_;
   std::string knockouts_, knockdowns_, wildtype_;
   std::string lambda_, lambda_ratio_, self_term_;
+  std::string lambda_path_, lambda_min_ratio_, select_, stability_, subsample_, randomize_, seed_;
   bool samples_in_rows_ = false, log2_ = false, intercept_ = false, scale_ = false, self_edges_ = false;
+  bool subsample_intervals_ = false;
+
+  // The weight path, cross-validation and stability settings into `path`;
+  // the usage fault, or an empty text.
+  std::string take_path(PathRequest& path) const;
   std::vector<CLI::Option*> declared_;
   CLI::Option* expression_option_ = nullptr;
   CLI::Option* samples_option_ = nullptr;
@@ -88,6 +96,14 @@ class TableOptions {
   CLI::Option* knockdowns_option_ = nullptr;
   CLI::Option* wildtype_option_ = nullptr;
   CLI::Option* matrix_option_ = nullptr;
+  CLI::Option* lambda_path_option_ = nullptr;
+  CLI::Option* lambda_min_ratio_option_ = nullptr;
+  CLI::Option* select_option_ = nullptr;
+  CLI::Option* stability_option_ = nullptr;
+  CLI::Option* subsample_option_ = nullptr;
+  CLI::Option* randomize_option_ = nullptr;
+  CLI::Option* subsample_intervals_option_ = nullptr;
+  CLI::Option* seed_option_ = nullptr;
 };
 
 }  // namespace tablerun

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "common/exit_status.hpp"
 #include "common/progress_line.hpp"
 #include "model/fit.hpp"
 #include "netexport/edge_list.hpp"
 #include "tablerun/fit_network.hpp"
+#include "tablerun/path_network.hpp"
+#include "tablerun/path_run.hpp"
 #include "tablerun/perturbation_ranking.hpp"
 #include "tablerun/run_summary.hpp"
 #include "tables/table_error.hpp"
@@ -20,6 +23,27 @@ namespace {
 
 void complain(const char* program, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+}
+
+// What a fit of the study leaves for the outputs and the messages.
+struct FittedStudy {
+  netexport::NamedNetwork network;
+  std::vector<std::string> warnings;
+  std::string not_optimal;  // the genes whose program is not optimal; empty when none
+};
+
+FittedStudy fit_plainly(const model::StudyData& study, const model::FitOptions& options) {
+  const model::FitResult fit = model::fit_study(study, options);
+  FittedStudy fitted{fit_network(study, fit), fit.warnings, not_optimal_genes(study, fit)};
+  add_perturbation_evidence(study, fit, fitted.network);
+  return fitted;
+}
+
+FittedStudy fit_along_path(const model::StudyData& study, const model::FitOptions& options,
+                           const PathRequest& request) {
+  PathRun run = run_path(study, options, request);
+  return {path_network(study, run.genes, path_ranking(request.mode)), std::move(run.warnings),
+          not_optimal_genes(study, run.genes)};
 }
 
 }  // namespace
@@ -33,13 +57,14 @@ int run_table_study(const char* program, const TableRequest& request, const nete
   }
 
   model::StudyData study;
-  model::FitResult fit;
+  FittedStudy fitted;
   model::FitOptions options = request.fit;
   try {
     study = tables::load_study(request.files);
     common::ProgressLine progress(program, static_cast<std::int32_t>(study.targets.size()));
     options.on_gene_done = [&progress](std::size_t done) { progress.gene_done(static_cast<std::int32_t>(done)); };
-    fit = model::fit_study(study, options);
+    fitted = request.path.mode == PathMode::none ? fit_plainly(study, options)
+                                                 : fit_along_path(study, options, request.path);
     progress.finish();
   } catch (const tables::TableError& error) {
     complain(program, error.what());
@@ -49,10 +74,9 @@ int run_table_study(const char* program, const TableRequest& request, const nete
     complain(program, error.what());
     return common::kStatusFault;
   }
-  for (const std::string& line : shown_warnings(fit.warnings, kWarningsShown)) complain(program, line);
+  for (const std::string& line : shown_warnings(fitted.warnings, kWarningsShown)) complain(program, line);
 
-  netexport::NamedNetwork network = fit_network(study, fit);
-  add_perturbation_evidence(study, fit, network);
+  const netexport::NamedNetwork& network = fitted.network;
   if (!exports.edges_file) {
     const std::string edges = netexport::edge_list_text(network, exports.threshold);
     std::fwrite(edges.data(), 1, edges.size(), stdout);  // a failed write is found when the output is closed
@@ -64,13 +88,13 @@ int run_table_study(const char* program, const TableRequest& request, const nete
   }
 
   int status = common::kStatusOptimal;
-  if (const std::string genes = not_optimal_genes(study, fit); !genes.empty()) {
-    complain(program, genes + ": the program is not optimal; the network is not an optimal solution");
+  if (!fitted.not_optimal.empty()) {
+    complain(program, fitted.not_optimal + ": the program is not optimal; the network is not an optimal solution");
     status = common::kStatusNotOptimal;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const std::size_t edges = netexport::ranked_edges(network, exports.threshold).size();
-  complain(program, summary_line(study, options, edges, seconds));
+  complain(program, summary_line(study, options, request.path, edges, seconds));
   return status;
 }
 
