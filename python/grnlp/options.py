@@ -64,61 +64,60 @@ DEFAULT_SEED = 1
 
 
 def _select(select):
-    """'cv', 'cv:K', 'cv:1se' or 'cv:K:1se' as (folds, one_se)."""
+    """'cv', 'cv:K', 'cv:1se' or 'cv:K:1se' (K >= 2) as (folds, one_se)."""
     if not isinstance(select, str):
         raise TypeError(f"select must be a string (cv[:K][:1se]), not {type(select).__name__}")
     parts = select.split(":")
-    folds, one_se = DEFAULT_FOLDS, False
     rest = parts[1:]
-    if rest and rest[-1] == "1se":
-        one_se = True
+    one_se = bool(rest) and rest[-1] == "1se"
+    if one_se:
         rest = rest[:-1]
-    if len(rest) == 1 and rest[0].isdigit() and rest[0].isascii():
+    folds = DEFAULT_FOLDS
+    if len(rest) == 1 and rest[0].isascii() and rest[0].isdigit():
         folds = int(rest[0])
         rest = []
-    if parts[0] != "cv" or rest:
-        raise ValueError(f"select '{select}' is not cv[:K][:1se]")
-    if folds < 2:
-        raise ValueError(f"select '{select}': cross-validation needs at least 2 folds")
+    if parts[0] != "cv" or rest or folds < 2:
+        raise ValueError(f"select '{select}' is not cv, cv:K (K >= 2 folds), cv:1se or cv:K:1se")
     return folds, one_se
 
 
 def path_options(lambda_, lambda_ratio, lambda_path, lambda_min_ratio, select, stability, subsample, randomize,
                  subsample_intervals, seed):
     """The weight path's settings for the core's fit_path, or None for the plain fit at one weight."""
-    given = {name: value for name, value in (("lambda_path", lambda_path), ("select", select),
-                                             ("stability", stability)) if value is not None}
+    paths = [name for name, value in (("lambda_path", lambda_path), ("select", select), ("stability", stability))
+             if value is not None]
     for weight, value in (("lambda_", lambda_), ("lambda_ratio", lambda_ratio)):
-        if value is not None and given:
-            raise ValueError(f"{weight} and {next(iter(given))} both set the weight: give one of them")
+        if value is not None and paths:
+            raise ValueError(f"{weight} gives one weight and {paths[0]} a path of weights: give one of them")
     if select is not None and stability is not None:
         raise ValueError("select and stability both choose along the path: give one of them")
-    if stability is None:
-        for name, value in (("subsample", subsample), ("randomize", randomize),
-                            ("subsample_intervals", subsample_intervals or None)):
-            if value is not None:
-                raise ValueError(f"{name} goes with stability")
-    if not given:
-        for name, value in (("lambda_min_ratio", lambda_min_ratio), ("seed", seed)):
-            if value is not None:
-                raise ValueError(f"{name} goes with lambda_path, select or stability")
+    if lambda_min_ratio is not None and not paths:
+        raise ValueError("lambda_min_ratio goes with lambda_path, select or stability")
+    for name, value in (("subsample", subsample), ("randomize", randomize),
+                        ("subsample_intervals", subsample_intervals or None)):
+        if value is not None and stability is None:
+            raise ValueError(f"{name} goes with stability")
+    if seed is not None and select is None and stability is None:
+        raise ValueError("seed goes with select or stability")
+    if not paths:
         return None
 
-    path = dict(STABILITY_PATH if stability is not None and lambda_path is None else DEFAULT_PATH)
+    # Stability ranking takes its own short path unless the path is asked for.
+    short = stability is not None and lambda_path is None and lambda_min_ratio is None
+    settings = dict(STABILITY_PATH if short else DEFAULT_PATH, mode="path", folds=DEFAULT_FOLDS, one_se=False,
+                    subsamples=1, fraction=DEFAULT_SUBSAMPLE, intervals=False, randomize=None, seed=DEFAULT_SEED)
     if lambda_path is not None:
-        path["weights"] = _whole(lambda_path, "lambda_path")
-        if path["weights"] < 2:
-            raise ValueError(f"lambda_path {lambda_path!r} is not a count >= 2")
+        settings["weights"] = _whole(lambda_path, "lambda_path")
+        if settings["weights"] < 2:
+            raise ValueError(f"lambda_path {lambda_path!r} is not a whole number >= 2")
     if lambda_min_ratio is not None:
-        path["min_ratio"] = _number(lambda_min_ratio, "lambda_min_ratio")
-        if not (0 < path["min_ratio"] < 1):
+        settings["min_ratio"] = _number(lambda_min_ratio, "lambda_min_ratio")
+        if not (0 < settings["min_ratio"] < 1):
             raise ValueError(f"lambda_min_ratio {lambda_min_ratio!r} is not a number in (0, 1)")
-    settings = dict(mode="path", folds=DEFAULT_FOLDS, one_se=False, subsamples=1, fraction=DEFAULT_SUBSAMPLE,
-                    intervals=False, randomize=None, seed=DEFAULT_SEED, **path)
     if seed is not None:
         settings["seed"] = _whole(seed, "seed", "a whole number")
         if not 0 <= settings["seed"] < 2 ** 64:
-            raise ValueError(f"seed {seed!r} is not a whole number in [0, 2^64)")
+            raise ValueError(f"seed {seed!r} is not a whole number >= 0 (of 64 bits)")
     if select is not None:
         settings["mode"] = "cv"
         settings["folds"], settings["one_se"] = _select(select)
@@ -126,14 +125,11 @@ def path_options(lambda_, lambda_ratio, lambda_path, lambda_min_ratio, select, s
         settings["mode"] = "stability"
         settings["subsamples"] = _whole(stability, "stability")
         if settings["subsamples"] < 1:
-            raise ValueError(f"stability {stability!r} is not a count >= 1")
-        if subsample is not None:
-            settings["fraction"] = _number(subsample, "subsample")
-            if not (0 < settings["fraction"] <= 1):
-                raise ValueError(f"subsample {subsample!r} is not a number in (0, 1]")
-        if randomize is not None:
-            settings["randomize"] = _number(randomize, "randomize")
-            if not (0 < settings["randomize"] <= 1):
-                raise ValueError(f"randomize {randomize!r} is not a number in (0, 1]")
+            raise ValueError(f"stability {stability!r} is not a whole number >= 1")
+        for name, value, low_open in (("subsample", subsample, "fraction"), ("randomize", randomize, "randomize")):
+            if value is not None:
+                settings[low_open] = _number(value, name)
+                if not (0 < settings[low_open] <= 1):
+                    raise ValueError(f"{name} {value!r} is not a number in (0, 1]")
         settings["intervals"] = bool(subsample_intervals)
     return settings
