@@ -2,6 +2,8 @@
 the command line's table path on the same study written as table files: the edge list texts must be
 equal (the same pairs in the same order, every number the same double)."""
 import pathlib
+import re
+import subprocess
 
 import numpy as np
 import pandas as pd
@@ -122,3 +124,34 @@ def test_dream4_time_courses_with_perturbations(build_dir, tmp_path, kwargs):
     assert grnlp.edge_list_text(edges) == table_edges(build_dir, tmp_path, options, time_course=True)
     gold = pd.read_csv(DREAM4 / "goldStandard.tsv", sep="\t", header=None)
     assert grnlp.score(edges, gold)["aupr"] > 0.4
+
+
+PATH_KEYWORDS = ("lambda_ratio", "lambda_path", "lambda_min_ratio", "select", "stability", "subsample", "randomize",
+                 "subsample_intervals", "seed")
+CONFLICTS = {
+    "lambda and a path": dict(lambda_=0.1, lambda_path=5),
+    "ratio and cross-validation": dict(lambda_ratio=0.1, select="cv:3"),
+    "lambda and stability": dict(lambda_=0.1, stability=3),
+    "selection and stability": dict(select="cv", stability=3),
+    "smallest ratio without a path": dict(lambda_min_ratio=0.1),
+    "subsample without stability": dict(subsample=0.5, lambda_path=4),
+    "randomize without stability": dict(randomize=0.5),
+    "intervals without stability": dict(subsample_intervals=True, select="cv"),
+    "seed on a plain path": dict(seed=3, lambda_path=4),
+}
+
+
+@pytest.mark.parametrize("case", CONFLICTS)
+def test_conflicts_are_the_command_lines_usage_errors(build_dir, tmp_path, case):
+    """The package refuses what quarn refuses, in quarn's words under the keyword names."""
+    kwargs = CONFLICTS[case]
+    levels, sheet, _ = network_levels(genes=6, courses=2, points=4)
+    options = write_tables(tmp_path, levels, sheet) + cli_options(kwargs)
+    run = subprocess.run([str(build_dir / "quarn/driver/quarn")] + options, capture_output=True, text=True)
+    assert run.returncode == 2
+    keyword = {"--lambda": "lambda_"} | {"--" + name.replace("_", "-"): name for name in PATH_KEYWORDS}
+    message = re.sub("--[a-z-]+", lambda option: keyword[option.group()],
+                     run.stderr.splitlines()[0].removeprefix("quarn: "))
+    with pytest.raises(ValueError) as raised:
+        grnlp.time_course(levels, sheet, **kwargs)
+    assert str(raised.value) == message
