@@ -16,6 +16,20 @@
 // The model (model/fit_options.hpp):
 //   --lambda X (X >= 0) or --lambda-ratio R (0 < R <= 1), not both; neither:
 //                         ratio kDefaultLambdaRatio
+// Or the weights along a path (model/path_fit.hpp, TableRequest::path), none
+// of them with --lambda or --lambda-ratio:
+//   --lambda-path K       K >= 2 weights down to --lambda-min-ratio R
+//                         (0 < R < 1, default 0.01): model::fit_path
+//   --select cv[:K][:1se] K-fold cross-validation (K >= 2, default 10) per
+//                         gene: model::select_by_cv; path as above, else
+//                         PathOptions' (100 weights down to 0.01)
+//   --stability B         B >= 1 subsamples: model::stability_ranking, not
+//                         with --select; path model::stability_path() unless
+//                         --lambda-path or --lambda-min-ratio is given
+//   --subsample F (0 < F <= 1), --randomize A (0 < A <= 1),
+//   --subsample-intervals (quarn only)   with --stability only
+//   --seed N              a whole number, default 1; with --select or --stability
+// Counts and seeds are digits only (common/count.hpp).
 //   --intercept, --scale
 //   --self-term penalised|free|excluded, --self-edges   quarn only
 // Output:

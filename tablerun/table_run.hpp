@@ -1,6 +1,8 @@
 // One run of the table path: the study read from its tables
-// (tables/load_study.hpp), every target's program fitted
-// (model/fit.hpp), then the outputs and a summary.
+// (tables/load_study.hpp), every target's program fitted at one weight
+// (model/fit.hpp) or along a path (path_run.hpp: --lambda-path, --select,
+// --stability), then the outputs (fit_network.hpp, path_network.hpp) and a
+// summary.
 //
 // Every fault of the tables stops the run before anything is solved, with
 // the reader's "FILE:LINE:COLUMN: ..." message after the program's name, and
@@ -10,8 +12,8 @@
 // standard error: the model's warnings (at most kWarningsShown lines and a
 // count), a line naming the genes whose program is not optimal, and the
 // one-line summary (genes, regulators, courses and intervals or samples, the
-// weight, the edges written, the time). A progress line counts the genes
-// while they are fitted, on a terminal only.
+// weight or the path mode, the edges written, the time). A progress line
+// counts the genes while they are fitted, on a terminal only.
 //
 // Returns the exit status: 0 when every gene's program is optimal, 3 when
 // the run finished with some that are not, 1 on a fault.

@@ -260,8 +260,7 @@ namespace {
 // through B, C; knocking B out lowers C. With the knockouts the edge list is
 // ranked by the evidence and the fit together, carries each pair's knockout
 // evidence, and ranks the direct edges above the indirect A -> C.
-TEST(TableWiring, KnockoutsRankTheDirectEdgesFirst) {
-  TempDir dir;
+void write_cascade(const TempDir& dir) {
   write_file(dir / "ts.tsv", kTimeSeries);
   write_file(dir / "ko.tsv",
              "A\tB\tC\tD\n"
@@ -270,6 +269,11 @@ TEST(TableWiring, KnockoutsRankTheDirectEdgesFirst) {
              "1.5\t1.9\t0\t1.6\n"
              "1.4\t2.0\t2.4\t0\n");
   write_file(dir / "wt.tsv", "A\tB\tC\tD\n1.5\t2.0\t2.5\t1.6\n");
+}
+
+TEST(TableWiring, KnockoutsRankTheDirectEdgesFirst) {
+  TempDir dir;
+  write_cascade(dir);
   const auto run = run_program(QUARN_BIN, {"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--wildtype", "wt.tsv"},
                                dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
@@ -289,6 +293,35 @@ TEST(TableWiring, KnockoutsRankTheDirectEdgesFirst) {
       EXPECT_EQ(rows[r][3], "0") << run.out;
     }
   }
+}
+
+// Stability ranking with the knockouts: the path's columns, then each pair's
+// evidence, the same as the plain fit's, and every pair with evidence listed.
+TEST(TableWiring, KnockoutsWithStabilityFollowThePathsColumns) {
+  TempDir dir;
+  write_cascade(dir);
+  const std::vector<std::string> tables = {"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--wildtype", "wt.tsv"};
+  std::vector<std::string> args = tables;
+  args.insert(args.end(), {"--stability", "20", "--subsample-intervals"});
+  const auto plain = run_program(QUARN_BIN, tables, dir.path());
+  const auto stability = run_program(QUARN_BIN, args, dir.path());
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_EQ(stability.status, 0) << stability.err;
+  const auto plain_rows = read_tsv(plain.out, 6);
+  const auto rows = read_tsv(stability.out, 8);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"regulator", "target", "strength", "sign", "score", "entry_ratio",
+                                               "stability", "knockout"}));
+  std::size_t with_evidence = 0;
+  for (std::size_t p = 1; p < plain_rows.size(); ++p) {
+    if (plain_rows[p][5] == "0") continue;
+    ++with_evidence;
+    const auto row = std::find_if(rows.begin() + 1, rows.end(), [&](const std::vector<std::string>& r) {
+      return r[0] == plain_rows[p][0] && r[1] == plain_rows[p][1];
+    });
+    ASSERT_NE(row, rows.end()) << plain_rows[p][0] << " -> " << plain_rows[p][1] << "\n" << stability.out;
+    EXPECT_EQ((*row)[7], plain_rows[p][5]) << plain_rows[p][0] << " -> " << plain_rows[p][1];
+  }
+  EXPECT_GT(with_evidence, 2u);
 }
 
 }  // namespace
