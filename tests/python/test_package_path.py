@@ -86,10 +86,10 @@ def test_knockout_evidence_is_the_command_lines(build_dir, tmp_path, case):
     if kwargs.get("log2"):
         levels, knocked, wildtype = np.log2(levels.abs() + 1), np.log2(knocked.abs() + 1), np.log2(wildtype + 1)
     frames = {name: wildtype if name == "wildtype" else knocked for name in given}
-    fit = grnlp.time_course if time_course else grnlp.steady_state
-    edges = fit(levels, sheet, tf_names=tfs, **frames, **kwargs) if time_course else \
-        fit(levels, tf_names=tfs, **frames, **kwargs)
-    options = write_tables(tmp_path, levels, sheet, tfs=tfs) + write_perturbations(tmp_path, **frames)
+    targets = list(levels.columns[:0:-1])  # all but the first, in reverse: the evidence follows the targets' order
+    study = dict(tf_names=tfs, targets=targets, **frames, **kwargs)
+    edges = grnlp.time_course(levels, sheet, **study) if time_course else grnlp.steady_state(levels, **study)
+    options = write_tables(tmp_path, levels, sheet, tfs=tfs, targets=targets) + write_perturbations(tmp_path, **frames)
     assert "knockout" in edges.columns and (edges["sign"] == 0).any()
     assert grnlp.edge_list_text(edges) == table_edges(build_dir, tmp_path, options + cli_options(kwargs),
                                                       time_course)
