@@ -261,7 +261,8 @@ py::dict fit_path(const Study& study, std::optional<Indices> positions, const st
                   const std::string& self_term, bool self_edges, unsigned threads, py::object progress) {
   if (mode != "path" && mode != "cv" && mode != "stability")
     throw py::value_error("mode '" + mode + "' is not path, cv or stability");
-  model::FitOptions options = model_options(std::nullopt, std::nullopt, intercept, scale, self_term, self_edges, threads);
+  model::FitOptions options =
+      model_options(std::nullopt, std::nullopt, intercept, scale, self_term, self_edges, threads);
   const model::PathOptions path{weights, min_ratio, true};
   const model::SelectionOptions selection{folds, one_se, seed};
   const model::StabilityOptions stability{subsamples, fraction, intervals, randomize, seed};

@@ -203,7 +203,8 @@ py::dict ranked_columns(const netexport::NamedNetwork& network, double threshold
       extra[c].push_back(network.columns[c].values[edge.gene * network.tf_count() + edge.tf]);
   }
   py::list columns;
-  for (std::size_t c = 0; c < extra.size(); ++c) columns.append(py::make_tuple(network.columns[c].name, array_of(extra[c])));
+  for (std::size_t c = 0; c < extra.size(); ++c)
+    columns.append(py::make_tuple(network.columns[c].name, array_of(extra[c])));
   py::dict out;
   out["tf"] = to_indices(tf);
   out["gene"] = to_indices(gene);

@@ -2,14 +2,13 @@
 (every gene's level in each sample), each fitted gene by gene by the C++ core, on this machine or on a
 Dask cluster, and returned as the ranked edge list the command line writes, ranked by the command line's
 own functions in the core."""
-import math
 import warnings
 
 import numpy as np
 import pandas as pd
 
 from . import _core, frames
-from .options import DEFAULT_LAMBDA_RATIO, _number, fit_options, path_options
+from .options import DEFAULT_LAMBDA_RATIO, fit_options, path_options, threshold_of
 from .progress import progress_bar
 
 __all__ = ["time_course", "steady_state", "DEFAULT_LAMBDA_RATIO", "EDGE_COLUMNS", "PAIR_COLUMNS"]
@@ -71,9 +70,7 @@ def _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates, 
 
 
 def _fit(data, courses, options, path, threshold, client, chunk_size, progress):
-    threshold = _number(threshold, "threshold")
-    if not (math.isfinite(threshold) and threshold >= 0):
-        raise ValueError(f"threshold {threshold!r} is not a number >= 0")
+    threshold = threshold_of(threshold)
     factor_from, factor_to, factors = data["factors"]
     covariate_names, covariate_values = data["covariates"]
     study = _core.Study(data["values"], data["genes"], data["samples"], courses, data["regulators"], data["targets"],

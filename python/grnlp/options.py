@@ -54,6 +54,14 @@ def fit_options(lambda_, lambda_ratio, intercept, scale, self_term, self_edges, 
                 self_edges=bool(self_edges), threads=threads)
 
 
+def threshold_of(threshold):
+    """The edges' threshold (--threshold): a number >= 0."""
+    value = _number(threshold, "threshold")
+    if not (math.isfinite(value) and value >= 0):
+        raise ValueError(f"threshold {value!r} is not a number >= 0")
+    return value
+
+
 # The path's settings when none is asked for: model::PathOptions' defaults, and model::stability_path()
 # for stability ranking.
 DEFAULT_PATH = dict(weights=100, min_ratio=0.01)

@@ -59,7 +59,8 @@ def perturbations(levels, tfs, seed=0):
     genes = list(levels.columns)
     wildtype = levels.mean().to_numpy()
     effect = np.zeros((len(genes), len(genes)))
-    effect[:len(tfs)] = np.where(random.random((len(tfs), len(genes))) < 0.3, random.normal(0, 1, (len(tfs), len(genes))), 0)
+    shape = (len(tfs), len(genes))
+    effect[:len(tfs)] = np.where(random.random(shape) < 0.3, random.normal(0, 1, shape), 0.0)
     knockouts = wildtype + effect + random.normal(0, 0.05, effect.shape)
     np.fill_diagonal(knockouts, 0.0)
     return (pd.DataFrame(knockouts, columns=genes),
