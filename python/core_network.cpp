@@ -213,7 +213,6 @@ py::dict ranked_columns(const netexport::NamedNetwork& network, double threshold
   out["strength"] = array_of(strength);
   out["score"] = array_of(score);
   out["extra"] = columns;
-  out["has_scores"] = network.has_scores();
   return out;
 }
 

@@ -25,7 +25,9 @@ py::dict fit_dict(const model::FitResult& fit);
 // ratio reported.
 py::dict path_dict(const model::PathFitResult& fit);
 
-// A dict of fit_dict's form read back; one GeneFit per target, in order.
+// A dict of fit_dict's form read back; one GeneFit per target, in order. Its
+// outcome is the one the dict reports (lambda_max's when that was not
+// optimal); covariate strengths and simplex codes are not carried.
 model::FitResult fit_of(const py::dict& arrays);
 // A dict of path_dict's form read back; GenePath::position is the gene's
 // place in the dict.
