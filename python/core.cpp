@@ -1,9 +1,11 @@
 // grnlp._core: the C++ core as the Python package sees it. A Study holds a
 // model::StudyData built from arrays (the package has checked the frames
-// they came from); fit solves some or all of its targets with the GIL
-// released; rank orders edges by model::ranked_edges, the ranking every
-// front end writes; strength_text is the edge list's number text; score is
-// netscore's. Faults of the model come out as ValueError with its message.
+// they came from); fit and fit_path solve some or all of its targets with
+// the GIL released and give their results as dicts of arrays
+// (core_network.hpp); network ranks such a result, read back, by the
+// command line's own functions into the edges it writes; strength_text is
+// the edge list's number text; score is netscore's. Faults of the model come
+// out as ValueError with its message.
 #include <pybind11/functional.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -18,54 +20,55 @@
 #include <string>
 #include <vector>
 
+#include "core_arrays.hpp"
+#include "core_network.hpp"
 #include "model/fit.hpp"
-#include "model/ranked_edges.hpp"
+#include "model/path_fit.hpp"
 #include "netexport/named_network.hpp"
 #include "netscore/labelled_ranking.hpp"
 #include "netscore/ranking_score.hpp"
+#include "tablerun/fit_network.hpp"
+#include "tablerun/path_network.hpp"
+#include "tablerun/perturbation_ranking.hpp"
 
 namespace py = pybind11;
+using grnlp::array_of;
+using grnlp::Doubles;
+using grnlp::doubles_of;
+using grnlp::Indices;
+using grnlp::indices_of;
+using grnlp::to_indices;
 
 namespace {
 
-using Doubles = py::array_t<double, py::array::c_style>;
-using Indices = py::array_t<std::int64_t, py::array::c_style>;
-
-std::vector<double> doubles_of(const Doubles& array) {
-  return std::vector<double>(array.data(), array.data() + array.size());
+// A perturbation matrix of the study's genes (model::Perturbations): genes x
+// `samples` levels, or nothing when the array is empty.
+model::LevelMatrix perturbation_of(const Doubles& levels, const std::vector<std::string>& genes,
+                                   std::vector<std::string> samples, const char* what) {
+  model::LevelMatrix matrix;
+  if (levels.size() == 0) return matrix;
+  if (levels.ndim() != 2 || static_cast<std::size_t>(levels.shape(0)) != genes.size() ||
+      static_cast<std::size_t>(levels.shape(1)) != samples.size())
+    throw py::value_error(std::string("the ") + what + " array is not genes x " + std::to_string(samples.size()));
+  matrix.genes = genes;
+  matrix.samples = std::move(samples);
+  matrix.values = doubles_of(levels);
+  return matrix;
 }
 
-std::vector<std::size_t> indices_of(const Indices& array, std::size_t limit, const char* what) {
-  std::vector<std::size_t> out;
-  out.reserve(static_cast<std::size_t>(array.size()));
-  for (py::ssize_t k = 0; k < array.size(); ++k) {
-    const std::int64_t value = array.data()[k];
-    if (value < 0 || static_cast<std::size_t>(value) >= limit)
-      throw py::value_error(std::string(what) + " index " + std::to_string(value) + " is out of range");
-    out.push_back(static_cast<std::size_t>(value));
-  }
+Doubles perturbation_array(const model::LevelMatrix& matrix) {
+  Doubles out({matrix.gene_count(), matrix.sample_count()});
+  std::copy(matrix.values.begin(), matrix.values.end(), out.mutable_data());
   return out;
 }
-
-template <typename T>
-py::array_t<T> array_of(const std::vector<T>& values) {
-  py::array_t<T> out(static_cast<py::ssize_t>(values.size()));
-  std::copy(values.begin(), values.end(), out.mutable_data());
-  return out;
-}
-
-struct SeriesArgs {
-  std::string name;
-  Indices samples;
-  Doubles times;
-};
 
 class Study {
  public:
   Study(const Doubles& levels, std::vector<std::string> genes, std::vector<std::string> samples,
         const std::vector<py::tuple>& series, const Indices& regulators, const Indices& targets,
         std::vector<std::string> covariate_names, const Doubles& covariates, const Indices& factor_regulators,
-        const Indices& factor_targets, const Doubles& factors) {
+        const Indices& factor_targets, const Doubles& factors, const Doubles& knockouts, const Doubles& knockdowns,
+        const Doubles& wildtype) {
     model::StudyData& s = data_;
     if (levels.ndim() != 2 || static_cast<std::size_t>(levels.shape(0)) != genes.size() ||
         static_cast<std::size_t>(levels.shape(1)) != samples.size())
@@ -90,6 +93,11 @@ class Study {
     if (from.size() != to.size() || static_cast<std::size_t>(factors.size()) != from.size())
       throw py::value_error("the penalty factor arrays differ in length");
     for (std::size_t k = 0; k < from.size(); ++k) s.penalty_factors.push_back({from[k], to[k], factors.data()[k]});
+    // As the tables read them: knockout k and knockdown k perturb gene k and
+    // are named after it; the wildtype is one sample.
+    s.perturbations.knockouts = perturbation_of(knockouts, s.levels.genes, s.levels.genes, "knockout");
+    s.perturbations.knockdowns = perturbation_of(knockdowns, s.levels.genes, s.levels.genes, "knockdown");
+    s.perturbations.wildtype = perturbation_of(wildtype, s.levels.genes, {"wildtype"}, "wildtype");
   }
 
   const model::StudyData& data() const { return data_; }
@@ -111,23 +119,20 @@ class Study {
       to.push_back(f.target);
       factors.push_back(f.factor);
     }
+    const model::Perturbations& p = s.perturbations;
     return py::make_tuple(levels, s.levels.genes, s.levels.samples, series, to_indices(s.regulators),
                           to_indices(s.targets), s.covariates.names, array_of(s.covariates.values), to_indices(from),
-                          to_indices(to), array_of(factors));
+                          to_indices(to), array_of(factors), perturbation_array(p.knockouts),
+                          perturbation_array(p.knockdowns), perturbation_array(p.wildtype));
   }
 
   static Study from_state(const py::tuple& t) {
-    if (t.size() != 11) throw std::runtime_error("not a grnlp study state");
+    if (t.size() != 14) throw std::runtime_error("not a grnlp study state");
     return Study(t[0].cast<Doubles>(), t[1].cast<std::vector<std::string>>(), t[2].cast<std::vector<std::string>>(),
                  t[3].cast<std::vector<py::tuple>>(), t[4].cast<Indices>(), t[5].cast<Indices>(),
                  t[6].cast<std::vector<std::string>>(), t[7].cast<Doubles>(), t[8].cast<Indices>(),
-                 t[9].cast<Indices>(), t[10].cast<Doubles>());
-  }
-
-  static Indices to_indices(const std::vector<std::size_t>& values) {
-    Indices out(static_cast<py::ssize_t>(values.size()));
-    for (std::size_t k = 0; k < values.size(); ++k) out.mutable_data()[k] = static_cast<std::int64_t>(values[k]);
-    return out;
+                 t[9].cast<Indices>(), t[10].cast<Doubles>(), t[11].cast<Doubles>(), t[12].cast<Doubles>(),
+                 t[13].cast<Doubles>());
   }
 
  private:
@@ -139,17 +144,6 @@ std::optional<model::SelfTerm> self_term_of(const std::string& text) {
   if (text == "free") return model::SelfTerm::free;
   if (text == "excluded") return model::SelfTerm::excluded;
   return std::nullopt;
-}
-
-const char* outcome_name(model::SolveOutcome outcome) {
-  switch (outcome) {
-    case model::SolveOutcome::optimal: return "optimal";
-    case model::SolveOutcome::unbounded: return "unbounded";
-    case model::SolveOutcome::infeasible: return "infeasible";
-    case model::SolveOutcome::stalled: return "stalled";
-    case model::SolveOutcome::inexact: return "inexact";
-  }
-  return "not optimal";
 }
 
 // Thrown from a worker thread when the progress callback raised (an
@@ -200,9 +194,8 @@ class ProgressRelay {
   std::optional<py::error_already_set> error_;
 };
 
-py::dict fit(const Study& study, std::optional<Indices> positions, std::optional<double> lambda,
-             std::optional<double> lambda_ratio, bool intercept, bool scale, const std::string& self_term,
-             bool self_edges, unsigned threads, py::object progress) {
+model::FitOptions model_options(std::optional<double> lambda, std::optional<double> lambda_ratio, bool intercept,
+                                bool scale, const std::string& self_term, bool self_edges, unsigned threads) {
   model::FitOptions options;
   if (lambda) options.lambda = *lambda;
   options.lambda_ratio = lambda_ratio;
@@ -213,87 +206,100 @@ py::dict fit(const Study& study, std::optional<Indices> positions, std::optional
   options.self_term = *kind;
   options.self_edges = self_edges;
   options.threads = threads;
+  return options;
+}
 
-  // A part of the targets (a Dask chunk) is fitted as a study of those
-  // targets alone: each gene's fit depends on its own data only.
-  std::optional<model::StudyData> part;
-  if (positions) {
-    const model::StudyData& whole = study.data();
-    part.emplace(whole);
-    part->targets.clear();
-    for (const std::size_t p : indices_of(*positions, whole.targets.size(), "target position"))
-      part->targets.push_back(whole.targets[p]);
-  }
-  const model::StudyData& data = part ? *part : study.data();
+// The study whose targets are those at `positions` of the whole study's (a
+// Dask chunk), or none for all of them. Each gene's fit depends on its own
+// data only, and every random draw of a gene on its gene index (not its
+// place among the targets), so a gene fitted in a chunk is fitted as in the
+// whole study.
+std::optional<model::StudyData> part_of(const Study& study, const std::optional<Indices>& positions) {
+  if (!positions) return std::nullopt;
+  const model::StudyData& whole = study.data();
+  std::optional<model::StudyData> part(whole);
+  part->targets.clear();
+  for (const std::size_t p : indices_of(*positions, whole.targets.size(), "target position"))
+    part->targets.push_back(whole.targets[p]);
+  return part;
+}
 
-  ProgressRelay relay(progress, data.targets.size());
+// Runs `solve` (a fit of `data` under `options`) with the GIL released and
+// the progress relayed; the model's faults become ValueError.
+template <typename Solve>
+auto solved(const model::StudyData& data, model::FitOptions& options, py::object progress, Solve solve) {
+  ProgressRelay relay(std::move(progress), data.targets.size());
   options.on_gene_done = [&relay](std::size_t done) { relay.gene_done(done); };
-  model::FitResult result;
   try {
     py::gil_scoped_release release;
-    result = model::fit_study(data, options);
+    return solve(data, options);
   } catch (const ProgressStopped&) {
     relay.raise_if_stopped();
     throw;
   } catch (const std::invalid_argument& error) {
     throw py::value_error(error.what());
   }
-
-  std::vector<std::int64_t> edge_target, edge_regulator, target;
-  std::vector<double> strength, scaled_size, gene_lambda, lambda_max, objective, gene_intercept, self_strength;
-  std::vector<std::string> outcome;
-  for (const model::GeneFit& gene : result.genes) {
-    for (const model::Strength& s : gene.strengths) {
-      edge_target.push_back(static_cast<std::int64_t>(gene.target));
-      edge_regulator.push_back(static_cast<std::int64_t>(s.regulator));
-      strength.push_back(s.strength);
-      scaled_size.push_back(s.scaled_size);
-    }
-    target.push_back(static_cast<std::int64_t>(gene.target));
-    gene_lambda.push_back(gene.lambda);
-    lambda_max.push_back(gene.lambda_max);
-    objective.push_back(gene.objective);
-    gene_intercept.push_back(gene.intercept);
-    self_strength.push_back(gene.self_strength);
-    outcome.push_back(outcome_name(gene.lambda_max_outcome != model::SolveOutcome::optimal ? gene.lambda_max_outcome
-                                                                                           : gene.outcome));
-  }
-  py::dict out;
-  out["edge_target"] = array_of(edge_target);
-  out["edge_regulator"] = array_of(edge_regulator);
-  out["strength"] = array_of(strength);
-  out["scaled_size"] = array_of(scaled_size);
-  out["target"] = array_of(target);
-  out["lambda"] = array_of(gene_lambda);
-  out["lambda_max"] = array_of(lambda_max);
-  out["objective"] = array_of(objective);
-  out["intercept"] = array_of(gene_intercept);
-  out["self_strength"] = array_of(self_strength);
-  out["outcome"] = outcome;
-  out["warnings"] = result.warnings;
-  return out;
 }
 
-// The edges of a fit, given gene by gene in target order (as fit returns
-// them, or chunks of it put together in order), in model::ranked_edges'
-// order: the positions of the edges in ranked order.
-Indices rank(const Indices& edge_target, const Doubles& scaled_size) {
-  if (edge_target.size() != scaled_size.size()) throw py::value_error("the edge arrays differ in length");
-  model::FitResult result;
-  const std::int64_t* targets = edge_target.data();
-  for (py::ssize_t k = 0; k < edge_target.size(); ++k) {
-    const auto gene = static_cast<std::size_t>(targets[k]);
-    if (result.genes.empty() || result.genes.back().target != gene) {
-      result.genes.emplace_back();
-      result.genes.back().target = gene;
-    }
-    // The regulator field carries the edge's position, to read the order back.
-    result.genes.back().strengths.push_back({static_cast<std::size_t>(k), 0.0, scaled_size.data()[k]});
+py::dict fit(const Study& study, std::optional<Indices> positions, std::optional<double> lambda,
+             std::optional<double> lambda_ratio, bool intercept, bool scale, const std::string& self_term,
+             bool self_edges, unsigned threads, py::object progress) {
+  model::FitOptions options = model_options(lambda, lambda_ratio, intercept, scale, self_term, self_edges, threads);
+  const std::optional<model::StudyData> part = part_of(study, positions);
+  const model::FitResult result =
+      solved(part ? *part : study.data(), options, std::move(progress),
+             [](const model::StudyData& data, const model::FitOptions& o) { return model::fit_study(data, o); });
+  return grnlp::fit_dict(result);
+}
+
+// The weight path of the targets (all, or those at `positions`): mode
+// "path" (fit_path), "cv" (select_by_cv) or "stability"
+// (stability_ranking), with their options.
+py::dict fit_path(const Study& study, std::optional<Indices> positions, const std::string& mode, std::size_t weights,
+                  double min_ratio, std::size_t folds, bool one_se, std::size_t subsamples, double fraction,
+                  bool intervals, std::optional<double> randomize, std::uint64_t seed, bool intercept, bool scale,
+                  const std::string& self_term, bool self_edges, unsigned threads, py::object progress) {
+  if (mode != "path" && mode != "cv" && mode != "stability")
+    throw py::value_error("mode '" + mode + "' is not path, cv or stability");
+  model::FitOptions options =
+      model_options(std::nullopt, std::nullopt, intercept, scale, self_term, self_edges, threads);
+  const model::PathOptions path{weights, min_ratio, true};
+  const model::SelectionOptions selection{folds, one_se, seed};
+  const model::StabilityOptions stability{subsamples, fraction, intervals, randomize, seed};
+  const std::optional<model::StudyData> part = part_of(study, positions);
+  const model::PathFitResult result = solved(
+      part ? *part : study.data(), options, std::move(progress),
+      [&](const model::StudyData& data, const model::FitOptions& o) {
+        if (mode == "cv") return model::select_by_cv(data, o, path, selection);
+        if (mode == "stability") return model::stability_ranking(data, o, path, stability);
+        return model::fit_path(data, o, path);
+      });
+  return grnlp::path_dict(result);
+}
+
+// The network the command line writes from a fit of the whole study (the
+// dict of fit or fit_path, or the chunks' dicts put together in target
+// order), ranked as its edge list: ranked_columns' dict. `ranking`: "fit"
+// for a dict of fit, "entry" or "stability" for one of fit_path.
+py::dict network(const Study& study, const py::dict& result, const std::string& ranking, double threshold) {
+  const model::StudyData& data = study.data();
+  if (ranking != "fit" && ranking != "entry" && ranking != "stability")
+    throw py::value_error("ranking '" + ranking + "' is not fit, entry or stability");
+  netexport::NamedNetwork named;
+  if (ranking == "fit") {
+    const model::FitResult fit = grnlp::fit_of(result);
+    if (fit.genes.size() != data.targets.size()) throw py::value_error("the result is not a fit of every target");
+    py::gil_scoped_release release;
+    named = tablerun::fit_network(data, fit);
+    tablerun::add_perturbation_evidence(data, fit, named);
+  } else {
+    const std::vector<model::GenePath> genes = grnlp::paths_of(result);
+    if (genes.size() != data.targets.size()) throw py::value_error("the result is not a fit of every target");
+    py::gil_scoped_release release;
+    named = tablerun::path_network(
+        data, genes, ranking == "stability" ? tablerun::PathRanking::stability : tablerun::PathRanking::entry);
   }
-  result.counts.edges = static_cast<std::size_t>(edge_target.size());
-  std::vector<std::size_t> order;
-  for (const model::RankedEdge& edge : model::ranked_edges(result)) order.push_back(edge.regulator);
-  return Study::to_indices(order);
+  return grnlp::ranked_columns(named, threshold);
 }
 
 // 2^v for every level v of log2 levels, by the tables' own rule (std::exp2).
@@ -346,18 +352,22 @@ py::dict score(std::vector<std::string> regulators, std::vector<std::string> tar
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
-  m.doc() = "The C++ core of grnlp: the per-gene L1 model, its ranking and the network scorer.";
+  m.doc() = "The C++ core of grnlp: the per-gene L1 model, the command line's ranking and the network scorer.";
   py::class_<Study>(m, "Study")
       .def(py::init<const Doubles&, std::vector<std::string>, std::vector<std::string>, const std::vector<py::tuple>&,
                     const Indices&, const Indices&, std::vector<std::string>, const Doubles&, const Indices&,
-                    const Indices&, const Doubles&>())
+                    const Indices&, const Doubles&, const Doubles&, const Doubles&, const Doubles&>())
       .def_property_readonly("target_count", [](const Study& s) { return s.data().targets.size(); })
       .def_property_readonly("gene_count", [](const Study& s) { return s.data().levels.gene_count(); })
       .def(py::pickle([](const Study& s) { return s.state(); }, [](const py::tuple& t) { return Study::from_state(t); }));
   m.def("fit", &fit, py::arg("study"), py::arg("positions"), py::arg("lambda_"), py::arg("lambda_ratio"),
         py::arg("intercept"), py::arg("scale"), py::arg("self_term"), py::arg("self_edges"), py::arg("threads"),
         py::arg("progress"));
-  m.def("rank", &rank, py::arg("edge_target"), py::arg("scaled_size"));
+  m.def("fit_path", &fit_path, py::arg("study"), py::arg("positions"), py::arg("mode"), py::arg("weights"),
+        py::arg("min_ratio"), py::arg("folds"), py::arg("one_se"), py::arg("subsamples"), py::arg("fraction"),
+        py::arg("intervals"), py::arg("randomize"), py::arg("seed"), py::arg("intercept"), py::arg("scale"),
+        py::arg("self_term"), py::arg("self_edges"), py::arg("threads"), py::arg("progress"));
+  m.def("network", &network, py::arg("study"), py::arg("result"), py::arg("ranking"), py::arg("threshold"));
   m.def("exp2", &exp2_levels, py::arg("levels"));
   m.def("strength_text", &strength_text, py::arg("value"));
   m.def("score", &score, py::arg("regulators"), py::arg("targets"), py::arg("confidence"),

@@ -7,7 +7,8 @@
 Levels: a DataFrame with a row per sample and a column per gene. The edges come back ranked as the
 command line's edge list, with the same numbers; client= fits on a Dask cluster with the same result.
 """
-from .models import DEFAULT_LAMBDA_RATIO, steady_state, time_course
+from .models import steady_state, time_course
+from .options import DEFAULT_LAMBDA_RATIO
 from .network import draw, edge_list_text, to_networkx
 from .scoring import score
 

@@ -1,6 +1,8 @@
 """A fit on a Dask cluster: the study is scattered to every worker once, the targets go out in chunks
-(each solved by the C++ core on the worker), and the chunks come back in gene order, so the result is the
-local one exactly: every gene's fit depends on its own data only.
+(each solved by the C++ core on the worker), and the chunks' per-gene results come back in gene order,
+so the result is the local one exactly: every gene's fit depends on its own data only, and every random
+draw of stability ranking or cross-validation on the seed and the gene's index in the levels (not its
+place in a chunk). The ranking is done here, on the whole result.
 
 Each chunk runs on one thread of the C++ core; a worker's parallelism is its Dask threads (`--nthreads`),
 so a worker never takes more cores than it was given.
@@ -9,12 +11,11 @@ import math
 
 import numpy as np
 
-from . import _core
-
 
 def fit_chunk(study, positions, options):
     """Runs on a worker: the fit of the targets at `positions`."""
-    return _core.fit(study, positions, progress=None, **dict(options, threads=1))
+    from .models import fit_part
+    return fit_part(study, positions, dict(options, threads=1), None)
 
 
 def _client_of(client):
@@ -36,6 +37,8 @@ def fit_on_cluster(client, study, options, chunk_size, progress):
             chunk_size = max(1, math.ceil(total / (4 * threads)))
         elif isinstance(chunk_size, bool) or not isinstance(chunk_size, int) or chunk_size < 1:
             raise ValueError(f"chunk_size {chunk_size!r} is not a count >= 1")
+        if total == 0:
+            return fit_chunk(study, np.zeros(0, dtype=np.int64), options)
         [shared] = client.scatter([study], broadcast=True, hash=False)
         starts = range(0, total, chunk_size)
         futures = [client.submit(fit_chunk, shared, np.arange(a, min(a + chunk_size, total), dtype=np.int64),
@@ -58,11 +61,9 @@ def _joined(parts):
     """The chunks' results as one fit's: arrays end to end; warnings in order, the study's own lines (which
     every chunk repeats) once."""
     joined = {}
-    for key in ("edge_target", "edge_regulator", "strength", "scaled_size", "target", "lambda", "lambda_max",
-                "objective", "intercept", "self_strength"):
-        joined[key] = np.concatenate([part[key] for part in parts]) if parts else np.zeros(0)
+    for key in parts[0]:
+        if key not in ("outcome", "warnings"):
+            joined[key] = np.concatenate([part[key] for part in parts])
     joined["outcome"] = [o for part in parts for o in part["outcome"]]
     joined["warnings"] = list(dict.fromkeys(line for part in parts for line in part["warnings"]))
-    for key in ("edge_target", "edge_regulator", "target"):
-        joined[key] = joined[key].astype(np.int64)
     return joined

@@ -277,3 +277,73 @@ def covariate_arrays(covariates, genes, samples):
         raise ValueError(f"covariate {quoted(names[c])}: the value {values[c, s]!r} is not a finite number "
                          f"(sample {quoted(samples[s])})")
     return names, np.ascontiguousarray(values).ravel()
+
+
+# The perturbation frames: their keyword, the name of one row in messages.
+PERTURBATIONS = (("knockouts", "knockout"), ("knockdowns", "knockdown"), ("wildtype", "wildtype"))
+
+
+def perturbation_arrays(frames_by_name, genes, log2):
+    """The knockouts, knockdowns and wildtype as the study's arrays: genes x genes (column k the levels after
+    gene k's perturbation) and genes x 1, empty where not given; their levels 2^v with log2 as the levels'."""
+    return [_perturbation_array(frames_by_name.get(name), name, row, genes, log2) for name, row in PERTURBATIONS]
+
+
+def _perturbation_array(frame, name, row, genes, log2):
+    if frame is None:
+        return np.zeros((0, 0))
+    if not isinstance(frame, pd.DataFrame):
+        raise TypeError(f"{name} must be a pandas DataFrame (a row per {row}, a column per gene), "
+                        f"not {type(frame).__name__}")
+    plural = name != "wildtype"
+    columns = _names(frame.columns, "gene", f"the {name}' columns" if plural else f"the {name}'s columns")
+    known = set(genes)
+    for gene in columns:
+        if gene not in known:
+            raise ValueError(f"the gene {quoted(gene)} of the {name} is not a gene of the levels")
+    present = set(columns)
+    for gene in genes:
+        if gene not in present:
+            raise ValueError(f"the {name} {'lack' if plural else 'lacks'} the study's gene {quoted(gene)}")
+    for gene, dtype in zip(columns, frame.dtypes):
+        if pd.api.types.is_bool_dtype(dtype) or not pd.api.types.is_numeric_dtype(dtype) or \
+                pd.api.types.is_complex_dtype(dtype):
+            raise TypeError(f"the {name} levels of gene {quoted(gene)} are not numbers (dtype {dtype})")
+    rows = _perturbation_rows(frame, name, columns, genes)
+    values = np.ascontiguousarray(frame[columns].to_numpy(dtype=np.float64)[rows][:, [columns.index(g)
+                                                                                      for g in genes]].T)
+    row_names = [f"{row} of {quoted(gene)}" for gene in genes] if plural else ["wildtype"]
+    _check_perturbation_finite(values, genes, row_names, "level")
+    if log2:
+        values = _core.exp2(values)
+        _check_perturbation_finite(values, genes, row_names, "level 2^v of the log2")
+    return values
+
+
+def _perturbation_rows(frame, name, columns, genes):
+    """The frame's row of each perturbation in the study's gene order (the wildtype: its one row)."""
+    if name == "wildtype":
+        if frame.shape[0] != 1:
+            raise ValueError(f"the wildtype holds {frame.shape[0]} rows of levels, but a wildtype holds one")
+        return [0]
+    if frame.shape[0] != len(genes):
+        raise ValueError(f"the {name} hold {frame.shape[0]} rows of levels, but one per gene is needed: {len(genes)}")
+    if isinstance(frame.index, pd.RangeIndex):
+        # As the file reads: row i perturbs the columns' gene i.
+        place = {gene: k for k, gene in enumerate(columns)}
+    else:
+        index = _names(frame.index, "gene", f"the {name}' index")
+        known = set(genes)
+        for gene in index:
+            if gene not in known:
+                raise ValueError(f"the row {quoted(gene)} of the {name} is not a gene of the levels")
+        place = {gene: k for k, gene in enumerate(index)}
+    return [place[gene] for gene in genes]
+
+
+def _check_perturbation_finite(values, genes, row_names, what):
+    bad = ~np.isfinite(values)
+    if bad.any():
+        gene, row = np.argwhere(bad)[0]
+        raise ValueError(f"the {what} {values[gene, row]!r} is not a finite number "
+                         f"(gene {quoted(genes[gene])}, {row_names[row]})")

@@ -1,6 +1,6 @@
 """The ranked edges as a networkx graph and as the command line's edge list text."""
 from . import _core
-from .models import EDGE_COLUMNS
+from .models import EDGE_COLUMNS, PAIR_COLUMNS
 
 
 def to_networkx(edges):
@@ -24,11 +24,14 @@ def _field(name):
 
 def edge_list_text(edges):
     """The edges as the command line writes its edge list: a header, then one tab-separated row per edge,
-    each number the shortest text that reads back to it."""
-    lines = ["\t".join(EDGE_COLUMNS)]
-    for regulator, target, strength, sign, score in edges[EDGE_COLUMNS].itertuples(index=False, name=None):
-        lines.append("\t".join((_field(regulator), _field(target), _core.strength_text(strength),
-                                "+1" if sign > 0 else "-1", _core.strength_text(score))))
+    each number the shortest text that reads back to it; the further columns (entry_ratio, stability,
+    knockout) where the frame has them."""
+    columns = EDGE_COLUMNS + [name for name in PAIR_COLUMNS if name in edges.columns]
+    lines = ["\t".join(columns)]
+    text = _core.strength_text
+    for regulator, target, strength, sign, *numbers in edges[columns].itertuples(index=False, name=None):
+        lines.append("\t".join([_field(regulator), _field(target), text(strength),
+                                 "+1" if sign > 0 else "-1" if sign < 0 else "0"] + [text(v) for v in numbers]))
     return "\n".join(lines) + "\n"
 
 
@@ -38,7 +41,8 @@ def draw(edges, ax=None, top=None):
     proportion to |strength|. `top`: only the first `top` edges. Returns the matplotlib Axes."""
     import matplotlib.pyplot as plt
     import networkx
-    shown = edges if top is None else edges.head(top)
+    drawn = edges[edges["strength"] != 0]  # a pair listed for its evidence alone is not drawn (no sign)
+    shown = drawn if top is None else drawn.head(top)
     graph = networkx.DiGraph()
     regulators = list(dict.fromkeys(shown["regulator"]))
     targets = list(dict.fromkeys(shown["target"]))

@@ -1,5 +1,7 @@
 """Generated studies for the package's tests: levels driven by a known signed network, as frames (samples
-as rows) and as the table files the command line reads."""
+as rows) and as the table files the command line reads; and the command line's edge list of such files."""
+import subprocess
+
 import numpy as np
 import pandas as pd
 
@@ -48,3 +50,36 @@ def write_tables(directory, levels, sheet=None, tfs=None, targets=None, factors=
         covariates.to_csv(directory / "covariates.tsv", sep="\t", index_label="sample", float_format="%.17g")
         options += ["--covariates", str(directory / "covariates.tsv")]
     return options
+
+
+def perturbations(levels, tfs, seed=0):
+    """DREAM4-shaped knockouts and wildtype of the study's genes (a row per knocked-out gene, in the columns'
+    order, the gene itself at 0; one wildtype row): the wildtype moved by each knocked-out TF's targets."""
+    random = np.random.default_rng(seed)
+    genes = list(levels.columns)
+    wildtype = levels.mean().to_numpy()
+    effect = np.zeros((len(genes), len(genes)))
+    shape = (len(tfs), len(genes))
+    effect[:len(tfs)] = np.where(random.random(shape) < 0.3, random.normal(0, 1, shape), 0.0)
+    knockouts = wildtype + effect + random.normal(0, 0.05, effect.shape)
+    np.fill_diagonal(knockouts, 0.0)
+    return (pd.DataFrame(knockouts, columns=genes),
+            pd.DataFrame([wildtype + random.normal(0, 0.05, len(genes))], columns=genes))
+
+
+def write_perturbations(directory, **frames):
+    """Each frame as a DREAM4 file (a header of gene names, no ids); returns their options."""
+    options = []
+    for name, frame in frames.items():
+        frame.to_csv(directory / f"{name}.tsv", sep="\t", index=False, float_format="%.17g")
+        options += [f"--{name}", str(directory / f"{name}.tsv")]
+    return options
+
+
+def table_edges(build_dir, directory, options, time_course):
+    """The command line's edge list of the same study: quarn's table path for time courses, sorvik's else."""
+    program = build_dir / ("quarn/driver/quarn" if time_course else "sorvik/sorvik")
+    run = subprocess.run([str(program)] + options + ["--edges", "edges.tsv"], cwd=directory, capture_output=True,
+                         text=True)
+    assert run.returncode == 0, run.stderr
+    return (directory / "edges.tsv").read_text()

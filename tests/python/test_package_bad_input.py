@@ -5,9 +5,10 @@ import pandas as pd
 import pytest
 
 grnlp = pytest.importorskip("grnlp", reason="the Python package is not built (GRN_BUILD_PYTHON off)")
-from studies import network_levels  # noqa: E402
+from studies import network_levels, perturbations  # noqa: E402
 
 LEVELS, SHEET, TFS = network_levels(genes=6, tfs=2, courses=2, points=4, seed=1)
+KNOCKOUTS, WILDTYPE = perturbations(LEVELS, TFS)
 
 
 def with_nan():
@@ -80,6 +81,65 @@ CASES = {
         {"dose": [1.0] * 7}, index=LEVELS.index[1:])), ValueError, "the sample 'c0_t0' has no row in the covariates"),
     "client of the wrong kind": (lambda: grnlp.steady_state(LEVELS, client=3), TypeError,
                                  "client must be a dask.distributed Client or a scheduler address"),
+    # The weight path and what is chosen along it: the command line's usage errors.
+    "weight and path": (lambda: grnlp.steady_state(LEVELS, lambda_=0.1, lambda_path=10), ValueError,
+                        "lambda_ gives one weight and lambda_path a path of weights: give one of them"),
+    "ratio and stability": (lambda: grnlp.steady_state(LEVELS, lambda_ratio=0.1, stability=10), ValueError,
+                            "lambda_ratio gives one weight and stability a path of weights: give one of them"),
+    "select and stability": (lambda: grnlp.steady_state(LEVELS, select="cv", stability=10), ValueError,
+                             "select and stability both choose along the path: give one of them"),
+    "min ratio alone": (lambda: grnlp.steady_state(LEVELS, lambda_min_ratio=0.1), ValueError,
+                        "lambda_min_ratio goes with lambda_path, select or stability"),
+    "subsample without stability": (lambda: grnlp.steady_state(LEVELS, select="cv", subsample=0.5), ValueError,
+                                    "subsample goes with stability"),
+    "randomize without stability": (lambda: grnlp.steady_state(LEVELS, randomize=0.5), ValueError,
+                                    "randomize goes with stability"),
+    "intervals without stability": (lambda: grnlp.time_course(LEVELS, SHEET, subsample_intervals=True), ValueError,
+                                    "subsample_intervals goes with stability"),
+    "seed on a plain path": (lambda: grnlp.steady_state(LEVELS, lambda_path=5, seed=2), ValueError,
+                             "seed goes with select or stability"),
+    "path of one weight": (lambda: grnlp.steady_state(LEVELS, lambda_path=1), ValueError,
+                           "lambda_path 1 is not a whole number >= 2"),
+    "path as a float": (lambda: grnlp.steady_state(LEVELS, lambda_path=10.0), TypeError,
+                        "lambda_path must be a count, not float"),
+    "min ratio 1": (lambda: grnlp.steady_state(LEVELS, lambda_path=5, lambda_min_ratio=1), ValueError,
+                    "lambda_min_ratio 1 is not a number in \\(0, 1\\)"),
+    "select text": (lambda: grnlp.steady_state(LEVELS, select="cv:1"), ValueError,
+                    "select 'cv:1' is not cv, cv:K \\(K >= 2 folds\\), cv:1se or cv:K:1se"),
+    "select folds as a number": (lambda: grnlp.steady_state(LEVELS, select=5), TypeError, "select must be a string"),
+    "more folds than samples": (lambda: grnlp.steady_state(LEVELS, select="cv:9"), ValueError,
+                                "cross-validation with 9 folds needs at least as many rows; the study has 8"),
+    "no subsample": (lambda: grnlp.steady_state(LEVELS, stability=0), ValueError,
+                     "stability 0 is not a whole number >= 1"),
+    "subsample share": (lambda: grnlp.steady_state(LEVELS, stability=5, subsample=1.5), ValueError,
+                        "subsample 1.5 is not a number in \\(0, 1\\]"),
+    "randomize 0": (lambda: grnlp.steady_state(LEVELS, stability=5, randomize=0), ValueError,
+                    "randomize 0 is not a number in \\(0, 1\\]"),
+    "negative seed": (lambda: grnlp.steady_state(LEVELS, stability=5, seed=-1), ValueError,
+                      "seed -1 is not a whole number >= 0"),
+    "seed as text": (lambda: grnlp.steady_state(LEVELS, stability=5, seed="1"), TypeError,
+                     "seed must be a whole number, not str"),
+    # Perturbation frames: a row per perturbed gene (or the wildtype's one row), a column per gene.
+    "knockouts not a frame": (lambda: grnlp.steady_state(LEVELS, knockouts=KNOCKOUTS.to_numpy()), TypeError,
+                              "knockouts must be a pandas DataFrame"),
+    "knockouts lack a gene": (lambda: grnlp.steady_state(LEVELS, knockouts=KNOCKOUTS.drop(columns="G3")),
+                              ValueError, "the knockouts lack the study's gene 'G3'"),
+    "knockout gene unknown": (lambda: grnlp.steady_state(LEVELS, knockouts=KNOCKOUTS.assign(X=1.0)), ValueError,
+                              "the gene 'X' of the knockouts is not a gene of the levels"),
+    "knockdowns rows": (lambda: grnlp.steady_state(LEVELS, knockdowns=KNOCKOUTS.iloc[:4]), ValueError,
+                        "the knockdowns hold 4 rows of levels, but one per gene is needed: 6"),
+    "knockout row unknown": (lambda: grnlp.steady_state(LEVELS, knockouts=KNOCKOUTS.set_axis(
+        ["G1", "G2", "G3", "G4", "G5", "Z"])), ValueError, "the row 'Z' of the knockouts is not a gene of the levels"),
+    "knockout row twice": (lambda: grnlp.steady_state(LEVELS, knockouts=KNOCKOUTS.set_axis(
+        ["G1", "G2", "G3", "G4", "G5", "G1"])), ValueError, "the gene 'G1' appears twice in the knockouts' index"),
+    "knockout NaN": (lambda: grnlp.steady_state(LEVELS, knockouts=KNOCKOUTS.replace(0.0, np.nan)), ValueError,
+                     "the level nan is not a finite number \\(gene 'G1', knockout of 'G1'\\)"),
+    "knockout text": (lambda: grnlp.steady_state(LEVELS, knockouts=KNOCKOUTS.astype(str)), TypeError,
+                      "the knockouts levels of gene 'G1' are not numbers"),
+    "wildtype rows": (lambda: grnlp.steady_state(LEVELS, wildtype=pd.concat([WILDTYPE, WILDTYPE])), ValueError,
+                      "the wildtype holds 2 rows of levels, but a wildtype holds one"),
+    "wildtype log2 overflow": (lambda: grnlp.steady_state(LEVELS, log2=True, wildtype=WILDTYPE * 1e4), ValueError,
+                               "the level 2\\^v of the log2 inf is not a finite number \\(gene 'G1', wildtype\\)"),
     "gold without edge": (lambda: grnlp.score(grnlp.steady_state(LEVELS), pd.DataFrame(
         {"regulator": ["G1"], "target": ["G2"], "edge": [0]})), ValueError, "the gold standard has no edge"),
     "gold label": (lambda: grnlp.score(grnlp.steady_state(LEVELS), pd.DataFrame([["G1", "G2", 2]])), ValueError,

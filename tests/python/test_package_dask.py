@@ -1,5 +1,7 @@
-"""Fits on a real Dask cluster (two worker processes) give the local result exactly, also when a worker
-is killed while its chunks run (the scheduler runs them again elsewhere)."""
+"""Fits on a real Dask cluster (two worker processes) give the local result exactly, also with random
+draws (stability ranking, cross-validation: each gene's come from the seed and its gene index, whichever
+chunk it is in), and also when a worker is killed while its chunks run (the scheduler runs them again
+elsewhere)."""
 import os
 import signal
 import threading
@@ -10,7 +12,7 @@ import pytest
 
 grnlp = pytest.importorskip("grnlp", reason="the Python package is not built (GRN_BUILD_PYTHON off)")
 distributed = pytest.importorskip("distributed")
-from studies import network_levels  # noqa: E402
+from studies import network_levels, perturbations  # noqa: E402
 
 
 @pytest.fixture(scope="module")
@@ -31,6 +33,27 @@ def test_cluster_result_is_the_local_one(cluster):
     pd.testing.assert_frame_equal(local.attrs["genes"], remote.attrs["genes"], check_exact=True)
     by_address = grnlp.steady_state(levels, tf_names=tfs, client=client.scheduler.address)
     pd.testing.assert_frame_equal(grnlp.steady_state(levels, tf_names=tfs), by_address, check_exact=True)
+
+
+PATH_CASES = {
+    "stability, randomized, knockouts": dict(stability=10, randomize=0.5, seed=9, intercept=True),
+    "cv:3 along a path": dict(select="cv:3", lambda_path=8, seed=2),
+}
+
+
+@pytest.mark.parametrize("case", PATH_CASES)
+def test_cluster_path_result_is_the_local_one(cluster, case):
+    _, client = cluster
+    levels, sheet, tfs = network_levels(genes=30, seed=22)
+    knocked, wildtype = perturbations(levels, tfs)
+    kwargs = dict(PATH_CASES[case], tf_names=tfs[1:], targets=list(levels.columns[::-1][:25]))
+    if "stability" in kwargs:
+        kwargs.update(knockouts=knocked, wildtype=wildtype)
+    local = grnlp.time_course(levels, sheet, **kwargs)
+    remote = grnlp.time_course(levels, sheet, client=client, chunk_size=4, **kwargs)
+    pd.testing.assert_frame_equal(local, remote, check_exact=True)
+    pd.testing.assert_frame_equal(local.attrs["genes"], remote.attrs["genes"], check_exact=True)
+    assert local.attrs["warnings"] == remote.attrs["warnings"]
 
 
 def test_a_worker_killed_mid_run_still_gives_the_whole_result(cluster):

@@ -8,19 +8,10 @@ import pandas as pd
 import pytest
 
 grnlp = pytest.importorskip("grnlp", reason="the Python package is not built (GRN_BUILD_PYTHON off)")
-from studies import network_levels, write_tables  # noqa: E402
+from studies import network_levels, table_edges, write_tables  # noqa: E402
 
 DREAM4 = pathlib.Path(__file__).resolve().parents[3] / "shared" / "dream4"
 EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "examples"
-
-
-def table_edges(build_dir, tmp_path, options, time_course):
-    """The command line's edge list of the same study: quarn's table path for time courses, sorvik's else."""
-    program = build_dir / ("quarn/driver/quarn" if time_course else "sorvik/sorvik")
-    run = subprocess.run([str(program)] + options + ["--edges", "edges.tsv"], cwd=tmp_path, capture_output=True,
-                         text=True)
-    assert run.returncode == 0, run.stderr
-    return (tmp_path / "edges.tsv").read_text()
 
 
 def cli_weight(kwargs):

@@ -1,0 +1,157 @@
+"""The weight path, cross-validation, stability ranking and knockout evidence through the package against
+the command line's table path on the same study written as table files: the edge list texts must be
+equal (the same pairs in the same order, every number the same double)."""
+import pathlib
+import re
+import subprocess
+
+import numpy as np
+import pandas as pd
+import pytest
+
+grnlp = pytest.importorskip("grnlp", reason="the Python package is not built (GRN_BUILD_PYTHON off)")
+from studies import network_levels, perturbations, table_edges, write_perturbations, write_tables  # noqa: E402
+
+DREAM4 = pathlib.Path(__file__).resolve().parents[3] / "shared" / "dream4" / "insilico_size10_1"
+
+FLAGS = ("intercept", "scale", "self_edges", "subsample_intervals", "log2")
+
+
+def cli_options(kwargs):
+    """The command line's options for the package's keyword arguments (frames excepted)."""
+    options = []
+    for name, value in kwargs.items():
+        option = "--lambda" if name == "lambda_" else "--" + name.replace("_", "-")
+        if name in FLAGS:
+            options += [option] * bool(value)
+        else:
+            options += [option, value if isinstance(value, str) else repr(value)]
+    return options
+
+
+TIME_COURSE_CASES = {
+    "path": dict(lambda_path=12, intercept=True),
+    "path to a ratio, free decay, self edges": dict(lambda_path=8, lambda_min_ratio=0.05, self_term="free",
+                                                    self_edges=True),
+    "cv:3": dict(select="cv:3", lambda_path=10, intercept=True),
+    "cv:3:1se, seed, scale": dict(select="cv:3:1se", lambda_path=10, seed=5, scale=True),
+    "stability": dict(stability=12, intercept=True),
+    "stability, randomized": dict(stability=12, randomize=0.5, seed=3, intercept=True),
+    "stability of intervals, subsample, path, threshold": dict(stability=6, subsample=0.3, subsample_intervals=True,
+                                                               lambda_path=6, lambda_min_ratio=0.1,
+                                                               threshold=0.001),
+}
+
+
+@pytest.mark.parametrize("case", TIME_COURSE_CASES)
+def test_time_course_path_edges_are_the_command_lines(build_dir, tmp_path, case):
+    kwargs = TIME_COURSE_CASES[case]
+    levels, sheet, tfs = network_levels(seed=30 + len(case))
+    edges = grnlp.time_course(levels, sheet, tf_names=tfs, threads=2, **kwargs)
+    options = write_tables(tmp_path, levels, sheet, tfs=tfs) + cli_options(kwargs)
+    assert len(edges) > 0
+    assert grnlp.edge_list_text(edges) == table_edges(build_dir, tmp_path, options, time_course=True)
+
+
+STEADY_STATE_CASES = {
+    "path": dict(lambda_path=8, lambda_min_ratio=0.02),
+    "cv:4": dict(select="cv:4", lambda_path=8, intercept=True),
+    "stability, randomized": dict(stability=10, randomize=0.7, subsample=0.6, intercept=True),
+}
+
+
+@pytest.mark.parametrize("case", STEADY_STATE_CASES)
+def test_steady_state_path_edges_are_the_command_lines(build_dir, tmp_path, case):
+    kwargs = STEADY_STATE_CASES[case]
+    levels, _, tfs = network_levels(genes=14, courses=4, points=10, steady=True, seed=len(case))
+    edges = grnlp.steady_state(levels, tf_names=tfs, **kwargs)
+    options = write_tables(tmp_path, levels, tfs=tfs) + cli_options(kwargs)
+    assert grnlp.edge_list_text(edges) == table_edges(build_dir, tmp_path, options, time_course=False)
+
+
+KNOCKOUT_CASES = {
+    "time course, knockouts and wildtype": (True, dict(intercept=True), ("knockouts", "wildtype")),
+    "time course, knockdowns alone, log2": (True, dict(log2=True), ("knockdowns",)),
+    "time course, stability with knockouts": (True, dict(stability=8, subsample_intervals=True),
+                                              ("knockouts", "wildtype")),
+    "steady state, knockouts, cv": (False, dict(select="cv:3", lambda_path=6), ("knockouts",)),
+}
+
+
+@pytest.mark.parametrize("case", KNOCKOUT_CASES)
+def test_knockout_evidence_is_the_command_lines(build_dir, tmp_path, case):
+    time_course, kwargs, given = KNOCKOUT_CASES[case]
+    levels, sheet, tfs = network_levels(genes=10, tfs=3, steady=not time_course, seed=8)
+    knocked, wildtype = perturbations(levels, tfs, seed=len(case))
+    if kwargs.get("log2"):
+        levels, knocked, wildtype = np.log2(levels.abs() + 1), np.log2(knocked.abs() + 1), np.log2(wildtype + 1)
+    frames = {name: wildtype if name == "wildtype" else knocked for name in given}
+    targets = list(levels.columns[:0:-1])  # all but the first, in reverse: the evidence follows the targets' order
+    study = dict(tf_names=tfs, targets=targets, **frames, **kwargs)
+    edges = grnlp.time_course(levels, sheet, **study) if time_course else grnlp.steady_state(levels, **study)
+    options = write_tables(tmp_path, levels, sheet, tfs=tfs, targets=targets) + write_perturbations(tmp_path, **frames)
+    assert "knockout" in edges.columns and (edges["sign"] == 0).any()
+    assert grnlp.edge_list_text(edges) == table_edges(build_dir, tmp_path, options + cli_options(kwargs),
+                                                      time_course)
+
+
+def test_knockouts_indexed_by_gene_in_any_order_read_as_the_file():
+    """A knockout frame indexed by the knocked-out gene, its rows and columns shuffled, holds the same
+    experiments as the file's form (row i knocks out the columns' gene i)."""
+    levels, sheet, tfs = network_levels(genes=10, tfs=3, seed=8)
+    knocked, wildtype = perturbations(levels, tfs)
+    by_name = knocked.set_axis(knocked.columns, axis=0)
+    order = np.random.default_rng(0).permutation(len(by_name))
+    shuffled = by_name.iloc[order, order]
+    plain = grnlp.time_course(levels, sheet, knockouts=knocked, wildtype=wildtype)
+    pd.testing.assert_frame_equal(plain, grnlp.time_course(levels, sheet, knockouts=shuffled, wildtype=wildtype),
+                                  check_exact=True)
+
+
+@pytest.mark.skipif(not DREAM4.is_dir(), reason="the DREAM4 data are not beside the project")
+@pytest.mark.parametrize("kwargs", [dict(intercept=True), dict(stability=20, subsample_intervals=True,
+                                                               intercept=True, self_term="free")],
+                         ids=["fit", "stability"])
+def test_dream4_time_courses_with_perturbations(build_dir, tmp_path, kwargs):
+    """DREAM4's files read by pandas as they are, against the tables' readers of the same files."""
+    table = pd.read_csv(DREAM4 / "timeseries.tsv", sep="\t")
+    course = (table["Time"] == 0).cumsum().astype(str)
+    frames = {name: pd.read_csv(DREAM4 / f"{name}.tsv", sep="\t") for name in ("knockouts", "knockdowns", "wildtype")}
+    edges = grnlp.time_course(table.drop(columns="Time"), series=course, time=table["Time"], **frames, **kwargs)
+    options = ["--time-series", str(DREAM4 / "timeseries.tsv")] + cli_options(kwargs)
+    for name in frames:
+        options += [f"--{name}", str(DREAM4 / f"{name}.tsv")]
+    assert grnlp.edge_list_text(edges) == table_edges(build_dir, tmp_path, options, time_course=True)
+    gold = pd.read_csv(DREAM4 / "goldStandard.tsv", sep="\t", header=None)
+    assert grnlp.score(edges, gold)["aupr"] > 0.4
+
+
+PATH_KEYWORDS = ("lambda_ratio", "lambda_path", "lambda_min_ratio", "select", "stability", "subsample", "randomize",
+                 "subsample_intervals", "seed")
+CONFLICTS = {
+    "lambda and a path": dict(lambda_=0.1, lambda_path=5),
+    "ratio and cross-validation": dict(lambda_ratio=0.1, select="cv:3"),
+    "lambda and stability": dict(lambda_=0.1, stability=3),
+    "selection and stability": dict(select="cv", stability=3),
+    "smallest ratio without a path": dict(lambda_min_ratio=0.1),
+    "subsample without stability": dict(subsample=0.5, lambda_path=4),
+    "randomize without stability": dict(randomize=0.5),
+    "intervals without stability": dict(subsample_intervals=True, select="cv"),
+    "seed on a plain path": dict(seed=3, lambda_path=4),
+}
+
+
+@pytest.mark.parametrize("case", CONFLICTS)
+def test_conflicts_are_the_command_lines_usage_errors(build_dir, tmp_path, case):
+    """The package refuses what quarn refuses, in quarn's words under the keyword names."""
+    kwargs = CONFLICTS[case]
+    levels, sheet, _ = network_levels(genes=6, courses=2, points=4)
+    options = write_tables(tmp_path, levels, sheet) + cli_options(kwargs)
+    run = subprocess.run([str(build_dir / "quarn/driver/quarn")] + options, capture_output=True, text=True)
+    assert run.returncode == 2
+    keyword = {"--lambda": "lambda_"} | {"--" + name.replace("_", "-"): name for name in PATH_KEYWORDS}
+    message = re.sub("--[a-z-]+", lambda option: keyword[option.group()],
+                     run.stderr.splitlines()[0].removeprefix("quarn: "))
+    with pytest.raises(ValueError) as raised:
+        grnlp.time_course(levels, sheet, **kwargs)
+    assert str(raised.value) == message
