@@ -23,6 +23,7 @@
 #include "core_arrays.hpp"
 #include "core_network.hpp"
 #include "model/fit.hpp"
+#include "model/phase_covariates.hpp"
 #include "model/path_fit.hpp"
 #include "netexport/named_network.hpp"
 #include "netscore/labelled_ranking.hpp"
@@ -62,6 +63,25 @@ Doubles perturbation_array(const model::LevelMatrix& matrix) {
   return out;
 }
 
+// Time courses as the package gives them: (name, sample indices, times).
+std::vector<model::TimeSeries> series_of(const std::vector<py::tuple>& series, std::size_t sample_count) {
+  std::vector<model::TimeSeries> courses;
+  for (const py::tuple& entry : series) {
+    model::TimeSeries& course = courses.emplace_back();
+    course.name = entry[0].cast<std::string>();
+    course.samples = indices_of(entry[1].cast<Indices>(), sample_count, "sample");
+    course.times = doubles_of(entry[2].cast<Doubles>());
+  }
+  return courses;
+}
+
+// model::phase_covariates of the time courses: the names and the values,
+// covariate-major.
+py::tuple phase_covariates(std::size_t sample_count, const std::vector<py::tuple>& series, double until) {
+  const model::Covariates covariates = model::phase_covariates(sample_count, series_of(series, sample_count), until);
+  return py::make_tuple(covariates.names, array_of(covariates.values));
+}
+
 class Study {
  public:
   Study(const Doubles& levels, std::vector<std::string> genes, std::vector<std::string> samples,
@@ -78,12 +98,7 @@ class Study {
     s.levels.values = doubles_of(levels);
     const std::size_t gene_count = s.levels.gene_count();
     const std::size_t sample_count = s.levels.sample_count();
-    for (const py::tuple& entry : series) {
-      model::TimeSeries& course = s.series.emplace_back();
-      course.name = entry[0].cast<std::string>();
-      course.samples = indices_of(entry[1].cast<Indices>(), sample_count, "sample");
-      course.times = doubles_of(entry[2].cast<Doubles>());
-    }
+    s.series = series_of(series, sample_count);
     s.regulators = indices_of(regulators, gene_count, "regulator");
     s.targets = indices_of(targets, gene_count, "target");
     s.covariates.names = std::move(covariate_names);
@@ -360,6 +375,7 @@ PYBIND11_MODULE(_core, m) {
       .def_property_readonly("target_count", [](const Study& s) { return s.data().targets.size(); })
       .def_property_readonly("gene_count", [](const Study& s) { return s.data().levels.gene_count(); })
       .def(py::pickle([](const Study& s) { return s.state(); }, [](const py::tuple& t) { return Study::from_state(t); }));
+  m.def("phase_covariates", &phase_covariates, py::arg("sample_count"), py::arg("series"), py::arg("until"));
   m.def("fit", &fit, py::arg("study"), py::arg("positions"), py::arg("lambda_"), py::arg("lambda_ratio"),
         py::arg("intercept"), py::arg("scale"), py::arg("self_term"), py::arg("self_edges"), py::arg("threads"),
         py::arg("progress"));

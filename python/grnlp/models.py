@@ -8,7 +8,7 @@ import numpy as np
 import pandas as pd
 
 from . import _core, frames
-from .options import DEFAULT_LAMBDA_RATIO, fit_options, path_options, threshold_of
+from .options import DEFAULT_LAMBDA_RATIO, fit_options, path_options, perturbed_until_of, threshold_of
 from .progress import progress_bar
 
 __all__ = ["time_course", "steady_state", "DEFAULT_LAMBDA_RATIO", "EDGE_COLUMNS", "PAIR_COLUMNS"]
@@ -26,20 +26,23 @@ def time_course(levels, samples=None, *, series=None, time=None, tf_names=None, 
                 lambda_=None, lambda_ratio=None, lambda_path=None, lambda_min_ratio=None, select=None,
                 stability=None, subsample=None, randomize=None, subsample_intervals=False, seed=None,
                 intercept=False, scale=False, self_term="penalised", self_edges=False, penalty_factors=None,
-                covariates=None, knockouts=None, knockdowns=None, wildtype=None, threads=None, threshold=0.0,
-                client=None, chunk_size=None, progress=None):
+                covariates=None, perturbed_until=None, knockouts=None, knockdowns=None, wildtype=None,
+                threads=None, threshold=0.0, client=None, chunk_size=None, progress=None):
     """Fits the time-course model; returns the ranked edges (regulator, target, strength, sign, score, and
     entry_ratio, stability, knockout where the command line's edge list has them).
 
     The time of every sample comes from `samples`, a sample sheet (columns sample, series, time, or
     indexed by sample; or a pseudotime table whose columns all begin with PseudoTime), or from `time` and
     `series`, a value per sample (a Series indexed by sample, or a sequence in the levels' row order).
+    `perturbed_until` T adds a free covariate per time course, 1 at its samples before T (--perturbed-until).
     """
     path = path_options(lambda_, lambda_ratio, lambda_path, lambda_min_ratio, select, stability, subsample,
                         randomize, subsample_intervals, seed)
     data = _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates,
                          dict(knockouts=knockouts, knockdowns=knockdowns, wildtype=wildtype))
     courses = frames.time_courses(samples, series, time, data["genes"], data["samples"])
+    if perturbed_until is not None:
+        data["covariates"] = _with_phases(data["covariates"], len(data["samples"]), courses, perturbed_until)
     options = fit_options(lambda_, lambda_ratio, intercept, scale, self_term, self_edges, threads, path)
     return _fit(data, courses, options, path, threshold, client, chunk_size, progress)
 
@@ -67,6 +70,13 @@ def _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates, 
     return dict(values=values, genes=genes, samples=samples, regulators=regulators, targets=target_numbers,
                 factors=(factor_from, factor_to, factors), covariates=(covariate_names, covariate_values),
                 perturbations=frames.perturbation_arrays(perturbations, genes, bool(log2)))
+
+
+def _with_phases(covariates, sample_count, courses, until):
+    """The covariates and after them one per course, 1 at its samples before `until` (the C++ rule)."""
+    names, values = covariates
+    phase_names, phase_values = _core.phase_covariates(sample_count, courses, perturbed_until_of(until))
+    return list(names) + list(phase_names), np.concatenate([np.asarray(values, dtype=np.float64), phase_values])
 
 
 def _fit(data, courses, options, path, threshold, client, chunk_size, progress):

@@ -54,6 +54,14 @@ def fit_options(lambda_, lambda_ratio, intercept, scale, self_term, self_edges, 
                 self_edges=bool(self_edges), threads=threads)
 
 
+def perturbed_until_of(until):
+    """The time before which each course's own covariate is 1 (--perturbed-until): a finite number."""
+    value = _number(until, "perturbed_until")
+    if not math.isfinite(value):
+        raise ValueError(f"perturbed_until {value!r} is not a finite number")
+    return value
+
+
 def threshold_of(threshold):
     """The edges' threshold (--threshold): a number >= 0."""
     value = _number(threshold, "threshold")

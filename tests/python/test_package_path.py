@@ -40,6 +40,8 @@ TIME_COURSE_CASES = {
     "stability of intervals, subsample, path, threshold": dict(stability=6, subsample=0.3, subsample_intervals=True,
                                                                lambda_path=6, lambda_min_ratio=0.1,
                                                                threshold=0.001),
+    "a covariate per course, free decay": dict(perturbed_until=35.0, self_term="free", intercept=True),
+    "the same under stability": dict(perturbed_until=35.0, self_term="free", stability=6, subsample_intervals=True),
 }
 
 
