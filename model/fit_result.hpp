@@ -28,6 +28,18 @@ enum class SolveOutcome {
   inexact,     // outcome 0, but the objective recomputed from the values disagrees
 };
 
+// "optimal", "unbounded", "infeasible", "stalled" or "inexact".
+inline const char* outcome_name(SolveOutcome outcome) {
+  switch (outcome) {
+    case SolveOutcome::optimal: return "optimal";
+    case SolveOutcome::unbounded: return "unbounded";
+    case SolveOutcome::infeasible: return "infeasible";
+    case SolveOutcome::stalled: return "stalled";
+    case SolveOutcome::inexact: return "inexact";
+  }
+  return "not optimal";
+}
+
 struct GeneFit {
   std::size_t target = 0;  // gene index
   // Non-zero strengths of the regulators (and of the gene's own level when
@@ -43,6 +55,12 @@ struct GeneFit {
   SolveOutcome lambda_max_outcome = SolveOutcome::optimal;
   double objective = 0;  // sum of absolute residuals + lambda x penalised sizes, in the fitted (scaled) units
   std::int32_t simplex_outcome = 0;
+
+  // The outcome a front end reports: lambda_max's when that was not found
+  // optimal, else the program's.
+  SolveOutcome reported_outcome() const {
+    return lambda_max_outcome != SolveOutcome::optimal ? lambda_max_outcome : outcome;
+  }
 };
 
 struct FitCounts {

@@ -10,22 +10,11 @@ namespace grnlp {
 
 namespace {
 
-const char* outcome_name(model::SolveOutcome outcome) {
-  switch (outcome) {
-    case model::SolveOutcome::optimal: return "optimal";
-    case model::SolveOutcome::unbounded: return "unbounded";
-    case model::SolveOutcome::infeasible: return "infeasible";
-    case model::SolveOutcome::stalled: return "stalled";
-    case model::SolveOutcome::inexact: return "inexact";
-  }
-  return "not optimal";
-}
-
 model::SolveOutcome outcome_of(const std::string& name) {
   for (const model::SolveOutcome outcome : {model::SolveOutcome::optimal, model::SolveOutcome::unbounded,
                                             model::SolveOutcome::infeasible, model::SolveOutcome::stalled,
                                             model::SolveOutcome::inexact}) {
-    if (name == outcome_name(outcome)) return outcome;
+    if (name == model::outcome_name(outcome)) return outcome;
   }
   throw py::value_error("'" + name + "' is not a solve outcome");
 }
@@ -48,9 +37,7 @@ void add_gene_arrays(const std::vector<const model::GeneFit*>& genes, py::dict& 
     objective.push_back(gene->objective);
     intercept.push_back(gene->intercept);
     self_strength.push_back(gene->self_strength);
-    // A gene whose lambda_max was not found optimal reports that outcome.
-    outcome.push_back(outcome_name(gene->lambda_max_outcome != model::SolveOutcome::optimal ? gene->lambda_max_outcome
-                                                                                            : gene->outcome));
+    outcome.push_back(model::outcome_name(gene->reported_outcome()));
   }
   out["edge_target"] = array_of(edge_target);
   out["edge_regulator"] = array_of(edge_regulator);

@@ -14,17 +14,6 @@ std::string counted(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-const char* outcome_name(model::SolveOutcome outcome) {
-  switch (outcome) {
-    case model::SolveOutcome::optimal: return "optimal";
-    case model::SolveOutcome::unbounded: return "unbounded";
-    case model::SolveOutcome::infeasible: return "infeasible";
-    case model::SolveOutcome::stalled: return "stalled";
-    case model::SolveOutcome::inexact: return "inexact";
-  }
-  return "not optimal";
-}
-
 constexpr std::size_t kGenesNamed = 10;
 
 std::string number_text(double value) {
@@ -55,10 +44,11 @@ std::string not_optimal_text(const model::StudyData& study, const std::vector<co
   std::vector<std::string> labels;
   std::size_t count = 0;
   for (const model::GeneFit* gene : fits) {
-    const model::SolveOutcome outcome =
-        gene->lambda_max_outcome != model::SolveOutcome::optimal ? gene->lambda_max_outcome : gene->outcome;
+    const model::SolveOutcome outcome = gene->reported_outcome();
     if (outcome == model::SolveOutcome::optimal) continue;
-    if (++count <= kGenesNamed) labels.push_back(common::shown_text(study.levels.genes[gene->target]) + " (" + outcome_name(outcome) + ")");
+    if (++count <= kGenesNamed) {
+      labels.push_back(common::shown_text(study.levels.genes[gene->target]) + " (" + model::outcome_name(outcome) + ")");
+    }
   }
   if (count == 0) return {};
   std::string text = count == 1 ? "gene " : "genes ";
