@@ -117,6 +117,10 @@ class Study {
 
   const model::StudyData& data() const { return data_; }
 
+  // knockout_factors: the perturbation evidence's penalty factors join the
+  // study's, as the table path's --knockout-factors does.
+  void guide_by_perturbations() { tablerun::guide_by_perturbations(data_); }
+
   // Everything the constructor takes, for pickling (Dask sends a study to
   // its workers this way).
   py::tuple state() const {
@@ -372,6 +376,7 @@ PYBIND11_MODULE(_core, m) {
       .def(py::init<const Doubles&, std::vector<std::string>, std::vector<std::string>, const std::vector<py::tuple>&,
                     const Indices&, const Indices&, std::vector<std::string>, const Doubles&, const Indices&,
                     const Indices&, const Doubles&, const Doubles&, const Doubles&, const Doubles&>())
+      .def("guide_by_perturbations", &Study::guide_by_perturbations)
       .def_property_readonly("target_count", [](const Study& s) { return s.data().targets.size(); })
       .def_property_readonly("gene_count", [](const Study& s) { return s.data().levels.gene_count(); })
       .def(py::pickle([](const Study& s) { return s.state(); }, [](const py::tuple& t) { return Study::from_state(t); }));

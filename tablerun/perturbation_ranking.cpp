@@ -1,8 +1,11 @@
 #include "tablerun/perturbation_ranking.hpp"
 
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "evidence/fit_scores.hpp"
+#include "evidence/penalty_factors.hpp"
 #include "evidence/perturbation_evidence.hpp"
 
 namespace tablerun {
@@ -39,6 +42,22 @@ void add_perturbation_evidence(const model::StudyData& study, const evidence::Pa
   const evidence::PairScores ranking = evidence::ranking_score(found, {fit_source}, evidence::Bulk::median);
   network.scores = in_network_layout(ranking, network);
   network.columns.push_back({"knockout", in_network_layout(found.evidence, network)});
+}
+
+void guide_by_perturbations(model::StudyData& study) {
+  if (!has_perturbations(study)) return;
+  const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
+  if (found.evidence.empty()) return;
+  // The study's own factors, the last of a pair listed twice counting, as
+  // the model reads them.
+  std::map<std::pair<std::size_t, std::size_t>, double> factors;
+  for (const model::PenaltyFactor& f : study.penalty_factors) factors[{f.target, f.regulator}] = f.factor;
+  for (const model::PenaltyFactor& f : evidence::penalty_factors(found.evidence)) {
+    const auto [at, added] = factors.try_emplace({f.target, f.regulator}, f.factor);
+    if (!added) at->second *= f.factor;
+  }
+  study.penalty_factors.clear();
+  for (const auto& [pair, factor] : factors) study.penalty_factors.push_back({pair.second, pair.first, factor});
 }
 
 void add_perturbation_evidence(const model::StudyData& study, const model::FitResult& fit,

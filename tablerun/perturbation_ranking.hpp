@@ -27,4 +27,11 @@ void add_perturbation_evidence(const model::StudyData& study, const model::FitRe
 // Whether the study holds perturbation tables at all.
 bool has_perturbations(const model::StudyData& study);
 
+// --knockout-factors: the study's penalty factors times those of its
+// perturbation evidence (evidence/penalty_factors.hpp), so that a pair whose
+// evidence stands out enters the fit more easily. A pair the study lists
+// already keeps its factor times the evidence's. Without perturbation
+// tables the study stays as it is.
+void guide_by_perturbations(model::StudyData& study);
+
 }  // namespace tablerun

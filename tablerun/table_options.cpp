@@ -98,6 +98,10 @@ TableOptions::TableOptions(CLI::App& app, Program program) : program_(program) {
   knockdowns_option_ =
       file("--knockdowns", knockdowns_, "Levels after each gene's knockdown, as --knockouts (used without knockouts)");
   wildtype_option_ = file("--wildtype", wildtype_, "The unperturbed levels (a header of gene names, one row)");
+  knockout_factors_option_ =
+      flag("--knockout-factors", knockout_factors_,
+           "The perturbation evidence also guides the fit: a pair's penalty divided by how far its evidence stands "
+           "above the bulk (with --knockouts or --knockdowns)");
   lambda_option_ = app.add_option("--lambda", lambda_, "The penalty weight, X >= 0 (not with --lambda-ratio)")
                        ->type_name("X")
                        ->group(kGroup);
@@ -187,6 +191,10 @@ std::string TableOptions::take(TableRequest& request, netexport::ExportRequest& 
   }
   files.samples_in_rows = samples_in_rows_;
   files.log2 = log2_;
+  if (knockout_factors_ && !files.knockouts && !files.knockdowns) {
+    return "--knockout-factors goes with --knockouts or --knockdowns";
+  }
+  request.knockout_factors = knockout_factors_;
   if (perturbed_until_option_ && perturbed_until_option_->count() > 0) {
     const auto until = parse_decimal(perturbed_until_);
     if (!until) return "--perturbed-until '" + common::shown_text(perturbed_until_) + "' is not a decimal number";

@@ -64,6 +64,9 @@ struct TableRequest {
   tables::StudyFiles files;
   model::FitOptions fit;
   PathRequest path;  // mode none: the plain fit at fit's weight
+  // --knockout-factors: the perturbation evidence guides the fit through
+  // penalty factors (perturbation_ranking.hpp).
+  bool knockout_factors = false;
 };
 
 class TableOptions {
@@ -90,6 +93,7 @@ class TableOptions {
   std::string knockouts_, knockdowns_, wildtype_;
   std::string lambda_, lambda_ratio_, self_term_;
   std::string lambda_path_, lambda_min_ratio_, select_, stability_, subsample_, randomize_, seed_;
+  bool knockout_factors_ = false;
   bool samples_in_rows_ = false, log2_ = false, intercept_ = false, scale_ = false, self_edges_ = false;
   bool subsample_intervals_ = false;
   std::string perturbed_until_;
@@ -112,6 +116,7 @@ class TableOptions {
   CLI::Option* knockouts_option_ = nullptr;
   CLI::Option* knockdowns_option_ = nullptr;
   CLI::Option* wildtype_option_ = nullptr;
+  CLI::Option* knockout_factors_option_ = nullptr;
   CLI::Option* matrix_option_ = nullptr;
   CLI::Option* lambda_path_option_ = nullptr;
   CLI::Option* lambda_min_ratio_option_ = nullptr;

@@ -61,6 +61,7 @@ int run_table_study(const char* program, const TableRequest& request, const nete
   model::FitOptions options = request.fit;
   try {
     study = tables::load_study(request.files);
+    if (request.knockout_factors) guide_by_perturbations(study);
     common::ProgressLine progress(program, static_cast<std::int32_t>(study.targets.size()));
     options.on_gene_done = [&progress](std::size_t done) { progress.gene_done(static_cast<std::int32_t>(done)); };
     fitted = request.path.mode == PathMode::none ? fit_plainly(study, options)

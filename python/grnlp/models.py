@@ -27,7 +27,7 @@ def time_course(levels, samples=None, *, series=None, time=None, tf_names=None, 
                 stability=None, subsample=None, randomize=None, subsample_intervals=False, seed=None,
                 intercept=False, scale=False, self_term="penalised", self_edges=False, penalty_factors=None,
                 covariates=None, perturbed_until=None, knockouts=None, knockdowns=None, wildtype=None,
-                threads=None, threshold=0.0, client=None, chunk_size=None, progress=None):
+                knockout_factors=False, threads=None, threshold=0.0, client=None, chunk_size=None, progress=None):
     """Fits the time-course model; returns the ranked edges (regulator, target, strength, sign, score, and
     entry_ratio, stability, knockout where the command line's edge list has them).
 
@@ -39,7 +39,7 @@ def time_course(levels, samples=None, *, series=None, time=None, tf_names=None, 
     path = path_options(lambda_, lambda_ratio, lambda_path, lambda_min_ratio, select, stability, subsample,
                         randomize, subsample_intervals, seed)
     data = _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates,
-                         dict(knockouts=knockouts, knockdowns=knockdowns, wildtype=wildtype))
+                         dict(knockouts=knockouts, knockdowns=knockdowns, wildtype=wildtype), knockout_factors)
     courses = frames.time_courses(samples, series, time, data["genes"], data["samples"])
     if perturbed_until is not None:
         data["covariates"] = _with_phases(data["covariates"], len(data["samples"]), courses, perturbed_until)
@@ -50,18 +50,20 @@ def time_course(levels, samples=None, *, series=None, time=None, tf_names=None, 
 def steady_state(levels, *, tf_names=None, targets=None, log2=False, lambda_=None, lambda_ratio=None,
                  lambda_path=None, lambda_min_ratio=None, select=None, stability=None, subsample=None,
                  randomize=None, seed=None, intercept=False, scale=False, penalty_factors=None, covariates=None,
-                 knockouts=None, knockdowns=None, wildtype=None, threads=None, threshold=0.0, client=None,
-                 chunk_size=None, progress=None):
+                 knockouts=None, knockdowns=None, wildtype=None, knockout_factors=False, threads=None, threshold=0.0,
+                 client=None, chunk_size=None, progress=None):
     """Fits the steady-state model (every sample one observation); returns the ranked edges."""
     path = path_options(lambda_, lambda_ratio, lambda_path, lambda_min_ratio, select, stability, subsample,
                         randomize, False, seed)
     data = _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates,
-                         dict(knockouts=knockouts, knockdowns=knockdowns, wildtype=wildtype))
+                         dict(knockouts=knockouts, knockdowns=knockdowns, wildtype=wildtype), knockout_factors)
     options = fit_options(lambda_, lambda_ratio, intercept, scale, "penalised", False, threads, path)
     return _fit(data, [], options, path, threshold, client, chunk_size, progress)
 
 
-def _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates, perturbations):
+def _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates, perturbations, knockout_factors):
+    if knockout_factors and perturbations["knockouts"] is None and perturbations["knockdowns"] is None:
+        raise ValueError("knockout_factors goes with knockouts or knockdowns")
     values, genes, samples = frames.level_array(levels, bool(log2))
     regulators = frames.gene_numbers(tf_names, "TF", genes, samples)
     target_numbers = frames.gene_numbers(targets, "target", genes, samples)
@@ -69,7 +71,8 @@ def _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates, 
     covariate_names, covariate_values = frames.covariate_arrays(covariates, genes, samples)
     return dict(values=values, genes=genes, samples=samples, regulators=regulators, targets=target_numbers,
                 factors=(factor_from, factor_to, factors), covariates=(covariate_names, covariate_values),
-                perturbations=frames.perturbation_arrays(perturbations, genes, bool(log2)))
+                perturbations=frames.perturbation_arrays(perturbations, genes, bool(log2)),
+                knockout_factors=bool(knockout_factors))
 
 
 def _with_phases(covariates, sample_count, courses, until):
@@ -85,6 +88,8 @@ def _fit(data, courses, options, path, threshold, client, chunk_size, progress):
     covariate_names, covariate_values = data["covariates"]
     study = _core.Study(data["values"], data["genes"], data["samples"], courses, data["regulators"], data["targets"],
                         covariate_names, covariate_values, factor_from, factor_to, factors, *data["perturbations"])
+    if data["knockout_factors"]:
+        study.guide_by_perturbations()
     if path is not None:
         options = dict(options, **path)
     with progress_bar(len(data["targets"]), progress) as bar:

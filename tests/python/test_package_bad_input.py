@@ -98,6 +98,8 @@ CASES = {
                                     "subsample_intervals goes with stability"),
     "seed on a plain path": (lambda: grnlp.steady_state(LEVELS, lambda_path=5, seed=2), ValueError,
                              "seed goes with select or stability"),
+    "knockout factors without knockouts": (lambda: grnlp.steady_state(LEVELS, knockout_factors=True), ValueError,
+                                           "knockout_factors goes with knockouts or knockdowns"),
     "perturbed until no time": (lambda: grnlp.time_course(LEVELS, SHEET, perturbed_until=float("nan")), ValueError,
                                 "perturbed_until nan is not a finite number"),
     "perturbed until as text": (lambda: grnlp.time_course(LEVELS, SHEET, perturbed_until="500"), TypeError,

@@ -14,7 +14,7 @@ from studies import network_levels, perturbations, table_edges, write_perturbati
 
 DREAM4 = pathlib.Path(__file__).resolve().parents[3] / "shared" / "dream4" / "insilico_size10_1"
 
-FLAGS = ("intercept", "scale", "self_edges", "subsample_intervals", "log2")
+FLAGS = ("intercept", "scale", "self_edges", "subsample_intervals", "log2", "knockout_factors")
 
 
 def cli_options(kwargs):
@@ -77,6 +77,9 @@ KNOCKOUT_CASES = {
     "time course, stability with knockouts": (True, dict(stability=8, subsample_intervals=True),
                                               ("knockouts", "wildtype")),
     "steady state, knockouts, cv": (False, dict(select="cv:3", lambda_path=6), ("knockouts",)),
+    "time course, knockouts guiding the fit": (True, dict(knockout_factors=True, intercept=True),
+                                               ("knockouts", "wildtype")),
+    "steady state, knockouts guiding the fit": (False, dict(knockout_factors=True), ("knockouts",)),
 }
 
 

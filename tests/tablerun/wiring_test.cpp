@@ -7,13 +7,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "evidence/penalty_factors.hpp"
+#include "evidence/perturbation_evidence.hpp"
 #include "support/test_support.hpp"
+#include "tablerun/perturbation_ranking.hpp"
+#include "tables/load_study.hpp"
 
 namespace {
 
@@ -135,6 +140,8 @@ TEST(TableWiring, RefusedRunsSayWhyAndWriteNothing) {
        "sorvik: --seed '-1' is not a whole number >= 0"},
       {QUARN_BIN, {"--time-series", "ts.tsv", "--perturbed-until", "late"}, 2,
        "quarn: --perturbed-until 'late' is not a decimal number"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--knockout-factors"}, 2,
+       "quarn: --knockout-factors goes with --knockouts or --knockdowns"},
       {SORVIK_BIN, {"--expression", "levels.csv", "--perturbed-until", "5"}, 2,
        "sorvik: The following argument was not expected: --perturbed-until"},
       {SORVIK_BIN, {"--expression", "levels.csv", "--stability", "3", "--subsample-intervals"}, 2,
@@ -326,6 +333,65 @@ TEST(TableWiring, KnockoutsWithStabilityFollowThePathsColumns) {
     EXPECT_EQ((*row)[7], plain_rows[p][5]) << plain_rows[p][0] << " -> " << plain_rows[p][1];
   }
   EXPECT_GT(with_evidence, 2u);
+}
+
+// --knockout-factors: the evidence's penalty factors enter the study, times
+// a factor the study lists already for the same pair; the run's ranking and
+// its knockout column stay those of the evidence and the guided fit.
+TEST(TableWiring, KnockoutFactorsGuideTheFit) {
+  TempDir dir;
+  write_cascade(dir);
+  write_file(dir / "factors.tsv", "regulator\ttarget\tfactor\nA\tB\t2\nD\tA\t3\n");
+  tables::StudyFiles files;
+  files.time_series = (dir / "ts.tsv").string();
+  files.knockouts = (dir / "ko.tsv").string();
+  files.wildtype = (dir / "wt.tsv").string();
+  files.penalty_factors = (dir / "factors.tsv").string();
+  model::StudyData study = tables::load_study(files);
+  const std::vector<model::PenaltyFactor> evidence_factors =
+      evidence::penalty_factors(evidence::perturbation_evidence(study).evidence);
+  ASSERT_FALSE(evidence_factors.empty());
+  tablerun::guide_by_perturbations(study);
+  auto factor_of = [](const std::vector<model::PenaltyFactor>& factors, std::size_t regulator, std::size_t target) {
+    for (const model::PenaltyFactor& f : factors)
+      if (f.regulator == regulator && f.target == target) return f.factor;
+    return 1.0;
+  };
+  // Genes A..D are 0..3.
+  for (std::size_t r = 0; r < 4; ++r) {
+    for (std::size_t t = 0; t < 4; ++t) {
+      const double listed = (r == 0 && t == 1) ? 2.0 : (r == 3 && t == 0) ? 3.0 : 1.0;
+      EXPECT_EQ(factor_of(study.penalty_factors, r, t), listed * factor_of(evidence_factors, r, t)) << r << " -> " << t;
+    }
+  }
+  EXPECT_LT(factor_of(evidence_factors, 0, 1), 1.0) << "A -> B stands out in the knockouts";
+
+  // Through the program: D's knockout moves A far, so D -> A's penalty falls
+  // and its strength moves; the run equals one given the guided factors as
+  // a file.
+  write_file(dir / "ko_d.tsv",
+             "A\tB\tC\tD\n0\t0.4\t0.9\t1.6\n1.5\t0\t0.4\t1.5\n1.5\t1.9\t0\t1.6\n0.2\t2.0\t2.4\t0\n");
+  files.knockouts = (dir / "ko_d.tsv").string();
+  files.penalty_factors.reset();
+  model::StudyData guided_study = tables::load_study(files);
+  tablerun::guide_by_perturbations(guided_study);
+  std::string factor_table = "regulator\ttarget\tfactor\n";
+  for (const model::PenaltyFactor& f : guided_study.penalty_factors) {
+    char factor[32];
+    std::snprintf(factor, sizeof factor, "%.17g", f.factor);
+    factor_table += guided_study.levels.genes[f.regulator] + "\t" + guided_study.levels.genes[f.target] + "\t" + factor + "\n";
+  }
+  write_file(dir / "guided.tsv", factor_table);
+  const std::vector<std::string> tables = {"--time-series", "ts.tsv", "--knockouts", "ko_d.tsv", "--wildtype", "wt.tsv"};
+  std::vector<std::string> guided_args = tables, file_args = tables;
+  guided_args.push_back("--knockout-factors");
+  file_args.insert(file_args.end(), {"--penalty-factors", "guided.tsv"});
+  const auto plain = run_program(QUARN_BIN, tables, dir.path());
+  const auto guided = run_program(QUARN_BIN, guided_args, dir.path());
+  const auto from_file = run_program(QUARN_BIN, file_args, dir.path());
+  ASSERT_EQ(guided.status, 0) << guided.err;
+  EXPECT_NE(guided.out, plain.out) << "the factors change the fit";
+  EXPECT_EQ(guided.out, from_file.out);
 }
 
 }  // namespace
