@@ -48,6 +48,7 @@
 //                   and its AUPR and AUROC alone, on standard error
 // One line per network (AUPR, AUROC), then the mean. A missing DREAM4_DIR
 // prints a note and ends with status 0.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +61,7 @@
 #include "evidence/gold_scoring.hpp"
 #include "evidence/penalty_factors.hpp"
 #include "evidence/perturbation_evidence.hpp"
+#include "evidence/target_normalised.hpp"
 #include "model/fit.hpp"
 #include "model/path_fit.hpp"
 #include "model/phase_covariates.hpp"
@@ -95,6 +97,9 @@ struct Options {
   double single_ratio = 0.5;
   model::SelectionOptions selection;
   model::StabilityOptions stability;
+  std::size_t smooth = 1;  // moving average of this many time points (odd)
+  evidence::TargetScale normalise = evidence::TargetScale::none;
+  std::vector<std::string> sources;  // each a fit's options: the pairs ranked by their combination
 };
 
 [[noreturn]] void usage(const std::string& message) {
@@ -120,12 +125,11 @@ std::vector<int> numbers(const std::string& text) {
   return out;
 }
 
-Options parse(int argc, char** argv) {
-  Options o;
-  if (argc < 2) usage("give the DREAM4 directory");
-  o.dir = argv[1];
-  for (int a = 2; a < argc; ++a) {
-    const std::string option = argv[a];
+// The options in `args` laid over `o`.
+void parse_into(Options& o, const std::vector<std::string>& args) {
+  const std::size_t argc = args.size();
+  for (std::size_t a = 0; a < argc; ++a) {
+    const std::string option = args[a];
     if (option == "--intercept") { o.fit.intercept = true; continue; }
     if (option == "--scale") { o.fit.scale = true; continue; }
     if (option == "--path") { o.mode = "path"; continue; }
@@ -139,7 +143,7 @@ Options parse(int argc, char** argv) {
     if (option == "--no-fit") { o.no_fit = true; continue; }
     if (option == "--show-weights") { o.show_weights = true; continue; }
     if (a + 1 >= argc) usage("missing value after " + option);
-    const std::string value = argv[++a];
+    const std::string value = args[++a];
     if (option == "--size") o.size = std::atoi(value.c_str());
     else if (option == "--networks") o.networks = numbers(value);
     else if (option == "--data") o.steady = value == "ss";
@@ -148,6 +152,14 @@ Options parse(int argc, char** argv) {
     else if (option == "--lag") o.lag = std::strtoull(value.c_str(), nullptr, 10);
     else if (option == "--span") o.span = std::strtoull(value.c_str(), nullptr, 10);
     else if (option == "--steady-rows") o.steady_rows = words(value);
+    else if (option == "--smooth") o.smooth = std::strtoull(value.c_str(), nullptr, 10);
+    else if (option == "--source") o.sources.push_back(value);
+    else if (option == "--normalise") {
+      if (value == "none") o.normalise = evidence::TargetScale::none;
+      else if (value == "max") o.normalise = evidence::TargetScale::max;
+      else if (value == "rank") o.normalise = evidence::TargetScale::rank;
+      else usage("unknown normalisation " + value);
+    }
     else if (option == "--bulk") {
       if (value == "median") o.bulk = evidence::Bulk::median;
       else if (value == "upper-decile") o.bulk = evidence::Bulk::upper_decile;
@@ -170,6 +182,37 @@ Options parse(int argc, char** argv) {
     } else usage("unknown option " + option);
   }
   if (o.span < 1) usage("--span takes K >= 1");
+  if (o.smooth % 2 == 0) usage("--smooth takes an odd window");
+}
+
+// A source's options: its own words over the run's directory, size,
+// networks, threads and seed.
+Options source_options(const Options& run, const std::string& text) {
+  Options o;
+  o.dir = run.dir;
+  o.size = run.size;
+  o.networks = run.networks;
+  o.fit.threads = run.fit.threads;
+  o.selection.seed = run.selection.seed;
+  o.stability.seed = run.stability.seed;
+  std::vector<std::string> args;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t blank = text.find(' ', start);
+    const std::string word = text.substr(start, blank - start);
+    if (!word.empty()) args.push_back(word);
+    if (blank == std::string::npos) break;
+    start = blank + 1;
+  }
+  parse_into(o, args);
+  return o;
+}
+
+Options parse(int argc, char** argv) {
+  Options o;
+  if (argc < 2) usage("give the DREAM4 directory");
+  o.dir = argv[1];
+  parse_into(o, std::vector<std::string>(argv + 2, argv + argc));
   return o;
 }
 
@@ -284,6 +327,27 @@ void add_steady_rows(model::StudyData& study, const model::LevelMatrix& states, 
   }
 }
 
+// Each course's levels replaced by their moving average over `window` time
+// points centred on each point (fewer at the ends of the course).
+void smooth_series(model::StudyData& study, std::size_t window) {
+  if (window <= 1) return;
+  const std::size_t half = window / 2;
+  model::LevelMatrix& levels = study.levels;
+  const std::vector<double> raw = levels.values;
+  const std::size_t samples = levels.sample_count();
+  for (const model::TimeSeries& series : study.series) {
+    const std::size_t n = series.samples.size();
+    for (std::size_t t = 0; t < n; ++t) {
+      const std::size_t lo = t >= half ? t - half : 0, hi = std::min(n - 1, t + half);
+      for (std::size_t g = 0; g < levels.gene_count(); ++g) {
+        double sum = 0;
+        for (std::size_t u = lo; u <= hi; ++u) sum += raw[g * samples + series.samples[u]];
+        levels.values[g * samples + series.samples[t]] = sum / static_cast<double>(hi - lo + 1);
+      }
+    }
+  }
+}
+
 model::StudyData time_study(const std::string& base, const Options& o) {
   tables::StudyFiles f;
   f.time_series = base + "/timeseries.tsv";
@@ -291,6 +355,7 @@ model::StudyData time_study(const std::string& base, const Options& o) {
   f.knockdowns = base + "/knockdowns.tsv";
   f.wildtype = base + "/wildtype.tsv";
   model::StudyData study = tables::load_study(f);
+  smooth_series(study, o.smooth);
   // The covariates hold a value for every sample, steady rows included (0:
   // no perturbation acts there), so they are laid out after those rows.
   for (const std::string& kind : o.steady_rows) {
@@ -390,14 +455,45 @@ netscore::Scores score_ranked(const model::StudyData& study, const Fitted& fitte
   return netscore::score(netscore::label_ranking(pairs, gold).labels);
 }
 
+// The sources' fits (each on its own rows, each scaled per target by its own
+// --normalise) combined by evidence::combined_ranking, then scaled per target
+// by the run's --normalise.
+netscore::Scores score_sources(const std::string& base, const Options& o,
+                               const std::vector<netscore::GoldPair>& gold) {
+  std::vector<evidence::PairScores> fits;
+  std::vector<std::string> genes;
+  for (const std::string& text : o.sources) {
+    const Options so = source_options(o, text);
+    const model::StudyData study = time_study(base, so);
+    genes = study.levels.genes;
+    fits.push_back(evidence::target_normalised(fit(study, so).scores, so.normalise));
+  }
+  if (o.show_weights) {
+    const std::vector<evidence::SourceWeight> weights = evidence::source_weights(fits, o.bulk);
+    for (std::size_t s = 0; s < fits.size(); ++s) {
+      const netscore::Scores alone = evidence::score_against(fits[s], genes, gold);
+      std::fprintf(stderr, "  source %zu: bulk %.4g separation %.3f agreement %.3f weight %.3f alone %.3f %.3f\n",
+                   s + 1, weights[s].bulk, weights[s].separation, weights[s].agreement, weights[s].weight,
+                   alone.aupr, alone.auroc);
+    }
+  }
+  const evidence::PairScores combined = evidence::combined_ranking(fits, o.bulk);
+  return evidence::score_against(evidence::target_normalised(combined, o.normalise), genes, gold);
+}
+
 netscore::Scores score_network(const std::string& base, const Options& o) {
   const auto gold = netscore::read_gold_standard(base + "/goldStandard.tsv");
   if (o.steady) {
     const model::StudyData study = steady_study(base, o.size);
     return score_ranked(study, fit(study, o), gold);
   }
+  if (!o.sources.empty()) return score_sources(base, o, gold);
   model::StudyData study = time_study(base, o);
-  if (!o.evidence) return score_ranked(study, fit(study, o), gold);
+  if (!o.evidence && o.normalise == evidence::TargetScale::none) return score_ranked(study, fit(study, o), gold);
+  if (!o.evidence) {
+    return evidence::score_against(evidence::target_normalised(fit(study, o).scores, o.normalise),
+                                   study.levels.genes, gold);
+  }
 
   const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
   std::vector<evidence::PairScores> fits;
