@@ -49,6 +49,7 @@
 // One line per network (AUPR, AUROC), then the mean. A missing DREAM4_DIR
 // prints a note and ends with status 0.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -137,6 +138,7 @@ void parse_into(Options& o, const std::vector<std::string>& args) {
     if (option == "--intervals") { o.stability.intervals = true; continue; }
     if (option == "--perturbation") { o.perturbation = true; continue; }
     if (option == "--phases") { o.phases = true; continue; }
+    if (option == "--correlation") { o.mode = "correlation"; continue; }
     if (option == "--central") { o.central = true; continue; }
     if (option == "--evidence") { o.evidence = true; continue; }
     if (option == "--factors") { o.factors = true; continue; }
@@ -404,6 +406,63 @@ struct Fitted {
   std::vector<std::pair<std::size_t, std::size_t>> ranked;  // (regulator, target)
 };
 
+// Every pair scored by |Pearson correlation| over the intervals of the
+// courses between the regulator's level at an interval's start and the
+// target's slope over it. With --phases both are centred within each
+// course's phase (before and after t = 500), else over all intervals; with
+// --self free the target's slope is first cleared of its own level (the
+// least-squares decay term).
+evidence::PairScores correlation_scores(const model::StudyData& study, const Options& o) {
+  const std::size_t genes = study.levels.gene_count();
+  std::vector<std::vector<double>> level(genes), slope(genes);
+  std::vector<std::size_t> group;
+  for (std::size_t c = 0; c < study.series.size(); ++c) {
+    const model::TimeSeries& series = study.series[c];
+    for (std::size_t t = 0; t + 1 < series.samples.size(); ++t) {
+      const double dt = series.times[t + 1] - series.times[t];
+      group.push_back(o.phases ? 2 * c + (series.times[t] < 500 ? 0 : 1) : 0);
+      for (std::size_t g = 0; g < genes; ++g) {
+        const double a = study.levels.at(g, series.samples[t]), b = study.levels.at(g, series.samples[t + 1]);
+        level[g].push_back(a);
+        slope[g].push_back((b - a) / dt);
+      }
+    }
+  }
+  const std::size_t rows = group.size();
+  const std::size_t groups = *std::max_element(group.begin(), group.end()) + 1;
+  auto centre = [&](std::vector<double>& v) {
+    std::vector<double> sum(groups, 0.0), count(groups, 0.0);
+    for (std::size_t r = 0; r < rows; ++r) { sum[group[r]] += v[r]; count[group[r]] += 1; }
+    for (std::size_t r = 0; r < rows; ++r) v[r] -= sum[group[r]] / count[group[r]];
+  };
+  auto dot = [&](const std::vector<double>& a, const std::vector<double>& b) {
+    double s = 0;
+    for (std::size_t r = 0; r < rows; ++r) s += a[r] * b[r];
+    return s;
+  };
+  for (std::size_t g = 0; g < genes; ++g) { centre(level[g]); centre(slope[g]); }
+  if (o.fit.self_term == model::SelfTerm::free) {
+    for (std::size_t g = 0; g < genes; ++g) {
+      const double ll = dot(level[g], level[g]);
+      if (ll <= 0) continue;
+      const double beta = dot(level[g], slope[g]) / ll;
+      for (std::size_t r = 0; r < rows; ++r) slope[g][r] -= beta * level[g][r];
+    }
+  }
+  evidence::PairScores out(study.regulators, study.targets);
+  for (std::size_t r = 0; r < study.regulators.size(); ++r) {
+    const std::vector<double>& x = level[study.regulators[r]];
+    const double xx = dot(x, x);
+    for (std::size_t t = 0; t < study.targets.size(); ++t) {
+      if (out.is_self(r, t)) continue;
+      const std::vector<double>& y = slope[study.targets[t]];
+      const double yy = dot(y, y);
+      out.at(r, t) = xx > 0 && yy > 0 ? std::fabs(dot(x, y)) / std::sqrt(xx * yy) : 0.0;
+    }
+  }
+  return out;
+}
+
 Fitted fit(const model::StudyData& study, const Options& o) {
   Fitted out;
   out.scores = evidence::PairScores(study.regulators, study.targets);
@@ -416,6 +475,10 @@ Fitted fit(const model::StudyData& study, const Options& o) {
     out.ranked.push_back({regulator, target});
     out.scores.at(regulator_place[regulator], place[target]) = score;
   };
+  if (o.mode == "correlation") {
+    out.scores = correlation_scores(study, o);
+    return out;
+  }
   if (o.mode == "single") {
     model::FitOptions options = o.fit;
     options.lambda_ratio = o.single_ratio;
@@ -489,7 +552,7 @@ netscore::Scores score_network(const std::string& base, const Options& o) {
   }
   if (!o.sources.empty()) return score_sources(base, o, gold);
   model::StudyData study = time_study(base, o);
-  if (!o.evidence && o.normalise == evidence::TargetScale::none) return score_ranked(study, fit(study, o), gold);
+  if (!o.evidence && o.normalise == evidence::TargetScale::none && o.mode != "correlation") return score_ranked(study, fit(study, o), gold);
   if (!o.evidence) {
     return evidence::score_against(evidence::target_normalised(fit(study, o).scores, o.normalise),
                                    study.levels.genes, gold);
