@@ -98,6 +98,8 @@ struct Options {
   double single_ratio = 0.5;
   model::SelectionOptions selection;
   model::StabilityOptions stability;
+  bool correlation_factors = false;  // the fit guided by the correlation scores' penalty factors
+  bool partial = false;  // --correlation --self free: the regulator's level cleared of the target's too
   std::size_t smooth = 1;  // moving average of this many time points (odd)
   evidence::TargetScale normalise = evidence::TargetScale::none;
   std::vector<std::string> sources;  // each a fit's options: the pairs ranked by their combination
@@ -139,6 +141,8 @@ void parse_into(Options& o, const std::vector<std::string>& args) {
     if (option == "--perturbation") { o.perturbation = true; continue; }
     if (option == "--phases") { o.phases = true; continue; }
     if (option == "--correlation") { o.mode = "correlation"; continue; }
+    if (option == "--partial") { o.partial = true; continue; }
+    if (option == "--correlation-factors") { o.correlation_factors = true; continue; }
     if (option == "--central") { o.central = true; continue; }
     if (option == "--evidence") { o.evidence = true; continue; }
     if (option == "--factors") { o.factors = true; continue; }
@@ -451,10 +455,17 @@ evidence::PairScores correlation_scores(const model::StudyData& study, const Opt
   }
   evidence::PairScores out(study.regulators, study.targets);
   for (std::size_t r = 0; r < study.regulators.size(); ++r) {
-    const std::vector<double>& x = level[study.regulators[r]];
-    const double xx = dot(x, x);
+    const std::vector<double>& raw_x = level[study.regulators[r]];
     for (std::size_t t = 0; t < study.targets.size(); ++t) {
       if (out.is_self(r, t)) continue;
+      std::vector<double> x = raw_x;
+      if (o.partial && o.fit.self_term == model::SelfTerm::free) {
+        const std::vector<double>& own = level[study.targets[t]];
+        const double oo = dot(own, own);
+        const double beta = oo > 0 ? dot(own, x) / oo : 0.0;
+        for (std::size_t k = 0; k < rows; ++k) x[k] -= beta * own[k];
+      }
+      const double xx = dot(x, x);
       const std::vector<double>& y = slope[study.targets[t]];
       const double yy = dot(y, y);
       out.at(r, t) = xx > 0 && yy > 0 ? std::fabs(dot(x, y)) / std::sqrt(xx * yy) : 0.0;
@@ -463,7 +474,16 @@ evidence::PairScores correlation_scores(const model::StudyData& study, const Opt
   return out;
 }
 
+Fitted fit_rows(const model::StudyData& study, const Options& o);
+
 Fitted fit(const model::StudyData& study, const Options& o) {
+  if (!o.correlation_factors || o.mode == "correlation") return fit_rows(study, o);
+  model::StudyData guided = study;
+  guided.penalty_factors = evidence::penalty_factors(correlation_scores(study, o));
+  return fit_rows(guided, o);
+}
+
+Fitted fit_rows(const model::StudyData& study, const Options& o) {
   Fitted out;
   out.scores = evidence::PairScores(study.regulators, study.targets);
   std::vector<std::size_t> place(study.levels.gene_count());
