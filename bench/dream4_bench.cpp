@@ -62,6 +62,7 @@
 #include "evidence/gold_scoring.hpp"
 #include "evidence/penalty_factors.hpp"
 #include "evidence/perturbation_evidence.hpp"
+#include "evidence/slope_correlation.hpp"
 #include "evidence/target_normalised.hpp"
 #include "model/fit.hpp"
 #include "model/path_fit.hpp"
@@ -99,7 +100,7 @@ struct Options {
   model::SelectionOptions selection;
   model::StabilityOptions stability;
   bool correlation_factors = false;  // the fit guided by the correlation scores' penalty factors
-  bool partial = false;  // --correlation --self free: the regulator's level cleared of the target's too
+  bool equal_weights = false;  // --source: every source counts 1 on the scale of its bulk
   std::size_t smooth = 1;  // moving average of this many time points (odd)
   evidence::TargetScale normalise = evidence::TargetScale::none;
   std::vector<std::string> sources;  // each a fit's options: the pairs ranked by their combination
@@ -141,8 +142,8 @@ void parse_into(Options& o, const std::vector<std::string>& args) {
     if (option == "--perturbation") { o.perturbation = true; continue; }
     if (option == "--phases") { o.phases = true; continue; }
     if (option == "--correlation") { o.mode = "correlation"; continue; }
-    if (option == "--partial") { o.partial = true; continue; }
     if (option == "--correlation-factors") { o.correlation_factors = true; continue; }
+    if (option == "--equal-weights") { o.equal_weights = true; continue; }
     if (option == "--central") { o.central = true; continue; }
     if (option == "--evidence") { o.evidence = true; continue; }
     if (option == "--factors") { o.factors = true; continue; }
@@ -410,76 +411,12 @@ struct Fitted {
   std::vector<std::pair<std::size_t, std::size_t>> ranked;  // (regulator, target)
 };
 
-// Every pair scored by |Pearson correlation| over the intervals of the
-// courses between the regulator's level at an interval's start and the
-// target's slope over it. With --phases both are centred within each
-// course's phase (before and after t = 500), else over all intervals; with
-// --self free the target's slope is first cleared of its own level (the
-// least-squares decay term).
-evidence::PairScores correlation_scores(const model::StudyData& study, const Options& o) {
-  const std::size_t genes = study.levels.gene_count();
-  std::vector<std::vector<double>> level(genes), slope(genes);
-  std::vector<std::size_t> group;
-  for (std::size_t c = 0; c < study.series.size(); ++c) {
-    const model::TimeSeries& series = study.series[c];
-    for (std::size_t t = 0; t + 1 < series.samples.size(); ++t) {
-      const double dt = series.times[t + 1] - series.times[t];
-      group.push_back(o.phases ? 2 * c + (series.times[t] < 500 ? 0 : 1) : 0);
-      for (std::size_t g = 0; g < genes; ++g) {
-        const double a = study.levels.at(g, series.samples[t]), b = study.levels.at(g, series.samples[t + 1]);
-        level[g].push_back(a);
-        slope[g].push_back((b - a) / dt);
-      }
-    }
-  }
-  const std::size_t rows = group.size();
-  const std::size_t groups = *std::max_element(group.begin(), group.end()) + 1;
-  auto centre = [&](std::vector<double>& v) {
-    std::vector<double> sum(groups, 0.0), count(groups, 0.0);
-    for (std::size_t r = 0; r < rows; ++r) { sum[group[r]] += v[r]; count[group[r]] += 1; }
-    for (std::size_t r = 0; r < rows; ++r) v[r] -= sum[group[r]] / count[group[r]];
-  };
-  auto dot = [&](const std::vector<double>& a, const std::vector<double>& b) {
-    double s = 0;
-    for (std::size_t r = 0; r < rows; ++r) s += a[r] * b[r];
-    return s;
-  };
-  for (std::size_t g = 0; g < genes; ++g) { centre(level[g]); centre(slope[g]); }
-  if (o.fit.self_term == model::SelfTerm::free) {
-    for (std::size_t g = 0; g < genes; ++g) {
-      const double ll = dot(level[g], level[g]);
-      if (ll <= 0) continue;
-      const double beta = dot(level[g], slope[g]) / ll;
-      for (std::size_t r = 0; r < rows; ++r) slope[g][r] -= beta * level[g][r];
-    }
-  }
-  evidence::PairScores out(study.regulators, study.targets);
-  for (std::size_t r = 0; r < study.regulators.size(); ++r) {
-    const std::vector<double>& raw_x = level[study.regulators[r]];
-    for (std::size_t t = 0; t < study.targets.size(); ++t) {
-      if (out.is_self(r, t)) continue;
-      std::vector<double> x = raw_x;
-      if (o.partial && o.fit.self_term == model::SelfTerm::free) {
-        const std::vector<double>& own = level[study.targets[t]];
-        const double oo = dot(own, own);
-        const double beta = oo > 0 ? dot(own, x) / oo : 0.0;
-        for (std::size_t k = 0; k < rows; ++k) x[k] -= beta * own[k];
-      }
-      const double xx = dot(x, x);
-      const std::vector<double>& y = slope[study.targets[t]];
-      const double yy = dot(y, y);
-      out.at(r, t) = xx > 0 && yy > 0 ? std::fabs(dot(x, y)) / std::sqrt(xx * yy) : 0.0;
-    }
-  }
-  return out;
-}
-
 Fitted fit_rows(const model::StudyData& study, const Options& o);
 
 Fitted fit(const model::StudyData& study, const Options& o) {
   if (!o.correlation_factors || o.mode == "correlation") return fit_rows(study, o);
   model::StudyData guided = study;
-  guided.penalty_factors = evidence::penalty_factors(correlation_scores(study, o));
+  guided.penalty_factors = evidence::penalty_factors(evidence::slope_correlation(study, o.fit));
   return fit_rows(guided, o);
 }
 
@@ -496,7 +433,7 @@ Fitted fit_rows(const model::StudyData& study, const Options& o) {
     out.scores.at(regulator_place[regulator], place[target]) = score;
   };
   if (o.mode == "correlation") {
-    out.scores = correlation_scores(study, o);
+    out.scores = evidence::slope_correlation(study, o.fit);
     return out;
   }
   if (o.mode == "single") {
@@ -560,7 +497,15 @@ netscore::Scores score_sources(const std::string& base, const Options& o,
                    alone.aupr, alone.auroc);
     }
   }
-  const evidence::PairScores combined = evidence::combined_ranking(fits, o.bulk);
+  evidence::PairScores combined = evidence::combined_ranking(fits, o.bulk);
+  if (o.equal_weights) {
+    const std::vector<evidence::SourceWeight> weights = evidence::source_weights(fits, o.bulk);
+    std::fill(combined.values.begin(), combined.values.end(), 0.0);
+    for (std::size_t s = 0; s < fits.size(); ++s) {
+      if (weights[s].bulk <= 0) continue;
+      for (std::size_t k = 0; k < combined.values.size(); ++k) combined.values[k] += fits[s].values[k] / weights[s].bulk;
+    }
+  }
   return evidence::score_against(evidence::target_normalised(combined, o.normalise), genes, gold);
 }
 
