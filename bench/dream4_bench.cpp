@@ -63,7 +63,6 @@
 #include "evidence/penalty_factors.hpp"
 #include "evidence/perturbation_evidence.hpp"
 #include "evidence/slope_correlation.hpp"
-#include "evidence/target_normalised.hpp"
 #include "model/fit.hpp"
 #include "model/path_fit.hpp"
 #include "model/phase_covariates.hpp"
@@ -74,6 +73,33 @@
 #include "tables/load_study.hpp"
 
 namespace {
+
+// Per-target scaling of a fit's scores before the global ranking: max, each
+// target's scores over its largest (its best pair scores 1); rank, each
+// positive score replaced by (R - rank + 1) / R among the target's R
+// regulators (ties share their best rank). A target with no positive score
+// stays 0.
+enum class TargetScale { none, max, rank };
+
+evidence::PairScores target_normalised(const evidence::PairScores& scores, TargetScale scale) {
+  evidence::PairScores out = scores;
+  if (scale == TargetScale::none) return out;
+  const std::size_t regulators = out.regulators.size();
+  for (std::size_t t = 0; t < out.targets.size(); ++t) {
+    std::vector<double> column(regulators);
+    for (std::size_t r = 0; r < regulators; ++r) column[r] = out.at(r, t);
+    const double largest = *std::max_element(column.begin(), column.end());
+    if (largest <= 0) continue;
+    for (std::size_t r = 0; r < regulators; ++r) {
+      if (column[r] <= 0) continue;
+      std::size_t above = 0;
+      for (double other : column) above += other > column[r];
+      out.at(r, t) = scale == TargetScale::max ? column[r] / largest
+                                               : static_cast<double>(regulators - above) / static_cast<double>(regulators);
+    }
+  }
+  return out;
+}
 
 struct Options {
   std::string dir;
@@ -102,7 +128,7 @@ struct Options {
   bool correlation_factors = false;  // the fit guided by the correlation scores' penalty factors
   bool equal_weights = false;  // --source: every source counts 1 on the scale of its bulk
   std::size_t smooth = 1;  // moving average of this many time points (odd)
-  evidence::TargetScale normalise = evidence::TargetScale::none;
+  TargetScale normalise = TargetScale::none;
   std::vector<std::string> sources;  // each a fit's options: the pairs ranked by their combination
 };
 
@@ -162,9 +188,9 @@ void parse_into(Options& o, const std::vector<std::string>& args) {
     else if (option == "--smooth") o.smooth = std::strtoull(value.c_str(), nullptr, 10);
     else if (option == "--source") o.sources.push_back(value);
     else if (option == "--normalise") {
-      if (value == "none") o.normalise = evidence::TargetScale::none;
-      else if (value == "max") o.normalise = evidence::TargetScale::max;
-      else if (value == "rank") o.normalise = evidence::TargetScale::rank;
+      if (value == "none") o.normalise = TargetScale::none;
+      else if (value == "max") o.normalise = TargetScale::max;
+      else if (value == "rank") o.normalise = TargetScale::rank;
       else usage("unknown normalisation " + value);
     }
     else if (option == "--bulk") {
@@ -486,7 +512,7 @@ netscore::Scores score_sources(const std::string& base, const Options& o,
     const Options so = source_options(o, text);
     const model::StudyData study = time_study(base, so);
     genes = study.levels.genes;
-    fits.push_back(evidence::target_normalised(fit(study, so).scores, so.normalise));
+    fits.push_back(target_normalised(fit(study, so).scores, so.normalise));
   }
   if (o.show_weights) {
     const std::vector<evidence::SourceWeight> weights = evidence::source_weights(fits, o.bulk);
@@ -506,7 +532,7 @@ netscore::Scores score_sources(const std::string& base, const Options& o,
       for (std::size_t k = 0; k < combined.values.size(); ++k) combined.values[k] += fits[s].values[k] / weights[s].bulk;
     }
   }
-  return evidence::score_against(evidence::target_normalised(combined, o.normalise), genes, gold);
+  return evidence::score_against(target_normalised(combined, o.normalise), genes, gold);
 }
 
 netscore::Scores score_network(const std::string& base, const Options& o) {
@@ -517,9 +543,9 @@ netscore::Scores score_network(const std::string& base, const Options& o) {
   }
   if (!o.sources.empty()) return score_sources(base, o, gold);
   model::StudyData study = time_study(base, o);
-  if (!o.evidence && o.normalise == evidence::TargetScale::none && o.mode != "correlation") return score_ranked(study, fit(study, o), gold);
+  if (!o.evidence && o.normalise == TargetScale::none && o.mode != "correlation") return score_ranked(study, fit(study, o), gold);
   if (!o.evidence) {
-    return evidence::score_against(evidence::target_normalised(fit(study, o).scores, o.normalise),
+    return evidence::score_against(target_normalised(fit(study, o).scores, o.normalise),
                                    study.levels.genes, gold);
   }
 
