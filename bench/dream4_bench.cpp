@@ -63,6 +63,7 @@
 #include "evidence/penalty_factors.hpp"
 #include "evidence/perturbation_evidence.hpp"
 #include "evidence/slope_correlation.hpp"
+#include "model/design.hpp"
 #include "model/fit.hpp"
 #include "model/path_fit.hpp"
 #include "model/phase_covariates.hpp"
@@ -127,6 +128,7 @@ struct Options {
   model::StabilityOptions stability;
   bool correlation_factors = false;  // the fit guided by the correlation scores' penalty factors
   bool equal_weights = false;  // --source: every source counts 1 on the scale of its bulk
+  bool order1 = false;  // --correlation of order 1
   std::size_t smooth = 1;  // moving average of this many time points (odd)
   TargetScale normalise = TargetScale::none;
   std::vector<std::string> sources;  // each a fit's options: the pairs ranked by their combination
@@ -170,6 +172,7 @@ void parse_into(Options& o, const std::vector<std::string>& args) {
     if (option == "--correlation") { o.mode = "correlation"; continue; }
     if (option == "--correlation-factors") { o.correlation_factors = true; continue; }
     if (option == "--equal-weights") { o.equal_weights = true; continue; }
+    if (option == "--order1") { o.mode = "correlation"; o.order1 = true; continue; }
     if (option == "--central") { o.central = true; continue; }
     if (option == "--evidence") { o.evidence = true; continue; }
     if (option == "--factors") { o.factors = true; continue; }
@@ -437,6 +440,73 @@ struct Fitted {
   std::vector<std::pair<std::size_t, std::size_t>> ranked;  // (regulator, target)
 };
 
+// The slope correlation of order 1: each pair's partial correlation (as
+// evidence::slope_correlation) given, beyond the free terms, the level of the
+// one other regulator that lowers it most (the smallest over the others).
+evidence::PairScores order1_correlation(const model::StudyData& study, const model::FitOptions& options) {
+  const model::SharedDesign shared(study, options);
+  const std::size_t rows = shared.row_count(), regs = study.regulators.size();
+  // Centred (intercept) or raw columns; the covariates cleared by Gram-Schmidt.
+  std::vector<std::vector<double>> basis;
+  auto dot = [&](const std::vector<double>& a, const std::vector<double>& b) {
+    double x = 0;
+    for (std::size_t k = 0; k < rows; ++k) x += a[k] * b[k];
+    return x;
+  };
+  auto clear = [&](std::vector<double>& v, const std::vector<double>& d) {
+    const double n = dot(d, d);
+    if (n <= 0) return;
+    const double f = dot(v, d) / n;
+    for (std::size_t k = 0; k < rows; ++k) v[k] -= f * d[k];
+  };
+  std::vector<std::vector<double>> cols;
+  if (options.intercept) cols.emplace_back(shared.ones(), shared.ones() + rows);
+  for (std::size_t c = 0; c < study.covariates.names.size(); ++c)
+    cols.emplace_back(shared.covariate_values(c), shared.covariate_values(c) + rows);
+  for (auto& c : cols) {
+    const double before = dot(c, c);
+    for (const auto& q : basis) clear(c, q);
+    if (dot(c, c) > 1e-12 * before) basis.push_back(c);
+  }
+  std::vector<std::vector<double>> x(regs);
+  for (std::size_t r = 0; r < regs; ++r) {
+    x[r].assign(shared.regulator_values(r), shared.regulator_values(r) + rows);
+    for (const auto& q : basis) clear(x[r], q);
+  }
+  evidence::PairScores out(study.regulators, study.targets);
+  const bool own_level = options.self_term == model::SelfTerm::free;
+  for (std::size_t t = 0; t < study.targets.size(); ++t) {
+    const std::size_t gene = study.targets[t];
+    std::vector<double> own, y;
+    shared.start_levels(gene, own);
+    for (const auto& q : basis) clear(own, q);
+    shared.response(gene, y);
+    for (const auto& q : basis) clear(y, q);
+    std::vector<std::vector<double>> z = x;
+    if (own_level) {
+      clear(y, own);
+      for (auto& v : z) clear(v, own);
+    }
+    std::vector<double> norm(regs), ry(regs);
+    const double yy = std::sqrt(dot(y, y));
+    for (std::size_t r = 0; r < regs; ++r) norm[r] = std::sqrt(dot(z[r], z[r]));
+    for (std::size_t r = 0; r < regs; ++r) ry[r] = norm[r] > 1e-12 && yy > 0 ? dot(z[r], y) / (norm[r] * yy) : 0.0;
+    for (std::size_t r = 0; r < regs; ++r) {
+      if (out.is_self(r, t) || norm[r] <= 1e-12) continue;
+      double smallest = std::fabs(ry[r]);
+      for (std::size_t k = 0; k < regs; ++k) {
+        if (k == r || study.regulators[k] == gene || norm[k] <= 1e-12) continue;
+        const double rk = dot(z[r], z[k]) / (norm[r] * norm[k]);
+        const double denominator = (1 - rk * rk) * (1 - ry[k] * ry[k]);
+        if (denominator <= 1e-12) continue;
+        smallest = std::min(smallest, std::fabs(ry[r] - rk * ry[k]) / std::sqrt(denominator));
+      }
+      out.at(r, t) = smallest;
+    }
+  }
+  return out;
+}
+
 Fitted fit_rows(const model::StudyData& study, const Options& o);
 
 Fitted fit(const model::StudyData& study, const Options& o) {
@@ -459,7 +529,7 @@ Fitted fit_rows(const model::StudyData& study, const Options& o) {
     out.scores.at(regulator_place[regulator], place[target]) = score;
   };
   if (o.mode == "correlation") {
-    out.scores = evidence::slope_correlation(study, o.fit);
+    out.scores = o.order1 ? order1_correlation(study, o.fit) : evidence::slope_correlation(study, o.fit);
     return out;
   }
   if (o.mode == "single") {
