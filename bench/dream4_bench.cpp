@@ -58,6 +58,7 @@
 
 #include "common/thread_budget.hpp"
 #include "evidence/combined_ranking.hpp"
+#include "evidence/course_ensemble.hpp"
 #include "evidence/fit_scores.hpp"
 #include "evidence/gold_scoring.hpp"
 #include "evidence/penalty_factors.hpp"
@@ -129,6 +130,7 @@ struct Options {
   bool correlation_factors = false;  // the fit guided by the correlation scores' penalty factors
   bool equal_weights = false;  // --source: every source counts 1 on the scale of its bulk
   bool order1 = false;  // --correlation of order 1
+  bool ratio_given = false;  // --single given (--course-ensemble: the fits' ratio, else 0.2)
   std::size_t smooth = 1;  // moving average of this many time points (odd)
   TargetScale normalise = TargetScale::none;
   std::vector<std::string> sources;  // each a fit's options: the pairs ranked by their combination
@@ -172,6 +174,7 @@ void parse_into(Options& o, const std::vector<std::string>& args) {
     if (option == "--correlation") { o.mode = "correlation"; continue; }
     if (option == "--correlation-factors") { o.correlation_factors = true; continue; }
     if (option == "--equal-weights") { o.equal_weights = true; continue; }
+    if (option == "--course-ensemble") { o.mode = "course-ensemble"; continue; }
     if (option == "--order1") { o.mode = "correlation"; o.order1 = true; continue; }
     if (option == "--central") { o.central = true; continue; }
     if (option == "--evidence") { o.evidence = true; continue; }
@@ -205,7 +208,11 @@ void parse_into(Options& o, const std::vector<std::string>& args) {
     else if (option == "--seed") o.selection.seed = o.stability.seed = std::strtoull(value.c_str(), nullptr, 10);
     else if (option == "--weights") o.path.weights = std::strtoull(value.c_str(), nullptr, 10);
     else if (option == "--min-ratio") o.path.min_ratio = std::atof(value.c_str());
-    else if (option == "--single") { o.mode = "single"; o.single_ratio = std::atof(value.c_str()); }
+    else if (option == "--single") {
+      if (o.mode != "course-ensemble") o.mode = "single";
+      o.single_ratio = std::atof(value.c_str());
+      o.ratio_given = true;
+    }
     else if (option == "--cv") { o.mode = "cv"; o.selection.folds = std::strtoull(value.c_str(), nullptr, 10); }
     else if (option == "--stability") { o.mode = "stability"; o.stability.subsamples = std::strtoull(value.c_str(), nullptr, 10); }
     else if (option == "--fraction") o.stability.fraction = std::atof(value.c_str());
@@ -528,6 +535,14 @@ Fitted fit_rows(const model::StudyData& study, const Options& o) {
     out.ranked.push_back({regulator, target});
     out.scores.at(regulator_place[regulator], place[target]) = score;
   };
+  if (o.mode == "course-ensemble") {
+    evidence::CourseEnsembleOptions options;
+    options.lambda_ratio = o.ratio_given ? o.single_ratio : 0.2;
+    options.bulk = o.bulk;
+    options.threads = o.fit.threads;
+    out.scores = evidence::course_ensemble(study, options);
+    return out;
+  }
   if (o.mode == "correlation") {
     out.scores = o.order1 ? order1_correlation(study, o.fit) : evidence::slope_correlation(study, o.fit);
     return out;
@@ -613,7 +628,9 @@ netscore::Scores score_network(const std::string& base, const Options& o) {
   }
   if (!o.sources.empty()) return score_sources(base, o, gold);
   model::StudyData study = time_study(base, o);
-  if (!o.evidence && o.normalise == TargetScale::none && o.mode != "correlation") return score_ranked(study, fit(study, o), gold);
+  if (!o.evidence && o.normalise == TargetScale::none && o.mode != "correlation" &&
+      o.mode != "course-ensemble")
+    return score_ranked(study, fit(study, o), gold);
   if (!o.evidence) {
     return evidence::score_against(target_normalised(fit(study, o).scores, o.normalise),
                                    study.levels.genes, gold);
