@@ -12,6 +12,9 @@
 //                [--central | --lag L] [--from T] [--until T]
 //                [--evidence [--bulk upper-decile|median] [--factors] [--mf-fit RATIO]
 //                 [--no-fit] [--show-weights]]
+//                [--correlation | --order1 | --course-ensemble] [--correlation-factors]
+//                [--source "OPTIONS"]... [--equal-weights] [--normalise none|max|rank]
+//                [--smooth K]
 //
 // Time series (ts): every gene a target and a regulator, the time courses of
 // timeseries.tsv. Steady state (ss): the knockout, knockdown and
@@ -46,6 +49,27 @@
 //                   (default) or median (evidence/combined_ranking.hpp)
 //   --show-weights  each source's bulk, separation, agreement and weight,
 //                   and its AUPR and AUROC alone, on standard error
+// Time courses, further readings and their combinations:
+//   --correlation   each pair's slope correlation given the fit's free terms
+//                   (evidence/slope_correlation.hpp; -i, --phases and --self
+//                   free say which)
+//   --order1        the same given also the one other regulator that lowers
+//                   it most
+//   --course-ensemble  evidence::course_ensemble (the plain and phase fits
+//                   and correlations combined; --single sets the fits'
+//                   ratio, default 0.2; --bulk its bulk)
+//   --correlation-factors  the fit guided by the penalty factors of its
+//                   slope correlation (evidence/penalty_factors.hpp)
+//   --source "OPTIONS"  (repeated) each a reading with its own options (the
+//                   run's --size, --networks, --threads and --seed), the
+//                   pairs ranked by evidence::combined_ranking of them
+//                   (--bulk); --equal-weights: every source counts 1 on the
+//                   scale of its bulk instead, for comparison
+//   --normalise     each target's scores over its largest (max) or by their
+//                   rank among its regulators (rank) before the global
+//                   ranking (of each source's and of the combination)
+//   --smooth K      each course's levels replaced by their centred moving
+//                   average over K (odd) time points
 // One line per network (AUPR, AUROC), then the mean. A missing DREAM4_DIR
 // prints a note and ends with status 0.
 #include <algorithm>
