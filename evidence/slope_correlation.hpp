@@ -26,11 +26,12 @@
 //
 // Measured on DREAM4 networks 1-3 (time courses only; mean AUPR / AUROC at
 // 10 / 100 genes, bench/README.md): with the intercept, a free decay term
-// and the phase covariates 0.540 / 0.724, 0.147 / 0.729; without the phase
-// covariates 0.526 / 0.731, 0.165 / 0.715; both beside the L1 fits at
+// and the phase covariates 0.553 / 0.730, 0.164 / 0.742; without the phase
+// covariates 0.525 / 0.731, 0.165 / 0.715; both beside the L1 fits at
 // 0.2 x lambda_max with and without the phase covariates and free decay
-// (four sources, median bulk) 0.596 / 0.777 and 0.238 / 0.746, against
-// 0.555 / 0.711 and 0.203 / 0.711 for the best single source of each size.
+// (course_ensemble.hpp, median bulk) 0.593 / 0.778 and 0.244 / 0.753,
+// against 0.555 / 0.711 and 0.203 / 0.711 for the best single reading of
+// each size.
 #pragma once
 
 #include "evidence/pair_scores.hpp"
