@@ -12,6 +12,9 @@
 //                [--central | --lag L] [--from T] [--until T]
 //                [--evidence [--bulk upper-decile|median] [--factors] [--mf-fit RATIO]
 //                 [--no-fit] [--show-weights]]
+//                [--correlation | --order1 | --course-ensemble] [--correlation-factors]
+//                [--source "OPTIONS"]... [--equal-weights] [--normalise none|max|rank]
+//                [--smooth K]
 //
 // Time series (ts): every gene a target and a regulator, the time courses of
 // timeseries.tsv. Steady state (ss): the knockout, knockdown and
@@ -46,8 +49,31 @@
 //                   (default) or median (evidence/combined_ranking.hpp)
 //   --show-weights  each source's bulk, separation, agreement and weight,
 //                   and its AUPR and AUROC alone, on standard error
+// Time courses, further readings and their combinations:
+//   --correlation   each pair's slope correlation given the fit's free terms
+//                   (evidence/slope_correlation.hpp; -i, --phases and --self
+//                   free say which)
+//   --order1        the same given also the one other regulator that lowers
+//                   it most
+//   --course-ensemble  evidence::course_ensemble (the plain and phase fits
+//                   and correlations combined; --single sets the fits'
+//                   ratio, default 0.2; --bulk its bulk)
+//   --correlation-factors  the fit guided by the penalty factors of its
+//                   slope correlation (evidence/penalty_factors.hpp)
+//   --source "OPTIONS"  (repeated) each a reading with its own options (the
+//                   run's --size, --networks, --threads and --seed), the
+//                   pairs ranked by evidence::combined_ranking of them
+//                   (--bulk); --equal-weights: every source counts 1 on the
+//                   scale of its bulk instead, for comparison
+//   --normalise     each target's scores over its largest (max) or by their
+//                   rank among its regulators (rank) before the global
+//                   ranking (of each source's and of the combination)
+//   --smooth K      each course's levels replaced by their centred moving
+//                   average over K (odd) time points
 // One line per network (AUPR, AUROC), then the mean. A missing DREAM4_DIR
 // prints a note and ends with status 0.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,10 +82,13 @@
 
 #include "common/thread_budget.hpp"
 #include "evidence/combined_ranking.hpp"
+#include "evidence/course_ensemble.hpp"
 #include "evidence/fit_scores.hpp"
 #include "evidence/gold_scoring.hpp"
 #include "evidence/penalty_factors.hpp"
 #include "evidence/perturbation_evidence.hpp"
+#include "evidence/slope_correlation.hpp"
+#include "model/design.hpp"
 #include "model/fit.hpp"
 #include "model/path_fit.hpp"
 #include "model/phase_covariates.hpp"
@@ -70,6 +99,33 @@
 #include "tables/load_study.hpp"
 
 namespace {
+
+// Per-target scaling of a fit's scores before the global ranking: max, each
+// target's scores over its largest (its best pair scores 1); rank, each
+// positive score replaced by (R - rank + 1) / R among the target's R
+// regulators (ties share their best rank). A target with no positive score
+// stays 0.
+enum class TargetScale { none, max, rank };
+
+evidence::PairScores target_normalised(const evidence::PairScores& scores, TargetScale scale) {
+  evidence::PairScores out = scores;
+  if (scale == TargetScale::none) return out;
+  const std::size_t regulators = out.regulators.size();
+  for (std::size_t t = 0; t < out.targets.size(); ++t) {
+    std::vector<double> column(regulators);
+    for (std::size_t r = 0; r < regulators; ++r) column[r] = out.at(r, t);
+    const double largest = *std::max_element(column.begin(), column.end());
+    if (largest <= 0) continue;
+    for (std::size_t r = 0; r < regulators; ++r) {
+      if (column[r] <= 0) continue;
+      std::size_t above = 0;
+      for (double other : column) above += other > column[r];
+      out.at(r, t) = scale == TargetScale::max ? column[r] / largest
+                                               : static_cast<double>(regulators - above) / static_cast<double>(regulators);
+    }
+  }
+  return out;
+}
 
 struct Options {
   std::string dir;
@@ -95,6 +151,13 @@ struct Options {
   double single_ratio = 0.5;
   model::SelectionOptions selection;
   model::StabilityOptions stability;
+  bool correlation_factors = false;  // the fit guided by the correlation scores' penalty factors
+  bool equal_weights = false;  // --source: every source counts 1 on the scale of its bulk
+  bool order1 = false;  // --correlation of order 1
+  bool ratio_given = false;  // --single given (--course-ensemble: the fits' ratio, else 0.2)
+  std::size_t smooth = 1;  // moving average of this many time points (odd)
+  TargetScale normalise = TargetScale::none;
+  std::vector<std::string> sources;  // each a fit's options: the pairs ranked by their combination
 };
 
 [[noreturn]] void usage(const std::string& message) {
@@ -120,12 +183,11 @@ std::vector<int> numbers(const std::string& text) {
   return out;
 }
 
-Options parse(int argc, char** argv) {
-  Options o;
-  if (argc < 2) usage("give the DREAM4 directory");
-  o.dir = argv[1];
-  for (int a = 2; a < argc; ++a) {
-    const std::string option = argv[a];
+// The options in `args` laid over `o`.
+void parse_into(Options& o, const std::vector<std::string>& args) {
+  const std::size_t argc = args.size();
+  for (std::size_t a = 0; a < argc; ++a) {
+    const std::string option = args[a];
     if (option == "--intercept") { o.fit.intercept = true; continue; }
     if (option == "--scale") { o.fit.scale = true; continue; }
     if (option == "--path") { o.mode = "path"; continue; }
@@ -133,13 +195,18 @@ Options parse(int argc, char** argv) {
     if (option == "--intervals") { o.stability.intervals = true; continue; }
     if (option == "--perturbation") { o.perturbation = true; continue; }
     if (option == "--phases") { o.phases = true; continue; }
+    if (option == "--correlation") { o.mode = "correlation"; continue; }
+    if (option == "--correlation-factors") { o.correlation_factors = true; continue; }
+    if (option == "--equal-weights") { o.equal_weights = true; continue; }
+    if (option == "--course-ensemble") { o.mode = "course-ensemble"; continue; }
+    if (option == "--order1") { o.mode = "correlation"; o.order1 = true; continue; }
     if (option == "--central") { o.central = true; continue; }
     if (option == "--evidence") { o.evidence = true; continue; }
     if (option == "--factors") { o.factors = true; continue; }
     if (option == "--no-fit") { o.no_fit = true; continue; }
     if (option == "--show-weights") { o.show_weights = true; continue; }
     if (a + 1 >= argc) usage("missing value after " + option);
-    const std::string value = argv[++a];
+    const std::string value = args[++a];
     if (option == "--size") o.size = std::atoi(value.c_str());
     else if (option == "--networks") o.networks = numbers(value);
     else if (option == "--data") o.steady = value == "ss";
@@ -148,6 +215,14 @@ Options parse(int argc, char** argv) {
     else if (option == "--lag") o.lag = std::strtoull(value.c_str(), nullptr, 10);
     else if (option == "--span") o.span = std::strtoull(value.c_str(), nullptr, 10);
     else if (option == "--steady-rows") o.steady_rows = words(value);
+    else if (option == "--smooth") o.smooth = std::strtoull(value.c_str(), nullptr, 10);
+    else if (option == "--source") o.sources.push_back(value);
+    else if (option == "--normalise") {
+      if (value == "none") o.normalise = TargetScale::none;
+      else if (value == "max") o.normalise = TargetScale::max;
+      else if (value == "rank") o.normalise = TargetScale::rank;
+      else usage("unknown normalisation " + value);
+    }
     else if (option == "--bulk") {
       if (value == "median") o.bulk = evidence::Bulk::median;
       else if (value == "upper-decile") o.bulk = evidence::Bulk::upper_decile;
@@ -157,7 +232,11 @@ Options parse(int argc, char** argv) {
     else if (option == "--seed") o.selection.seed = o.stability.seed = std::strtoull(value.c_str(), nullptr, 10);
     else if (option == "--weights") o.path.weights = std::strtoull(value.c_str(), nullptr, 10);
     else if (option == "--min-ratio") o.path.min_ratio = std::atof(value.c_str());
-    else if (option == "--single") { o.mode = "single"; o.single_ratio = std::atof(value.c_str()); }
+    else if (option == "--single") {
+      if (o.mode != "course-ensemble") o.mode = "single";
+      o.single_ratio = std::atof(value.c_str());
+      o.ratio_given = true;
+    }
     else if (option == "--cv") { o.mode = "cv"; o.selection.folds = std::strtoull(value.c_str(), nullptr, 10); }
     else if (option == "--stability") { o.mode = "stability"; o.stability.subsamples = std::strtoull(value.c_str(), nullptr, 10); }
     else if (option == "--fraction") o.stability.fraction = std::atof(value.c_str());
@@ -170,6 +249,37 @@ Options parse(int argc, char** argv) {
     } else usage("unknown option " + option);
   }
   if (o.span < 1) usage("--span takes K >= 1");
+  if (o.smooth % 2 == 0) usage("--smooth takes an odd window");
+}
+
+// A source's options: its own words over the run's directory, size,
+// networks, threads and seed.
+Options source_options(const Options& run, const std::string& text) {
+  Options o;
+  o.dir = run.dir;
+  o.size = run.size;
+  o.networks = run.networks;
+  o.fit.threads = run.fit.threads;
+  o.selection.seed = run.selection.seed;
+  o.stability.seed = run.stability.seed;
+  std::vector<std::string> args;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t blank = text.find(' ', start);
+    const std::string word = text.substr(start, blank - start);
+    if (!word.empty()) args.push_back(word);
+    if (blank == std::string::npos) break;
+    start = blank + 1;
+  }
+  parse_into(o, args);
+  return o;
+}
+
+Options parse(int argc, char** argv) {
+  Options o;
+  if (argc < 2) usage("give the DREAM4 directory");
+  o.dir = argv[1];
+  parse_into(o, std::vector<std::string>(argv + 2, argv + argc));
   return o;
 }
 
@@ -284,6 +394,27 @@ void add_steady_rows(model::StudyData& study, const model::LevelMatrix& states, 
   }
 }
 
+// Each course's levels replaced by their moving average over `window` time
+// points centred on each point (fewer at the ends of the course).
+void smooth_series(model::StudyData& study, std::size_t window) {
+  if (window <= 1) return;
+  const std::size_t half = window / 2;
+  model::LevelMatrix& levels = study.levels;
+  const std::vector<double> raw = levels.values;
+  const std::size_t samples = levels.sample_count();
+  for (const model::TimeSeries& series : study.series) {
+    const std::size_t n = series.samples.size();
+    for (std::size_t t = 0; t < n; ++t) {
+      const std::size_t lo = t >= half ? t - half : 0, hi = std::min(n - 1, t + half);
+      for (std::size_t g = 0; g < levels.gene_count(); ++g) {
+        double sum = 0;
+        for (std::size_t u = lo; u <= hi; ++u) sum += raw[g * samples + series.samples[u]];
+        levels.values[g * samples + series.samples[t]] = sum / static_cast<double>(hi - lo + 1);
+      }
+    }
+  }
+}
+
 model::StudyData time_study(const std::string& base, const Options& o) {
   tables::StudyFiles f;
   f.time_series = base + "/timeseries.tsv";
@@ -291,6 +422,7 @@ model::StudyData time_study(const std::string& base, const Options& o) {
   f.knockdowns = base + "/knockdowns.tsv";
   f.wildtype = base + "/wildtype.tsv";
   model::StudyData study = tables::load_study(f);
+  smooth_series(study, o.smooth);
   // The covariates hold a value for every sample, steady rows included (0:
   // no perturbation acts there), so they are laid out after those rows.
   for (const std::string& kind : o.steady_rows) {
@@ -339,7 +471,83 @@ struct Fitted {
   std::vector<std::pair<std::size_t, std::size_t>> ranked;  // (regulator, target)
 };
 
+// The slope correlation of order 1: each pair's partial correlation (as
+// evidence::slope_correlation) given, beyond the free terms, the level of the
+// one other regulator that lowers it most (the smallest over the others).
+evidence::PairScores order1_correlation(const model::StudyData& study, const model::FitOptions& options) {
+  const model::SharedDesign shared(study, options);
+  const std::size_t rows = shared.row_count(), regs = study.regulators.size();
+  // Centred (intercept) or raw columns; the covariates cleared by Gram-Schmidt.
+  std::vector<std::vector<double>> basis;
+  auto dot = [&](const std::vector<double>& a, const std::vector<double>& b) {
+    double x = 0;
+    for (std::size_t k = 0; k < rows; ++k) x += a[k] * b[k];
+    return x;
+  };
+  auto clear = [&](std::vector<double>& v, const std::vector<double>& d) {
+    const double n = dot(d, d);
+    if (n <= 0) return;
+    const double f = dot(v, d) / n;
+    for (std::size_t k = 0; k < rows; ++k) v[k] -= f * d[k];
+  };
+  std::vector<std::vector<double>> cols;
+  if (options.intercept) cols.emplace_back(shared.ones(), shared.ones() + rows);
+  for (std::size_t c = 0; c < study.covariates.names.size(); ++c)
+    cols.emplace_back(shared.covariate_values(c), shared.covariate_values(c) + rows);
+  for (auto& c : cols) {
+    const double before = dot(c, c);
+    for (const auto& q : basis) clear(c, q);
+    if (dot(c, c) > 1e-12 * before) basis.push_back(c);
+  }
+  std::vector<std::vector<double>> x(regs);
+  for (std::size_t r = 0; r < regs; ++r) {
+    x[r].assign(shared.regulator_values(r), shared.regulator_values(r) + rows);
+    for (const auto& q : basis) clear(x[r], q);
+  }
+  evidence::PairScores out(study.regulators, study.targets);
+  const bool own_level = options.self_term == model::SelfTerm::free;
+  for (std::size_t t = 0; t < study.targets.size(); ++t) {
+    const std::size_t gene = study.targets[t];
+    std::vector<double> own, y;
+    shared.start_levels(gene, own);
+    for (const auto& q : basis) clear(own, q);
+    shared.response(gene, y);
+    for (const auto& q : basis) clear(y, q);
+    std::vector<std::vector<double>> z = x;
+    if (own_level) {
+      clear(y, own);
+      for (auto& v : z) clear(v, own);
+    }
+    std::vector<double> norm(regs), ry(regs);
+    const double yy = std::sqrt(dot(y, y));
+    for (std::size_t r = 0; r < regs; ++r) norm[r] = std::sqrt(dot(z[r], z[r]));
+    for (std::size_t r = 0; r < regs; ++r) ry[r] = norm[r] > 1e-12 && yy > 0 ? dot(z[r], y) / (norm[r] * yy) : 0.0;
+    for (std::size_t r = 0; r < regs; ++r) {
+      if (out.is_self(r, t) || norm[r] <= 1e-12) continue;
+      double smallest = std::fabs(ry[r]);
+      for (std::size_t k = 0; k < regs; ++k) {
+        if (k == r || study.regulators[k] == gene || norm[k] <= 1e-12) continue;
+        const double rk = dot(z[r], z[k]) / (norm[r] * norm[k]);
+        const double denominator = (1 - rk * rk) * (1 - ry[k] * ry[k]);
+        if (denominator <= 1e-12) continue;
+        smallest = std::min(smallest, std::fabs(ry[r] - rk * ry[k]) / std::sqrt(denominator));
+      }
+      out.at(r, t) = smallest;
+    }
+  }
+  return out;
+}
+
+Fitted fit_rows(const model::StudyData& study, const Options& o);
+
 Fitted fit(const model::StudyData& study, const Options& o) {
+  if (!o.correlation_factors || o.mode == "correlation") return fit_rows(study, o);
+  model::StudyData guided = study;
+  guided.penalty_factors = evidence::penalty_factors(evidence::slope_correlation(study, o.fit));
+  return fit_rows(guided, o);
+}
+
+Fitted fit_rows(const model::StudyData& study, const Options& o) {
   Fitted out;
   out.scores = evidence::PairScores(study.regulators, study.targets);
   std::vector<std::size_t> place(study.levels.gene_count());
@@ -351,6 +559,18 @@ Fitted fit(const model::StudyData& study, const Options& o) {
     out.ranked.push_back({regulator, target});
     out.scores.at(regulator_place[regulator], place[target]) = score;
   };
+  if (o.mode == "course-ensemble") {
+    evidence::CourseEnsembleOptions options;
+    options.lambda_ratio = o.ratio_given ? o.single_ratio : 0.2;
+    options.bulk = o.bulk;
+    options.threads = o.fit.threads;
+    out.scores = evidence::course_ensemble(study, options);
+    return out;
+  }
+  if (o.mode == "correlation") {
+    out.scores = o.order1 ? order1_correlation(study, o.fit) : evidence::slope_correlation(study, o.fit);
+    return out;
+  }
   if (o.mode == "single") {
     model::FitOptions options = o.fit;
     options.lambda_ratio = o.single_ratio;
@@ -390,14 +610,55 @@ netscore::Scores score_ranked(const model::StudyData& study, const Fitted& fitte
   return netscore::score(netscore::label_ranking(pairs, gold).labels);
 }
 
+// The sources' fits (each on its own rows, each scaled per target by its own
+// --normalise) combined by evidence::combined_ranking, then scaled per target
+// by the run's --normalise.
+netscore::Scores score_sources(const std::string& base, const Options& o,
+                               const std::vector<netscore::GoldPair>& gold) {
+  std::vector<evidence::PairScores> fits;
+  std::vector<std::string> genes;
+  for (const std::string& text : o.sources) {
+    const Options so = source_options(o, text);
+    const model::StudyData study = time_study(base, so);
+    genes = study.levels.genes;
+    fits.push_back(target_normalised(fit(study, so).scores, so.normalise));
+  }
+  if (o.show_weights) {
+    const std::vector<evidence::SourceWeight> weights = evidence::source_weights(fits, o.bulk);
+    for (std::size_t s = 0; s < fits.size(); ++s) {
+      const netscore::Scores alone = evidence::score_against(fits[s], genes, gold);
+      std::fprintf(stderr, "  source %zu: bulk %.4g separation %.3f agreement %.3f weight %.3f alone %.3f %.3f\n",
+                   s + 1, weights[s].bulk, weights[s].separation, weights[s].agreement, weights[s].weight,
+                   alone.aupr, alone.auroc);
+    }
+  }
+  evidence::PairScores combined = evidence::combined_ranking(fits, o.bulk);
+  if (o.equal_weights) {
+    const std::vector<evidence::SourceWeight> weights = evidence::source_weights(fits, o.bulk);
+    std::fill(combined.values.begin(), combined.values.end(), 0.0);
+    for (std::size_t s = 0; s < fits.size(); ++s) {
+      if (weights[s].bulk <= 0) continue;
+      for (std::size_t k = 0; k < combined.values.size(); ++k) combined.values[k] += fits[s].values[k] / weights[s].bulk;
+    }
+  }
+  return evidence::score_against(target_normalised(combined, o.normalise), genes, gold);
+}
+
 netscore::Scores score_network(const std::string& base, const Options& o) {
   const auto gold = netscore::read_gold_standard(base + "/goldStandard.tsv");
   if (o.steady) {
     const model::StudyData study = steady_study(base, o.size);
     return score_ranked(study, fit(study, o), gold);
   }
+  if (!o.sources.empty()) return score_sources(base, o, gold);
   model::StudyData study = time_study(base, o);
-  if (!o.evidence) return score_ranked(study, fit(study, o), gold);
+  if (!o.evidence && o.normalise == TargetScale::none && o.mode != "correlation" &&
+      o.mode != "course-ensemble")
+    return score_ranked(study, fit(study, o), gold);
+  if (!o.evidence) {
+    return evidence::score_against(target_normalised(fit(study, o).scores, o.normalise),
+                                   study.levels.genes, gold);
+  }
 
   const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
   std::vector<evidence::PairScores> fits;

@@ -1,0 +1,45 @@
+#include "evidence/course_ensemble.hpp"
+
+#include <stdexcept>
+#include <vector>
+
+#include "evidence/fit_scores.hpp"
+#include "evidence/slope_correlation.hpp"
+#include "model/fit.hpp"
+#include "model/phase_covariates.hpp"
+
+namespace evidence {
+
+namespace {
+
+// The study with the courses' phase covariates after its own.
+model::StudyData with_phases(const model::StudyData& study, double until) {
+  model::StudyData out = study;
+  const model::Covariates phases = model::phase_covariates(study.levels.sample_count(), study.series, until);
+  out.covariates.names.insert(out.covariates.names.end(), phases.names.begin(), phases.names.end());
+  out.covariates.values.insert(out.covariates.values.end(), phases.values.begin(), phases.values.end());
+  return out;
+}
+
+}  // namespace
+
+PairScores course_ensemble(const model::StudyData& study, const CourseEnsembleOptions& options) {
+  if (study.series.empty()) throw std::invalid_argument("the course ensemble needs time courses");
+  const model::StudyData phased = with_phases(study, options.perturbed_until);
+
+  model::FitOptions plain;
+  plain.intercept = true;
+  plain.lambda_ratio = options.lambda_ratio;
+  plain.threads = options.threads;
+  model::FitOptions free_decay = plain;
+  free_decay.self_term = model::SelfTerm::free;
+
+  std::vector<PairScores> sources;
+  sources.push_back(fit_scores(model::fit_study(study, plain), study));
+  sources.push_back(fit_scores(model::fit_study(phased, free_decay), phased));
+  sources.push_back(slope_correlation(phased, free_decay));
+  sources.push_back(slope_correlation(study, free_decay));
+  return combined_ranking(sources, options.bulk);
+}
+
+}  // namespace evidence

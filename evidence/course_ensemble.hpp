@@ -1,0 +1,47 @@
+// One ranking of the pairs from time courses alone, by four readings of the
+// same intervals combined (combined_ranking.hpp):
+//
+//   plain fit           the per-gene L1 fit at lambda_ratio x lambda_max with
+//                       a free intercept (the decay term penalised), ranked
+//                       by scaled size (fit_scores.hpp)
+//   phase fit           the same with the phase covariates of the courses
+//                       (model/phase_covariates.hpp, perturbed before
+//                       `perturbed_until`) and a free decay term
+//   phase correlation   the slope correlation (slope_correlation.hpp) with
+//                       the intercept, the phase covariates and the free
+//                       decay term as the free terms
+//   plain correlation   the same without the phase covariates
+//
+// The fits are sparse and multivariate (two or three regulators per target,
+// the rest 0), the correlations dense and one regulator at a time; with and
+// without the phase terms, each family reads the courses' perturbations two
+// ways. Pairs that several readings find rise above those one finds, and the
+// correlations order the pairs the fits leave at 0. The study's own
+// covariates, if any, are kept in every reading.
+//
+// Measured on DREAM4 networks 1-3, time courses only (mean AUPR / AUROC, 10
+// genes | 100 genes; bench/README.md): 0.593 / 0.778 | 0.244 / 0.753 with the
+// median bulk at ratio 0.2, against the best single readings 0.555 / 0.711
+// (plain fit) at 10 genes and 0.203 / 0.711 (a stability ranking with the
+// phase terms) at 100; ratios 0.15 / 0.25 / 0.3 give AUPR 0.598 / 0.570 /
+// 0.584 at 10 genes and 0.232 / 0.248 / 0.245 at 100.
+#pragma once
+
+#include "evidence/combined_ranking.hpp"
+#include "evidence/pair_scores.hpp"
+#include "model/study_data.hpp"
+
+namespace evidence {
+
+struct CourseEnsembleOptions {
+  double lambda_ratio = 0.2;      // the fits' weight, a share of each gene's lambda_max; in (0, 1]
+  double perturbed_until = 500;   // the phase covariates: 1 at a course's time points before this
+  Bulk bulk = Bulk::median;       // of the combination
+  unsigned threads = 0;           // genes fitted at once; 0: the process's thread budget
+};
+
+// Over study.regulators x study.targets; the study must have time courses
+// (std::invalid_argument otherwise, and for whatever the fit refuses).
+PairScores course_ensemble(const model::StudyData& study, const CourseEnsembleOptions& options);
+
+}  // namespace evidence
