@@ -14,4 +14,11 @@ Covariates phase_covariates(std::size_t sample_count, const std::vector<TimeSeri
   return out;
 }
 
+void add_phase_covariates(StudyData& study, double until) {
+  Covariates phases = phase_covariates(study.levels.sample_count(), study.series, until);
+  Covariates& covariates = study.covariates;
+  covariates.names.insert(covariates.names.end(), phases.names.begin(), phases.names.end());
+  covariates.values.insert(covariates.values.end(), phases.values.begin(), phases.values.end());
+}
+
 }  // namespace model

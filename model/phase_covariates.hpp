@@ -25,4 +25,7 @@ namespace model {
 // the study's.
 Covariates phase_covariates(std::size_t sample_count, const std::vector<TimeSeries>& series, double until);
 
+// The study's covariates, then the phase covariates of its time courses.
+void add_phase_covariates(StudyData& study, double until);
+
 }  // namespace model

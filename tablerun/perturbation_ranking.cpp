@@ -44,6 +44,13 @@ void add_perturbation_evidence(const model::StudyData& study, const evidence::Pa
   network.columns.push_back({"knockout", in_network_layout(found.evidence, network)});
 }
 
+void rank_by_course_ensemble(const model::StudyData& study, const evidence::PairScores& ensemble,
+                             netexport::NamedNetwork& network) {
+  network.scores = in_network_layout(ensemble, network);
+  network.columns.push_back({"ensemble", network.scores});
+  add_perturbation_evidence(study, ensemble, network);
+}
+
 void guide_by_perturbations(model::StudyData& study) {
   if (!has_perturbations(study)) return;
   const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);

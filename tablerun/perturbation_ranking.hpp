@@ -27,6 +27,14 @@ void add_perturbation_evidence(const model::StudyData& study, const model::FitRe
 // Whether the study holds perturbation tables at all.
 bool has_perturbations(const model::StudyData& study);
 
+// --course-ensemble: the network ranked by `ensemble` (over study.regulators
+// x study.targets: evidence::course_ensemble's scores) in place of the fit's
+// scaled sizes, each pair's ensemble score a column `ensemble`, every pair
+// with a score listed. With perturbation tables the ensemble is the fit's
+// source of their combination (add_perturbation_evidence).
+void rank_by_course_ensemble(const model::StudyData& study, const evidence::PairScores& ensemble,
+                             netexport::NamedNetwork& network);
+
 // --knockout-factors: the study's penalty factors times those of its
 // perturbation evidence (evidence/penalty_factors.hpp), so that a pair whose
 // evidence stands out enters the fit more easily. A pair the study lists

@@ -153,6 +153,10 @@ TableOptions::TableOptions(CLI::App& app, Program program) : program_(program) {
         value("--perturbed-until", perturbed_until_, "T",
               "A free covariate per time course, 1 at its time points before T: a perturbation that acts on "
               "each course's own genes until T (recommended for such courses: README)");
+    course_ensemble_option_ =
+        flag("--course-ensemble", course_ensemble_,
+             "Rank the pairs by the fits with and without the --perturbed-until covariates and the slope "
+             "correlations, combined (recommended for time courses alone: README)");
   }
   matrix_option_ = file("--matrix", matrix_,
                         "Write the network as a TSV matrix to FILE: regulators across, targets down");
@@ -191,15 +195,25 @@ std::string TableOptions::take(TableRequest& request, netexport::ExportRequest& 
   }
   files.samples_in_rows = samples_in_rows_;
   files.log2 = log2_;
-  if (knockout_factors_ && !files.knockouts && !files.knockdowns) {
-    return "--knockout-factors goes with --knockouts or --knockdowns";
-  }
-  request.knockout_factors = knockout_factors_;
   if (perturbed_until_option_ && perturbed_until_option_->count() > 0) {
     const auto until = parse_decimal(perturbed_until_);
     if (!until) return "--perturbed-until '" + common::shown_text(perturbed_until_) + "' is not a decimal number";
     files.perturbed_until = *until;
   }
+  if (knockout_factors_ && !files.knockouts && !files.knockdowns) {
+    return "--knockout-factors goes with --knockouts or --knockdowns";
+  }
+  request.knockout_factors = knockout_factors_;
+  if (course_ensemble_) {
+    if (!files.perturbed_until) {
+      return "--course-ensemble needs --perturbed-until T (the end of each course's perturbation)";
+    }
+    if (lambda_option_->count() > 0) return "--course-ensemble takes its weight as --lambda-ratio, not --lambda";
+    for (const CLI::Option* path : {lambda_path_option_, select_option_, stability_option_}) {
+      if (path->count() > 0) return "--course-ensemble ranks by its own readings: not with " + path->get_name();
+    }
+  }
+  request.course_ensemble = course_ensemble_;
 
   if (program_ == Program::time_course) {
     if (files.time_series && files.expression) {

@@ -34,6 +34,10 @@
 //   --self-term penalised|free|excluded, --self-edges   quarn only
 //   --perturbed-until T   quarn only: a free covariate per time course, 1 at its
 //                         time points before T (model/phase_covariates.hpp)
+//   --course-ensemble     quarn only, with --perturbed-until: the edges ranked
+//                         by four readings of the courses combined
+//                         (evidence/course_ensemble.hpp); the weight as
+//                         --lambda-ratio, no path
 // Output:
 //   --matrix FILE         the network as a matrix (netexport/network_matrix.hpp)
 // The edge list, the drawings, --threshold and --threads are the programs'
@@ -67,6 +71,10 @@ struct TableRequest {
   // --knockout-factors: the perturbation evidence guides the fit through
   // penalty factors (perturbation_ranking.hpp).
   bool knockout_factors = false;
+  // --course-ensemble: the edges ranked by evidence::course_ensemble of the
+  // time courses (perturbation_ranking.hpp), at fit.lambda_ratio and
+  // files.perturbed_until.
+  bool course_ensemble = false;
 };
 
 class TableOptions {
@@ -94,6 +102,7 @@ class TableOptions {
   std::string lambda_, lambda_ratio_, self_term_;
   std::string lambda_path_, lambda_min_ratio_, select_, stability_, subsample_, randomize_, seed_;
   bool knockout_factors_ = false;
+  bool course_ensemble_ = false;
   bool samples_in_rows_ = false, log2_ = false, intercept_ = false, scale_ = false, self_edges_ = false;
   bool subsample_intervals_ = false;
   std::string perturbed_until_;
@@ -126,6 +135,7 @@ class TableOptions {
   CLI::Option* randomize_option_ = nullptr;
   CLI::Option* subsample_intervals_option_ = nullptr;
   CLI::Option* perturbed_until_option_ = nullptr;
+  CLI::Option* course_ensemble_option_ = nullptr;
   CLI::Option* seed_option_ = nullptr;
 };
 

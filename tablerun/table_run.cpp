@@ -8,7 +8,9 @@
 
 #include "common/exit_status.hpp"
 #include "common/progress_line.hpp"
+#include "evidence/course_ensemble.hpp"
 #include "model/fit.hpp"
+#include "model/phase_covariates.hpp"
 #include "netexport/edge_list.hpp"
 #include "tablerun/fit_network.hpp"
 #include "tablerun/path_network.hpp"
@@ -39,6 +41,21 @@ FittedStudy fit_plainly(const model::StudyData& study, const model::FitOptions& 
   return fitted;
 }
 
+// --course-ensemble: the strengths of the fit of `study` (its phase
+// covariates added), the ranking of the course ensemble of `base` (the
+// same study without them).
+FittedStudy fit_with_course_ensemble(const model::StudyData& base, const model::StudyData& study,
+                                     const model::FitOptions& options, double perturbed_until) {
+  const model::FitResult fit = model::fit_study(study, options);
+  FittedStudy fitted{fit_network(study, fit), fit.warnings, not_optimal_genes(study, fit)};
+  evidence::CourseEnsembleOptions ensemble;
+  ensemble.lambda_ratio = options.lambda_ratio.value_or(kDefaultLambdaRatio);
+  ensemble.perturbed_until = perturbed_until;
+  ensemble.threads = options.threads;
+  rank_by_course_ensemble(study, evidence::course_ensemble(base, ensemble), fitted.network);
+  return fitted;
+}
+
 FittedStudy fit_along_path(const model::StudyData& study, const model::FitOptions& options,
                            const PathRequest& request) {
   PathRun run = run_path(study, options, request);
@@ -56,16 +73,30 @@ int run_table_study(const char* program, const TableRequest& request, const nete
     return common::kStatusFault;
   }
 
-  model::StudyData study;
+  model::StudyData study, base;
   FittedStudy fitted;
   model::FitOptions options = request.fit;
   try {
-    study = tables::load_study(request.files);
+    if (request.course_ensemble) {
+      // The ensemble reads the courses with and without the phase terms: the
+      // study is loaded without them and they are added for the fit.
+      tables::StudyFiles files = request.files;
+      files.perturbed_until.reset();
+      base = tables::load_study(files);
+      study = base;
+      model::add_phase_covariates(study, *request.files.perturbed_until);
+    } else {
+      study = tables::load_study(request.files);
+    }
     if (request.knockout_factors) guide_by_perturbations(study);
     common::ProgressLine progress(program, static_cast<std::int32_t>(study.targets.size()));
     options.on_gene_done = [&progress](std::size_t done) { progress.gene_done(static_cast<std::int32_t>(done)); };
-    fitted = request.path.mode == PathMode::none ? fit_plainly(study, options)
-                                                 : fit_along_path(study, options, request.path);
+    if (request.course_ensemble) {
+      fitted = fit_with_course_ensemble(base, study, options, *request.files.perturbed_until);
+    } else {
+      fitted = request.path.mode == PathMode::none ? fit_plainly(study, options)
+                                                   : fit_along_path(study, options, request.path);
+    }
     progress.finish();
   } catch (const tables::TableError& error) {
     complain(program, error.what());

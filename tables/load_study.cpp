@@ -146,13 +146,6 @@ std::vector<model::PenaltyFactor> factors_of(const std::string& path, const Leve
   return factors;
 }
 
-// `more` after the covariates in `covariates` (both over the same samples,
-// covariate-major).
-void append_covariates(model::Covariates& covariates, model::Covariates&& more) {
-  covariates.names.insert(covariates.names.end(), more.names.begin(), more.names.end());
-  covariates.values.insert(covariates.values.end(), more.values.begin(), more.values.end());
-}
-
 model::Covariates covariates_of(const std::string& path, const Levels& levels, const Lookup& samples) {
   const CovariateTable table = read_covariates(path);
   const std::size_t sample_count = levels.table.levels.sample_count();
@@ -195,10 +188,6 @@ model::StudyData load_study(const StudyFiles& files) {
   study.targets = listed_genes(files.targets, "target", levels, genes);
   if (files.penalty_factors) study.penalty_factors = factors_of(*files.penalty_factors, levels, genes);
   if (files.covariates) study.covariates = covariates_of(*files.covariates, levels, samples);
-  if (files.perturbed_until) {
-    append_covariates(study.covariates,
-                      model::phase_covariates(levels.table.levels.sample_count(), study.series, *files.perturbed_until));
-  }
   const std::vector<std::string>& gene_names = levels.table.levels.genes;
   if (files.knockouts) {
     study.perturbations.knockouts =
@@ -213,6 +202,7 @@ model::StudyData load_study(const StudyFiles& files) {
         read_perturbation_table(*files.wildtype, Perturbation::wildtype, gene_names, files.log2);
   }
   study.levels = std::move(levels.table.levels);
+  if (files.perturbed_until) model::add_phase_covariates(study, *files.perturbed_until);
   return study;
 }
 

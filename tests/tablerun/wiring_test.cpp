@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "evidence/course_ensemble.hpp"
 #include "evidence/penalty_factors.hpp"
 #include "evidence/perturbation_evidence.hpp"
 #include "support/test_support.hpp"
@@ -142,6 +143,14 @@ TEST(TableWiring, RefusedRunsSayWhyAndWriteNothing) {
        "quarn: --perturbed-until 'late' is not a decimal number"},
       {QUARN_BIN, {"--time-series", "ts.tsv", "--knockout-factors"}, 2,
        "quarn: --knockout-factors goes with --knockouts or --knockdowns"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--course-ensemble"}, 2,
+       "quarn: --course-ensemble needs --perturbed-until T (the end of each course's perturbation)"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--course-ensemble", "--perturbed-until", "2", "--lambda", "0.1"}, 2,
+       "quarn: --course-ensemble takes its weight as --lambda-ratio, not --lambda"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--course-ensemble", "--perturbed-until", "2", "--stability", "5"}, 2,
+       "quarn: --course-ensemble ranks by its own readings: not with --stability"},
+      {SORVIK_BIN, {"--expression", "levels.csv", "--course-ensemble"}, 2,
+       "sorvik: The following argument was not expected: --course-ensemble"},
       {SORVIK_BIN, {"--expression", "levels.csv", "--perturbed-until", "5"}, 2,
        "sorvik: The following argument was not expected: --perturbed-until"},
       {SORVIK_BIN, {"--expression", "levels.csv", "--stability", "3", "--subsample-intervals"}, 2,
@@ -392,6 +401,44 @@ TEST(TableWiring, KnockoutFactorsGuideTheFit) {
   ASSERT_EQ(guided.status, 0) << guided.err;
   EXPECT_NE(guided.out, plain.out) << "the factors change the fit";
   EXPECT_EQ(guided.out, from_file.out);
+}
+
+// --course-ensemble: every pair listed, ranked by the ensemble's score of
+// the courses (the score column, and the ensemble column beside it), with
+// the strengths of the fit that has the phase covariates.
+TEST(TableWiring, CourseEnsembleRanksEveryPairByItsScore) {
+  TempDir dir;
+  write_inputs(dir);
+  const auto run = run_program(
+      QUARN_BIN, {"--time-series", "ts.tsv", "--course-ensemble", "--perturbed-until", "2", "--intercept"}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto rows = read_tsv(run.out, 6);
+  ASSERT_EQ(rows[0], (std::vector<std::string>{"regulator", "target", "strength", "sign", "score", "ensemble"}));
+
+  tables::StudyFiles files;
+  files.time_series = (dir / "ts.tsv").string();
+  const model::StudyData study = tables::load_study(files);
+  evidence::CourseEnsembleOptions options;
+  options.perturbed_until = 2;
+  const evidence::PairScores ensemble = evidence::course_ensemble(study, options);
+  const auto gene = [&study](const std::string& name) {
+    return static_cast<std::size_t>(std::find(study.levels.genes.begin(), study.levels.genes.end(), name) -
+                                    study.levels.genes.begin());
+  };
+  std::size_t listed = 0;
+  double previous = INFINITY;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    const double score = std::stod(rows[r][4]);
+    EXPECT_EQ(rows[r][4], rows[r][5]);
+    EXPECT_LE(score, previous) << "row " << r;
+    previous = score;
+    EXPECT_DOUBLE_EQ(score, ensemble.at(gene(rows[r][0]), gene(rows[r][1]))) << rows[r][0] << " -> " << rows[r][1];
+    ++listed;
+  }
+  std::size_t scored = 0;
+  for (std::size_t r = 0; r < 4; ++r)
+    for (std::size_t t = 0; t < 4; ++t) scored += !ensemble.is_self(r, t) && ensemble.at(r, t) > 0;
+  EXPECT_EQ(listed, scored);
 }
 
 }  // namespace
