@@ -3,7 +3,8 @@
 // they came from); fit and fit_path solve some or all of its targets with
 // the GIL released and give their results as dicts of arrays
 // (core_network.hpp); network ranks such a result, read back, by the
-// command line's own functions into the edges it writes; strength_text is
+// command line's own functions into the edges it writes (course_ensemble
+// gives the scores it ranks by with course_ensemble=); strength_text is
 // the edge list's number text; score is netscore's. Faults of the model come
 // out as ValueError with its message.
 #include <pybind11/functional.h>
@@ -22,6 +23,7 @@
 
 #include "core_arrays.hpp"
 #include "core_network.hpp"
+#include "evidence/course_ensemble.hpp"
 #include "model/fit.hpp"
 #include "model/phase_covariates.hpp"
 #include "model/path_fit.hpp"
@@ -296,11 +298,34 @@ py::dict fit_path(const Study& study, std::optional<Indices> positions, const st
   return grnlp::path_dict(result);
 }
 
+// The course ensemble's scores of a study (evidence::course_ensemble), for
+// network to rank by.
+struct EnsembleScores {
+  evidence::PairScores scores;
+};
+
+EnsembleScores course_ensemble(const Study& base, double lambda_ratio, double perturbed_until, unsigned threads) {
+  evidence::CourseEnsembleOptions options;
+  options.lambda_ratio = lambda_ratio;
+  options.perturbed_until = perturbed_until;
+  options.threads = threads;
+  EnsembleScores out;
+  try {
+    py::gil_scoped_release release;
+    out.scores = evidence::course_ensemble(base.data(), options);
+  } catch (const std::invalid_argument& error) {
+    throw py::value_error(error.what());
+  }
+  return out;
+}
+
 // The network the command line writes from a fit of the whole study (the
 // dict of fit or fit_path, or the chunks' dicts put together in target
 // order), ranked as its edge list: ranked_columns' dict. `ranking`: "fit"
-// for a dict of fit, "entry" or "stability" for one of fit_path.
-py::dict network(const Study& study, const py::dict& result, const std::string& ranking, double threshold) {
+// for a dict of fit, "entry" or "stability" for one of fit_path; with
+// `ensemble` (a fit's dict) ranked by the course ensemble's scores.
+py::dict network(const Study& study, const py::dict& result, const std::string& ranking, double threshold,
+                 const EnsembleScores* ensemble) {
   const model::StudyData& data = study.data();
   if (ranking != "fit" && ranking != "entry" && ranking != "stability")
     throw py::value_error("ranking '" + ranking + "' is not fit, entry or stability");
@@ -309,8 +334,12 @@ py::dict network(const Study& study, const py::dict& result, const std::string& 
     const model::FitResult fit = grnlp::fit_of(result);
     if (fit.genes.size() != data.targets.size()) throw py::value_error("the result is not a fit of every target");
     py::gil_scoped_release release;
-    named = tablerun::fit_network(data, fit);
-    tablerun::add_perturbation_evidence(data, fit, named);
+    if (ensemble) {
+      named = tablerun::course_ensemble_network(data, fit, ensemble->scores);
+    } else {
+      named = tablerun::fit_network(data, fit);
+      tablerun::add_perturbation_evidence(data, fit, named);
+    }
   } else {
     const std::vector<model::GenePath> genes = grnlp::paths_of(result);
     if (genes.size() != data.targets.size()) throw py::value_error("the result is not a fit of every target");
@@ -388,7 +417,11 @@ PYBIND11_MODULE(_core, m) {
         py::arg("min_ratio"), py::arg("folds"), py::arg("one_se"), py::arg("subsamples"), py::arg("fraction"),
         py::arg("intervals"), py::arg("randomize"), py::arg("seed"), py::arg("intercept"), py::arg("scale"),
         py::arg("self_term"), py::arg("self_edges"), py::arg("threads"), py::arg("progress"));
-  m.def("network", &network, py::arg("study"), py::arg("result"), py::arg("ranking"), py::arg("threshold"));
+  py::class_<EnsembleScores>(m, "EnsembleScores");
+  m.def("course_ensemble", &course_ensemble, py::arg("base"), py::arg("lambda_ratio"), py::arg("perturbed_until"),
+        py::arg("threads"));
+  m.def("network", &network, py::arg("study"), py::arg("result"), py::arg("ranking"), py::arg("threshold"),
+        py::arg("ensemble") = nullptr);
   m.def("exp2", &exp2_levels, py::arg("levels"));
   m.def("strength_text", &strength_text, py::arg("value"));
   m.def("score", &score, py::arg("regulators"), py::arg("targets"), py::arg("confidence"),

@@ -6,6 +6,7 @@
 
 #include "evidence/fit_scores.hpp"
 #include "evidence/penalty_factors.hpp"
+#include "tablerun/fit_network.hpp"
 #include "evidence/perturbation_evidence.hpp"
 
 namespace tablerun {
@@ -49,6 +50,13 @@ void rank_by_course_ensemble(const model::StudyData& study, const evidence::Pair
   network.scores = in_network_layout(ensemble, network);
   network.columns.push_back({"ensemble", network.scores});
   add_perturbation_evidence(study, ensemble, network);
+}
+
+netexport::NamedNetwork course_ensemble_network(const model::StudyData& study, const model::FitResult& fit,
+                                                const evidence::PairScores& ensemble) {
+  netexport::NamedNetwork network = fit_network(study, fit);
+  rank_by_course_ensemble(study, ensemble, network);
+  return network;
 }
 
 void guide_by_perturbations(model::StudyData& study) {

@@ -35,6 +35,11 @@ bool has_perturbations(const model::StudyData& study);
 void rank_by_course_ensemble(const model::StudyData& study, const evidence::PairScores& ensemble,
                              netexport::NamedNetwork& network);
 
+// The network of a fit ranked by the course ensemble: fit_network, then
+// rank_by_course_ensemble.
+netexport::NamedNetwork course_ensemble_network(const model::StudyData& study, const model::FitResult& fit,
+                                                const evidence::PairScores& ensemble);
+
 // --knockout-factors: the study's penalty factors times those of its
 // perturbation evidence (evidence/penalty_factors.hpp), so that a pair whose
 // evidence stands out enters the fit more easily. A pair the study lists

@@ -47,13 +47,12 @@ FittedStudy fit_plainly(const model::StudyData& study, const model::FitOptions& 
 FittedStudy fit_with_course_ensemble(const model::StudyData& base, const model::StudyData& study,
                                      const model::FitOptions& options, double perturbed_until) {
   const model::FitResult fit = model::fit_study(study, options);
-  FittedStudy fitted{fit_network(study, fit), fit.warnings, not_optimal_genes(study, fit)};
   evidence::CourseEnsembleOptions ensemble;
   ensemble.lambda_ratio = options.lambda_ratio.value_or(kDefaultLambdaRatio);
   ensemble.perturbed_until = perturbed_until;
   ensemble.threads = options.threads;
-  rank_by_course_ensemble(study, evidence::course_ensemble(base, ensemble), fitted.network);
-  return fitted;
+  return {course_ensemble_network(study, fit, evidence::course_ensemble(base, ensemble)), fit.warnings,
+          not_optimal_genes(study, fit)};
 }
 
 FittedStudy fit_along_path(const model::StudyData& study, const model::FitOptions& options,

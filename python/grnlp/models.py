@@ -8,7 +8,8 @@ import numpy as np
 import pandas as pd
 
 from . import _core, frames
-from .options import DEFAULT_LAMBDA_RATIO, fit_options, path_options, perturbed_until_of, threshold_of
+from .options import (DEFAULT_LAMBDA_RATIO, course_ensemble_of, fit_options, path_options, perturbed_until_of,
+                      threshold_of)
 from .progress import progress_bar
 
 __all__ = ["time_course", "steady_state", "DEFAULT_LAMBDA_RATIO", "EDGE_COLUMNS", "PAIR_COLUMNS"]
@@ -18,8 +19,8 @@ WARNINGS_SHOWN = 10
 
 EDGE_COLUMNS = ["regulator", "target", "strength", "sign", "score"]
 # The further columns an edge list may carry, in its order: a weight path's entry ratio, stability
-# ranking's score, perturbation evidence.
-PAIR_COLUMNS = ["entry_ratio", "stability", "knockout"]
+# ranking's score, the course ensemble's score, perturbation evidence.
+PAIR_COLUMNS = ["entry_ratio", "stability", "ensemble", "knockout"]
 
 
 def time_course(levels, samples=None, *, series=None, time=None, tf_names=None, targets=None, log2=False,
@@ -27,24 +28,30 @@ def time_course(levels, samples=None, *, series=None, time=None, tf_names=None, 
                 stability=None, subsample=None, randomize=None, subsample_intervals=False, seed=None,
                 intercept=False, scale=False, self_term="penalised", self_edges=False, penalty_factors=None,
                 covariates=None, perturbed_until=None, knockouts=None, knockdowns=None, wildtype=None,
-                knockout_factors=False, threads=None, threshold=0.0, client=None, chunk_size=None, progress=None):
+                knockout_factors=False, course_ensemble=False, threads=None, threshold=0.0, client=None,
+                chunk_size=None, progress=None):
     """Fits the time-course model; returns the ranked edges (regulator, target, strength, sign, score, and
     entry_ratio, stability, knockout where the command line's edge list has them).
 
     The time of every sample comes from `samples`, a sample sheet (columns sample, series, time, or
     indexed by sample; or a pseudotime table whose columns all begin with PseudoTime), or from `time` and
     `series`, a value per sample (a Series indexed by sample, or a sequence in the levels' row order).
-    `perturbed_until` T adds a free covariate per time course, 1 at its samples before T (--perturbed-until).
+    `perturbed_until` T adds a free covariate per time course, 1 at its samples before T (--perturbed-until);
+    `course_ensemble` ranks the edges by the fits with and without those covariates and the slope
+    correlations combined (--course-ensemble; its readings are computed in this process).
     """
+    ensemble = course_ensemble_of(course_ensemble, perturbed_until, lambda_, lambda_path, select, stability)
     path = path_options(lambda_, lambda_ratio, lambda_path, lambda_min_ratio, select, stability, subsample,
                         randomize, subsample_intervals, seed)
     data = _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates,
                          dict(knockouts=knockouts, knockdowns=knockdowns, wildtype=wildtype), knockout_factors)
     courses = frames.time_courses(samples, series, time, data["genes"], data["samples"])
+    if ensemble:
+        ensemble = dict(covariates=data["covariates"], until=perturbed_until_of(perturbed_until))
     if perturbed_until is not None:
         data["covariates"] = _with_phases(data["covariates"], len(data["samples"]), courses, perturbed_until)
     options = fit_options(lambda_, lambda_ratio, intercept, scale, self_term, self_edges, threads, path)
-    return _fit(data, courses, options, path, threshold, client, chunk_size, progress)
+    return _fit(data, courses, options, path, threshold, client, chunk_size, progress, ensemble or None)
 
 
 def steady_state(levels, *, tf_names=None, targets=None, log2=False, lambda_=None, lambda_ratio=None,
@@ -58,7 +65,7 @@ def steady_state(levels, *, tf_names=None, targets=None, log2=False, lambda_=Non
     data = _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates,
                          dict(knockouts=knockouts, knockdowns=knockdowns, wildtype=wildtype), knockout_factors)
     options = fit_options(lambda_, lambda_ratio, intercept, scale, "penalised", False, threads, path)
-    return _fit(data, [], options, path, threshold, client, chunk_size, progress)
+    return _fit(data, [], options, path, threshold, client, chunk_size, progress, None)
 
 
 def _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates, perturbations, knockout_factors):
@@ -82,12 +89,18 @@ def _with_phases(covariates, sample_count, courses, until):
     return list(names) + list(phase_names), np.concatenate([np.asarray(values, dtype=np.float64), phase_values])
 
 
-def _fit(data, courses, options, path, threshold, client, chunk_size, progress):
-    threshold = threshold_of(threshold)
+def _study(data, courses, covariates):
     factor_from, factor_to, factors = data["factors"]
-    covariate_names, covariate_values = data["covariates"]
-    study = _core.Study(data["values"], data["genes"], data["samples"], courses, data["regulators"], data["targets"],
-                        covariate_names, covariate_values, factor_from, factor_to, factors, *data["perturbations"])
+    covariate_names, covariate_values = covariates
+    return _core.Study(data["values"], data["genes"], data["samples"], courses, data["regulators"], data["targets"],
+                       covariate_names, covariate_values, factor_from, factor_to, factors, *data["perturbations"])
+
+
+def _fit(data, courses, options, path, threshold, client, chunk_size, progress, ensemble):
+    """The fit of the study, ranked as the command line ranks it; `ensemble` (the covariates without the
+    phase terms and the time they end), the course ensemble's ranking."""
+    threshold = threshold_of(threshold)
+    study = _study(data, courses, data["covariates"])
     if data["knockout_factors"]:
         study.guide_by_perturbations()
     if path is not None:
@@ -99,7 +112,11 @@ def _fit(data, courses, options, path, threshold, client, chunk_size, progress):
             from .distributed import fit_on_cluster
             result = fit_on_cluster(client, study, options, chunk_size, bar.update_to)
     ranking = "fit" if path is None else "stability" if path["mode"] == "stability" else "entry"
-    return _edge_frame(study, result, ranking, data["genes"], threshold)
+    scores = None
+    if ensemble is not None:
+        scores = _core.course_ensemble(_study(data, courses, ensemble["covariates"]), options["lambda_ratio"],
+                                       ensemble["until"], options["threads"])
+    return _edge_frame(study, result, ranking, data["genes"], threshold, scores)
 
 
 def fit_part(study, positions, options, progress):
@@ -110,8 +127,8 @@ def fit_part(study, positions, options, progress):
     return _core.fit(study, positions, progress=progress, **options)
 
 
-def _edge_frame(study, result, ranking, genes, threshold):
-    network = _core.network(study, result, ranking, threshold)
+def _edge_frame(study, result, ranking, genes, threshold, ensemble):
+    network = _core.network(study, result, ranking, threshold, ensemble)
     strength = network["strength"]
     columns = {
         "regulator": np.asarray(network["tf_names"], dtype=object)[network["tf"]],

@@ -62,6 +62,21 @@ def perturbed_until_of(until):
     return value
 
 
+def course_ensemble_of(course_ensemble, perturbed_until, lambda_, lambda_path, select, stability):
+    """Whether the edges are ranked by the course ensemble (--course-ensemble), checked as the command line
+    checks it."""
+    if not course_ensemble:
+        return False
+    if perturbed_until is None:
+        raise ValueError("course_ensemble needs perturbed_until T (the end of each course's perturbation)")
+    if lambda_ is not None:
+        raise ValueError("course_ensemble takes its weight as lambda_ratio, not lambda_")
+    for name, value in (("lambda_path", lambda_path), ("select", select), ("stability", stability)):
+        if value is not None:
+            raise ValueError(f"course_ensemble ranks by its own readings: not with {name}")
+    return True
+
+
 def threshold_of(threshold):
     """The edges' threshold (--threshold): a number >= 0."""
     value = _number(threshold, "threshold")

@@ -14,7 +14,7 @@ from studies import network_levels, perturbations, table_edges, write_perturbati
 
 DREAM4 = pathlib.Path(__file__).resolve().parents[3] / "shared" / "dream4" / "insilico_size10_1"
 
-FLAGS = ("intercept", "scale", "self_edges", "subsample_intervals", "log2", "knockout_factors")
+FLAGS = ("intercept", "scale", "self_edges", "subsample_intervals", "log2", "knockout_factors", "course_ensemble")
 
 
 def cli_options(kwargs):
@@ -42,6 +42,9 @@ TIME_COURSE_CASES = {
                                                                threshold=0.001),
     "a covariate per course, free decay": dict(perturbed_until=35.0, self_term="free", intercept=True),
     "the same under stability": dict(perturbed_until=35.0, self_term="free", stability=6, subsample_intervals=True),
+    "the course ensemble": dict(course_ensemble=True, perturbed_until=35.0, intercept=True, self_term="free"),
+    "the course ensemble at a ratio, a threshold": dict(course_ensemble=True, perturbed_until=20.0, lambda_ratio=0.3,
+                                                       threshold=0.01),
 }
 
 
@@ -77,6 +80,8 @@ KNOCKOUT_CASES = {
     "time course, stability with knockouts": (True, dict(stability=8, subsample_intervals=True),
                                               ("knockouts", "wildtype")),
     "steady state, knockouts, cv": (False, dict(select="cv:3", lambda_path=6), ("knockouts",)),
+    "time course, the course ensemble with knockouts": (True, dict(course_ensemble=True, perturbed_until=35.0,
+                                                                    self_term="free"), ("knockouts", "wildtype")),
     "time course, knockouts guiding the fit": (True, dict(knockout_factors=True, intercept=True),
                                                ("knockouts", "wildtype")),
     "steady state, knockouts guiding the fit": (False, dict(knockout_factors=True), ("knockouts",)),
