@@ -3,7 +3,9 @@
 
 For each network under DATA (default ../shared/dream4 from the top of the repository):
   quarn   on timeseries.tsv, straight in with --time-series; also with one covariate per course, 1 while
-          that course's perturbation acts (t < 500), and the decay term free;
+          that course's perturbation acts (--perturbed-until 500), and the decay term free; under
+          stability ranking; ranked by the course ensemble (--course-ensemble); each also with the
+          knockouts, knockdowns and wildtype;
   sorvik  on the steady states: knockouts, knockdowns and multifactorial stacked into one
           samples-in-rows table, and on multifactorial alone;
   LASSO   sklearn's Lasso on the same time-series slopes (every interval's slope of the target
@@ -248,6 +250,10 @@ def main():
             ("quarn stab free", lambda net: bench.quarn(net, QUARN_RECOMMENDED + PHASES_FREE + STABILITY)),
             ("quarn stab +phases free", lambda net: bench.quarn_phases(
                 net, QUARN_RECOMMENDED + PHASES_FREE + STABILITY)),
+            ("quarn ensemble", lambda net: bench.quarn_phases(
+                net, QUARN_RECOMMENDED + PHASES_FREE + ["--course-ensemble"])),
+            ("quarn ensemble +ko", lambda net: bench.quarn_phases(
+                net, QUARN_RECOMMENDED + PHASES_FREE + ["--course-ensemble"] + bench.perturbations(net))),
             ("sorvik all", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED, "stacked")),
             ("sorvik mf", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED, "mf")),
             ("sorvik mf +knockouts", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED + bench.perturbations(net), "mf")),
