@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/usable_memory.hpp"
+#include "common/work_help.hpp"
 #include "quarn/driver/block_solve.hpp"
 
 namespace quarn {
@@ -47,6 +48,8 @@ ResolveAhead::ResolveAhead(const Study& study) {
       } catch (...) {
         solved_ = false;  // the run re-solves afterwards
       }
+      finished_.store(true);
+      common::wake_helpers();
     });
   } catch (const std::exception&) {
     share_.release(1);  // no thread: the run re-solves afterwards
@@ -63,6 +66,9 @@ void ResolveAhead::stop() {
 
 bool ResolveAhead::take(SolveResult& result) {
   if (!thread_.joinable()) return false;
+  // Nothing is left for this thread but to wait: it works on the re-solve's
+  // runs ahead meanwhile, on its own share of the budget.
+  common::help_until([this] { return finished_.load(); });
   thread_.join();
   if (!solved_) return false;
   result = std::move(result_);
