@@ -142,5 +142,21 @@ mkdir -p "$dir"
 compare_case sorvik-10x20x30/default "$dir" sorvik expression.txt 0.5
 compare_case sorvik-10x20x30/per-gene "$dir" sorvik --per-gene expression.txt 0.5
 
+# A larger one per gene (its TRN.lp is the whole model, 20 MB), and the example
+# with a TF level and a gene level of -0 (written as zero in the model).
+if [ "$quick" = 0 ]; then
+  dir="$inputs/sorvik-100x50x100"
+  mkdir -p "$dir"
+  "$generator" --genes 100 --tfs 50 --samples 100 --seed 1 --only sorvik --out "$dir" >/dev/null
+  compare_case sorvik-100x50x100/per-gene "$dir" sorvik --per-gene expression.txt 0.5
+fi
+dir="$inputs/example-sorvik-negative-zero"
+mkdir -p "$dir"
+# Line 9 is the second gene's row, line 15 the second TF's.
+awk -F '\t' -v OFS='\t' 'NR == 9 { $2 = "-0.000" } NR == 15 { $3 = "-0.000" } { print }' \
+  "$repo/examples/sorvik/expression.txt" >"$dir/expression.txt"
+compare_case example-sorvik-negative-zero/default "$dir" sorvik expression.txt 0.1
+compare_case example-sorvik-negative-zero/per-gene "$dir" sorvik --per-gene expression.txt 0.1
+
 echo "$runs runs compared, $differing differ (runs in $workdir/runs)"
 [ "$differing" = 0 ]
