@@ -15,10 +15,11 @@
 // soon as it finds no item left, and while items remain the calling thread
 // takes on more helpers whenever shares have come free (another loop's
 // helpers ended), so that loops running side by side share the budget
-// between them as their work ends. The first exception thrown by any worker
-// stops the handing out of items and is thrown again on the calling thread
-// once every helper has ended, so that no exception ends the process from a
-// helper.
+// between them as their work ends; a thread that only waits for other work
+// to end may take items as well (work_help.hpp). The first exception thrown
+// by any worker stops the handing out of items and is thrown again on the
+// calling thread once every helper has ended, so that no exception ends the
+// process from a helper.
 #pragma once
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -34,6 +36,7 @@
 #include <vector>
 
 #include "common/thread_budget.hpp"
+#include "common/work_help.hpp"
 
 namespace common {
 
@@ -94,10 +97,14 @@ void parallel_workers(std::size_t count, unsigned threads, Worker&& worker) {
 
   const std::size_t most_helpers = std::min<std::size_t>(threads > 0 ? threads - 1 : 0, count > 0 ? count - 1 : 0);
   std::vector<std::thread> helpers;
+  // Threads that only wait and work on the items meanwhile (work_help.hpp),
+  // counted with the helpers against `threads`.
+  std::atomic<std::size_t> guests{0};
+  std::atomic<std::size_t> started{0};  // helpers.size(), for the guests to read
   bool can_start = true;
   // Starts helpers while shares are free and each would find an item.
   auto add_helpers = [&]() {
-    while (can_start && helpers.size() < most_helpers && items.left() > 0) {
+    while (can_start && started.load() + guests.load() < most_helpers && items.left() > 0) {
       ThreadClaim share(1);
       if (share.count() == 0) return;
       try {
@@ -106,15 +113,34 @@ void parallel_workers(std::size_t count, unsigned threads, Worker&& worker) {
           run_worker();
           held.release(1);
         }, std::move(share));
+        started.fetch_add(1);
       } catch (const std::exception&) {
         // std::system_error or std::bad_alloc: the threads running take every item.
         can_start = false;
       }
     }
   };
+  std::optional<OfferedWork> offer;
+  if (most_helpers > 0) {
+    try {
+      offer.emplace(
+          [&] {
+            if (items.left() == 0 || started.load() + guests.load() >= most_helpers) return false;
+            guests.fetch_add(1);
+            return true;
+          },
+          [&] {
+            run_worker();
+            guests.fetch_sub(1);
+          });
+    } catch (const std::bad_alloc&) {
+      // Not offered: the caller and its helpers take every item.
+    }
+  }
   items.on_caller_item(add_helpers);  // before any helper reads the items
   add_helpers();
   run_worker();
+  if (offer) offer->withdraw();
   for (std::thread& helper : helpers) helper.join();
   if (failure) std::rethrow_exception(failure);
 }

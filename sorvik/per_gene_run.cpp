@@ -27,7 +27,8 @@ constexpr const char* kScratchPrefix = "TRN.genes.";
 std::string gene_label(int gene) { return "gene " + std::to_string(gene); }
 
 // Writes TRN.lp on a thread of its own, which holds a share of the thread
-// budget; with no share free, or when the thread cannot be started, it is
+// budget until the file is written and then gives it back to the gene
+// solves; with no share free, or when the thread cannot be started, it is
 // written at once on the calling thread. finish() waits for it and throws
 // the writer's Failure, if any; the destructor waits without throwing, for a
 // run that stops before finish().
@@ -41,12 +42,16 @@ class ModelRecord {
         fault_ = std::current_exception();
       }
     };
-    if (share_.count() > 0) {
+    common::ThreadClaim share(1);
+    if (share.count() > 0) {
       try {
-        writer_ = std::thread(write);
+        writer_ = std::thread([write](common::ThreadClaim held) {
+          write();
+          held.release(1);
+        }, std::move(share));
         return;
       } catch (const std::exception&) {
-        share_.release(1);  // no thread: written here
+        // No thread (the share went back with it): written here.
       }
     }
     write();
@@ -63,7 +68,6 @@ class ModelRecord {
   }
 
  private:
-  common::ThreadClaim share_{1};
   std::exception_ptr fault_;
   std::thread writer_;
 };

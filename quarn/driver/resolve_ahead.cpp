@@ -5,7 +5,9 @@
 #include <optional>
 #include <utility>
 
+#include "common/thread_budget.hpp"
 #include "common/usable_memory.hpp"
+#include "common/work_help.hpp"
 #include "quarn/driver/block_solve.hpp"
 
 namespace quarn {
@@ -32,13 +34,12 @@ bool room_for_both(const Study& study) {
 }  // namespace
 
 ResolveAhead::ResolveAhead(const Study& study) {
-  if (share_.count() == 0) return;
-  if (!room_for_both(study)) {
-    share_.release(1);
-    return;
-  }
+  common::ThreadClaim share(1);
+  if (share.count() == 0 || !room_for_both(study)) return;
   try {
-    thread_ = std::thread([this, &study] {
+    // The thread holds the share while it solves and gives it back as soon
+    // as it is done, for the single-precision solve if that is still running.
+    thread_ = std::thread([this, &study](common::ThreadClaim held) {
       try {
         std::optional<SolveResult> result =
             solve_study_in_blocks(study, resolve_options(study), BlockRunOptions{common::thread_budget(), &stop_});
@@ -47,9 +48,12 @@ ResolveAhead::ResolveAhead(const Study& study) {
       } catch (...) {
         solved_ = false;  // the run re-solves afterwards
       }
-    });
+      held.release(1);
+      finished_.store(true);
+      common::wake_helpers();
+    }, std::move(share));
   } catch (const std::exception&) {
-    share_.release(1);  // no thread: the run re-solves afterwards
+    // No thread (the share went back with it): the run re-solves afterwards.
   }
 }
 
@@ -63,6 +67,9 @@ void ResolveAhead::stop() {
 
 bool ResolveAhead::take(SolveResult& result) {
   if (!thread_.joinable()) return false;
+  // Nothing is left for this thread but to wait: it works on the re-solve's
+  // runs ahead meanwhile, on its own share of the budget.
+  common::help_until([this] { return finished_.load(); });
   thread_.join();
   if (!solved_) return false;
   result = std::move(result_);

@@ -10,18 +10,18 @@
 // not wanted it is told to stop and is joined.
 //
 // It must never change what the run of record does. Its thread holds a
-// share of the thread budget (its runs ahead take what the budget still
-// grants), and it starts only when a share is free, a thread can be started
-// and the memory the program can still take holds both solves' blocks with
-// room to spare. When it cannot get its memory or fails in any other way it
-// ends without a result, and the run re-solves afterwards as if it had not
-// been started.
+// share of the thread budget until its solve ends (its runs ahead take what
+// the budget still grants, and the run of record's thread works on them
+// while it waits for the re-solve: common/work_help.hpp), and it starts only
+// when a share is free, a thread can be started and the memory the program
+// can still take holds both solves' blocks with room to spare. When it
+// cannot get its memory or fails in any other way it ends without a result,
+// and the run re-solves afterwards as if it had not been started.
 #pragma once
 
 #include <atomic>
 #include <thread>
 
-#include "common/thread_budget.hpp"
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/study_solve.hpp"
 
@@ -42,10 +42,10 @@ class ResolveAhead {
  private:
   void stop();
 
-  common::ThreadClaim share_{1};
   SolveResult result_;
   bool solved_ = false;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> finished_{false};  // the thread's work has ended
   std::thread thread_;
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/thread_budget.hpp"
+#include "common/work_help.hpp"
 
 namespace {
 
@@ -135,6 +136,53 @@ TEST(ParallelFor, ALaterLoopTakesTheSharesAnEarlierOneGivesBack) {
   EXPECT_TRUE(first_done);
   EXPECT_GT(second_threads.size(), 1u);
   EXPECT_LE(common::thread_peak(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// A thread that waits for a loop's work takes items of it on its own share:
+// with the budget spent, the loop gets no helper, yet two threads work, and
+// the waiting one comes back once the work it waits for has ended.
+TEST(WorkHelp, AWaitingThreadWorksOnTheLoopsItems) {
+  BudgetGuard budget(2);
+  const std::thread::id waiting = std::this_thread::get_id();
+  std::atomic<int> by_waiting{0};
+  std::atomic<bool> finished{false};
+  common::ThreadClaim share(1);  // the loop's own thread
+  std::thread other([&, held = std::move(share)]() mutable {
+    common::parallel_for(200, 2, [&](std::size_t) {
+      if (std::this_thread::get_id() == waiting) by_waiting.fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    });
+    held.release(1);
+    finished = true;
+    common::wake_helpers();
+  });
+  common::help_until([&] { return finished.load(); });
+  other.join();
+  EXPECT_GT(by_waiting.load(), 0);
+  EXPECT_EQ(common::thread_peak(), 2u);
+}
+
+// A loop asked for one thread is worked on by its caller alone.
+TEST(WorkHelp, ALoopOfOneThreadTakesNoHelp) {
+  BudgetGuard budget(4);
+  const std::thread::id waiting = std::this_thread::get_id();
+  std::atomic<int> by_waiting{0};
+  std::atomic<bool> finished{false};
+  std::thread other([&] {
+    common::parallel_for(50, 1, [&](std::size_t) {
+      if (std::this_thread::get_id() == waiting) by_waiting.fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    });
+    finished = true;
+    common::wake_helpers();
+  });
+  common::help_until([&] { return finished.load(); });
+  other.join();
+  EXPECT_EQ(by_waiting.load(), 0);
 }
 
 }  // namespace
