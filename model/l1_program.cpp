@@ -73,6 +73,21 @@ SolveOutcome outcome_of(std::int32_t simplex_outcome) {
 
 namespace {
 
+// The tableau a workspace holds after a solve: entry (r, c), both from 1,
+// column-major with the workspace's row capacity.
+class HeldTableau {
+ public:
+  explicit HeldTableau(const ProgramWorkspace& space)
+      : data_(space.tableau), capacity_(static_cast<std::size_t>(space.row_capacity)) {}
+  double& operator()(std::int32_t r, std::int32_t c) const {
+    return data_[static_cast<std::size_t>(c - 1) * capacity_ + static_cast<std::size_t>(r - 1)];
+  }
+
+ private:
+  double* data_;
+  std::size_t capacity_;
+};
+
 // Values, duals and the checked minimum of the tableau and basis the
 // workspace holds (after simplx or simplx_phase_two ended with `outcome`).
 void read_solution(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
@@ -80,11 +95,7 @@ void read_solution(const std::vector<double>& response, const std::vector<Progra
   const std::int32_t m = space.rows;
   const std::int32_t n = space.vars;
   const auto j_count = static_cast<std::int32_t>(columns.size());
-  const std::size_t rc = static_cast<std::size_t>(space.row_capacity);
-  double* tableau = space.tableau;
-  auto at = [&](std::int32_t r, std::int32_t c) -> double& {
-    return tableau[static_cast<std::size_t>(c - 1) * rc + static_cast<std::size_t>(r - 1)];
-  };
+  const HeldTableau at(space);
   double largest_response = 0;
   for (double y : response) largest_response = std::max(largest_response, std::fabs(y));
 
@@ -201,11 +212,7 @@ void resolve_l1_program(const std::vector<double>& response, const std::vector<P
   const std::int32_t m = space.rows;
   const std::int32_t n = space.vars;
   const auto j_count = static_cast<std::int32_t>(columns.size());
-  const std::size_t rc = static_cast<std::size_t>(space.row_capacity);
-  double* tableau = space.tableau;
-  auto at = [&](std::int32_t r, std::int32_t c) -> double& {
-    return tableau[static_cast<std::size_t>(c - 1) * rc + static_cast<std::size_t>(r - 1)];
-  };
+  const HeldTableau at(space);
   // The costs of the maximised objective, per variable: u_j and v_j carry
   // +-(signed sum) less the penalty, e_r -2, the slacks 0; the constant is
   // -sum |y_r|.
@@ -239,7 +246,7 @@ void resolve_l1_program(const std::vector<double>& response, const std::vector<P
   options.optimality_tolerance = tolerance_of(columns);
   options.print_var_count = false;
   std::int32_t outcome = 0;
-  quarn::simplx_phase_two(tableau, m, n, space.row_capacity, n + 1, outcome, space.nonbasic.data(),
+  quarn::simplx_phase_two(space.tableau, m, n, space.row_capacity, n + 1, outcome, space.nonbasic.data(),
                           space.basic.data(), options);
   read_solution(response, columns, space, outcome, solution);
 }
