@@ -14,7 +14,7 @@
 //                 [--no-fit] [--show-weights]]
 //                [--correlation | --order1 | --course-ensemble] [--correlation-factors]
 //                [--source "OPTIONS"]... [--equal-weights] [--normalise none|max|rank]
-//                [--smooth K]
+//                [--smooth K] [--dump DIR]
 //
 // Time series (ts): every gene a target and a regulator, the time courses of
 // timeseries.tsv. Steady state (ss): the knockout, knockdown and
@@ -70,6 +70,10 @@
 //                   ranking (of each source's and of the combination)
 //   --smooth K      each course's levels replaced by their centred moving
 //                   average over K (odd) time points
+//   --dump DIR      with --source: each source's scores of each network as
+//                   DIR/<network folder>_source<S>.tsv (regulator, target,
+//                   score; self pairs left out), for study outside the
+//                   program
 // One line per network (AUPR, AUROC), then the mean. A missing DREAM4_DIR
 // prints a note and ends with status 0.
 #include <algorithm>
@@ -158,6 +162,7 @@ struct Options {
   std::size_t smooth = 1;  // moving average of this many time points (odd)
   TargetScale normalise = TargetScale::none;
   std::vector<std::string> sources;  // each a fit's options: the pairs ranked by their combination
+  std::string dump;  // --source: each source's pair scores written under this folder
 };
 
 [[noreturn]] void usage(const std::string& message) {
@@ -217,6 +222,7 @@ void parse_into(Options& o, const std::vector<std::string>& args) {
     else if (option == "--steady-rows") o.steady_rows = words(value);
     else if (option == "--smooth") o.smooth = std::strtoull(value.c_str(), nullptr, 10);
     else if (option == "--source") o.sources.push_back(value);
+    else if (option == "--dump") o.dump = value;
     else if (option == "--normalise") {
       if (value == "none") o.normalise = TargetScale::none;
       else if (value == "max") o.normalise = TargetScale::max;
@@ -610,6 +616,21 @@ netscore::Scores score_ranked(const model::StudyData& study, const Fitted& fitte
   return netscore::score(netscore::label_ranking(pairs, gold).labels);
 }
 
+// One source's scores as DIR/<network folder>_source<S>.tsv.
+void dump_scores(const std::string& dir, const std::string& base, std::size_t source,
+                 const evidence::PairScores& scores, const std::vector<std::string>& genes) {
+  const std::string name = std::filesystem::path(base).filename().string();
+  const std::string path = dir + "/" + name + "_source" + std::to_string(source) + ".tsv";
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (out == nullptr) usage("cannot write " + path);
+  for (std::size_t r = 0; r < scores.regulators.size(); ++r)
+    for (std::size_t t = 0; t < scores.targets.size(); ++t)
+      if (!scores.is_self(r, t))
+        std::fprintf(out, "%s\t%s\t%.17g\n", genes[scores.regulators[r]].c_str(),
+                     genes[scores.targets[t]].c_str(), scores.at(r, t));
+  if (std::fclose(out) != 0) usage("cannot write " + path);
+}
+
 // The sources' fits (each on its own rows, each scaled per target by its own
 // --normalise) combined by evidence::combined_ranking, then scaled per target
 // by the run's --normalise.
@@ -622,6 +643,7 @@ netscore::Scores score_sources(const std::string& base, const Options& o,
     const model::StudyData study = time_study(base, so);
     genes = study.levels.genes;
     fits.push_back(target_normalised(fit(study, so).scores, so.normalise));
+    if (!o.dump.empty()) dump_scores(o.dump, base, fits.size(), fits.back(), genes);
   }
   if (o.show_weights) {
     const std::vector<evidence::SourceWeight> weights = evidence::source_weights(fits, o.bulk);
