@@ -5,6 +5,7 @@
 
 #include "evidence/fit_scores.hpp"
 #include "evidence/slope_correlation.hpp"
+#include "evidence/subset_average.hpp"
 #include "model/fit.hpp"
 #include "model/phase_covariates.hpp"
 
@@ -39,6 +40,9 @@ PairScores course_ensemble(const model::StudyData& study, const CourseEnsembleOp
   sources.push_back(fit_scores(model::fit_study(phased, free_decay), phased));
   sources.push_back(slope_correlation(phased, free_decay));
   sources.push_back(slope_correlation(study, free_decay));
+  SubsetAverageOptions average;
+  average.threads = options.threads;
+  sources.push_back(subset_average({&phased, &study}, free_decay, average));
   return combined_ranking(sources, options.bulk);
 }
 

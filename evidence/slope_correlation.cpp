@@ -4,56 +4,10 @@
 #include <cstddef>
 #include <vector>
 
+#include "evidence/free_terms.hpp"
 #include "model/design.hpp"
 
 namespace evidence {
-
-namespace {
-
-using Vector = std::vector<double>;
-
-double dot(const Vector& a, const Vector& b) {
-  double sum = 0;
-  for (std::size_t k = 0; k < a.size(); ++k) sum += a[k] * b[k];
-  return sum;
-}
-
-// `v` less its least-squares projection on `direction` (left as it is when
-// the direction is zero).
-void clear_of(Vector& v, const Vector& direction) {
-  const double norm = dot(direction, direction);
-  if (norm <= 0) return;
-  const double share = dot(v, direction) / norm;
-  for (std::size_t k = 0; k < v.size(); ++k) v[k] -= share * direction[k];
-}
-
-// An orthogonal basis of the intercept and covariate columns (modified
-// Gram-Schmidt; columns that the others span are dropped).
-std::vector<Vector> free_basis(const model::SharedDesign& shared) {
-  std::vector<Vector> columns;
-  const std::size_t rows = shared.row_count();
-  if (shared.options().intercept) columns.emplace_back(shared.ones(), shared.ones() + rows);
-  for (std::size_t c = 0; c < shared.study().covariates.names.size(); ++c)
-    columns.emplace_back(shared.covariate_values(c), shared.covariate_values(c) + rows);
-  std::vector<Vector> basis;
-  for (Vector& column : columns) {
-    const double before = dot(column, column);
-    for (const Vector& q : basis) clear_of(column, q);
-    if (dot(column, column) > 1e-12 * before) basis.push_back(std::move(column));
-  }
-  return basis;
-}
-
-// `v` cleared of the basis and of `own` (empty: none); zero when what is
-// left is rounding (v lies in their span).
-void residual(Vector& v, const std::vector<Vector>& basis, const Vector& own) {
-  const double before = dot(v, v);
-  for (const Vector& q : basis) clear_of(v, q);
-  if (!own.empty()) clear_of(v, own);
-  if (dot(v, v) <= 1e-20 * before) v.assign(v.size(), 0.0);
-}
-
-}  // namespace
 
 PairScores slope_correlation(const model::StudyData& study, const model::FitOptions& options) {
   const model::SharedDesign shared(study, options);
@@ -64,7 +18,7 @@ PairScores slope_correlation(const model::StudyData& study, const model::FitOpti
   std::vector<Vector> levels(study.regulators.size());
   for (std::size_t r = 0; r < study.regulators.size(); ++r) {
     levels[r].assign(shared.regulator_values(r), shared.regulator_values(r) + rows);
-    residual(levels[r], basis, {});
+    clear_free_terms(levels[r], basis, {});
   }
   PairScores out(study.regulators, study.targets);
   Vector response, own, level;
@@ -73,16 +27,16 @@ PairScores slope_correlation(const model::StudyData& study, const model::FitOpti
     own.clear();
     if (own_level) {
       shared.start_levels(gene, own);
-      residual(own, basis, {});
+      clear_free_terms(own, basis, {});
     }
     shared.response(gene, response);
-    residual(response, basis, own);
+    clear_free_terms(response, basis, own);
     const double yy = dot(response, response);
     if (yy <= 0) continue;
     for (std::size_t r = 0; r < study.regulators.size(); ++r) {
       if (out.is_self(r, t)) continue;
       level = levels[r];
-      if (own_level) residual(level, {}, own);
+      if (own_level) clear_free_terms(level, {}, own);
       const double xx = dot(level, level);
       if (xx > 0) out.at(r, t) = std::fabs(dot(level, response)) / std::sqrt(xx * yy);
     }
