@@ -1,5 +1,7 @@
 #include "evidence/course_ensemble.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -22,6 +24,17 @@ model::StudyData with_phases(const model::StudyData& study, double until) {
   return out;
 }
 
+// A posterior probability p as the angle asin(sqrt(p)), the variance-
+// stabilising scale of a proportion. The combination puts each source on the
+// scale of its bulk; probabilities crowd near 0 and 1, so the bulk of the
+// raw subset average is tiny beside its best pairs and it would outvote
+// every other reading (and, beside knockouts, the knockouts); on the angle
+// scale its separation is comparable to the others'.
+PairScores on_angle_scale(PairScores scores) {
+  for (double& v : scores.values) v = std::asin(std::sqrt(std::clamp(v, 0.0, 1.0)));
+  return scores;
+}
+
 }  // namespace
 
 PairScores course_ensemble(const model::StudyData& study, const CourseEnsembleOptions& options) {
@@ -42,7 +55,7 @@ PairScores course_ensemble(const model::StudyData& study, const CourseEnsembleOp
   sources.push_back(slope_correlation(study, free_decay));
   SubsetAverageOptions average;
   average.threads = options.threads;
-  sources.push_back(subset_average({&phased, &study}, free_decay, average));
+  sources.push_back(on_angle_scale(subset_average({&phased, &study}, free_decay, average)));
   return combined_ranking(sources, options.bulk);
 }
 
