@@ -56,7 +56,7 @@
 //   --order1        the same given also the one other regulator that lowers
 //                   it most
 //   --course-ensemble  evidence::course_ensemble (the plain and phase fits
-//                   and correlations combined; --single sets the fits'
+//                   and correlations and the subset average combined; --single sets the fits'
 //                   ratio, default 0.2; --bulk its bulk)
 //   --correlation-factors  the fit guided by the penalty factors of its
 //                   slope correlation (evidence/penalty_factors.hpp)

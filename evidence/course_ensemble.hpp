@@ -1,4 +1,4 @@
-// One ranking of the pairs from time courses alone, by four readings of the
+// One ranking of the pairs from time courses alone, by five readings of the
 // same intervals combined (combined_ranking.hpp):
 //
 //   plain fit           the per-gene L1 fit at lambda_ratio x lambda_max with
@@ -11,20 +11,29 @@
 //                       the intercept, the phase covariates and the free
 //                       decay term as the free terms
 //   plain correlation   the same without the phase covariates
+//   subset average      each regulator's posterior probability over the
+//                       small least-squares models with and without the
+//                       phase covariates (subset_average.hpp), as the angle
+//                       asin(sqrt(p)): on the raw probabilities the bulk of
+//                       the source is tiny beside its best pairs and it
+//                       would outvote the others, and beside knockouts the
+//                       knockouts too
 //
 // The fits are sparse and multivariate (two or three regulators per target,
-// the rest 0), the correlations dense and one regulator at a time; with and
-// without the phase terms, each family reads the courses' perturbations two
-// ways. Pairs that several readings find rise above those one finds, and the
-// correlations order the pairs the fits leave at 0. The study's own
-// covariates, if any, are kept in every reading.
+// the rest 0), the correlations dense and one regulator at a time, the
+// subset average dense and a few regulators at a time; with and without the
+// phase terms, each family reads the courses' perturbations two ways. Pairs
+// that several readings find rise above those one finds, and the dense
+// readings order the pairs the fits leave at 0. The study's own covariates,
+// if any, are kept in every reading.
 //
 // Measured on DREAM4 networks 1-3, time courses only (mean AUPR / AUROC, 10
-// genes | 100 genes; bench/README.md): 0.593 / 0.778 | 0.244 / 0.753 with the
-// median bulk at ratio 0.2, against the best single readings 0.555 / 0.711
-// (plain fit) at 10 genes and 0.203 / 0.711 (a stability ranking with the
-// phase terms) at 100; ratios 0.15 / 0.25 / 0.3 give AUPR 0.598 / 0.570 /
-// 0.584 at 10 genes and 0.232 / 0.248 / 0.245 at 100.
+// genes | 100 genes; bench/README.md): 0.674 / 0.825 | 0.258 / 0.758 with the
+// median bulk at ratio 0.2; the first four readings alone 0.593 / 0.778 |
+// 0.244 / 0.753; the best single readings 0.555 / 0.711 (plain fit) at 10
+// genes and 0.234 / 0.704 (the subset average) at 100. With the raw
+// probabilities the ensemble gives 0.680 / 0.244 alone but, beside the
+// knockouts, 0.690 / 0.257 against 0.817 / 0.489 on the angle scale.
 #pragma once
 
 #include "evidence/combined_ranking.hpp"

@@ -29,9 +29,9 @@
 // and the phase covariates 0.553 / 0.730, 0.164 / 0.742; without the phase
 // covariates 0.525 / 0.731, 0.165 / 0.715; both beside the L1 fits at
 // 0.2 x lambda_max with and without the phase covariates and free decay
-// (course_ensemble.hpp, median bulk) 0.593 / 0.778 and 0.244 / 0.753,
-// against 0.555 / 0.711 and 0.203 / 0.711 for the best single reading of
-// each size.
+// (the first four readings of course_ensemble.hpp, median bulk) 0.593 /
+// 0.778 and 0.244 / 0.753, against 0.555 / 0.711 and 0.203 / 0.711 for the
+// best single reading of each size.
 #pragma once
 
 #include "evidence/pair_scores.hpp"

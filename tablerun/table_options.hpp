@@ -35,7 +35,7 @@
 //   --perturbed-until T   quarn only: a free covariate per time course, 1 at its
 //                         time points before T (model/phase_covariates.hpp)
 //   --course-ensemble     quarn only, with --perturbed-until: the edges ranked
-//                         by four readings of the courses combined
+//                         by five readings of the courses combined
 //                         (evidence/course_ensemble.hpp); the weight as
 //                         --lambda-ratio, no path
 // Output:
