@@ -55,9 +55,10 @@
 //                   free say which)
 //   --order1        the same given also the one other regulator that lowers
 //                   it most
-//   --course-ensemble  evidence::course_ensemble (the plain and phase fits
-//                   and correlations and the subset average combined; --single sets the fits'
-//                   ratio, default 0.2; --bulk its bulk)
+//   --course-ensemble  evidence::course_ensemble (the plain and phase fits,
+//                   the correlations and the subset average combined;
+//                   --single sets the fits' ratio, default 0.2; --bulk its
+//                   bulk)
 //   --correlation-factors  the fit guided by the penalty factors of its
 //                   slope correlation (evidence/penalty_factors.hpp)
 //   --source "OPTIONS"  (repeated) each a reading with its own options (the
