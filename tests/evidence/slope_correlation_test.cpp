@@ -8,32 +8,18 @@
 
 #include "evidence/slope_correlation.hpp"
 #include "model/phase_covariates.hpp"
+#include "support/course_study.hpp"
 
 namespace {
 
 // Three genes over two courses of six time points (0 to 5), the phase
 // covariates acting before time 3; every gene a regulator and a target.
 model::StudyData three_genes() {
-  const double levels[3][2][6] = {
+  return testing_support::course_study({
       {{1.0, 0.2, 1.7, 0.4, 1.1, 0.6}, {0.3, 1.5, 0.8, 1.9, 0.1, 1.2}},
       {{0.5, 0.9, 0.4, 1.3, 0.7, 1.0}, {1.2, 0.6, 1.4, 0.2, 0.9, 0.5}},
       {{2.0, 1.6, 1.9, 1.1, 1.5, 1.2}, {0.8, 1.3, 0.7, 1.6, 1.0, 1.8}},
-  };
-  model::StudyData study;
-  study.levels.genes = {"g0", "g1", "g2"};
-  for (std::size_t c = 0; c < 2; ++c) {
-    model::TimeSeries course{c == 0 ? "a" : "b", {}, {}};
-    for (std::size_t t = 0; t < 6; ++t) {
-      course.samples.push_back(study.levels.samples.size());
-      course.times.push_back(static_cast<double>(t));
-      study.levels.samples.push_back(course.name + std::to_string(t));
-    }
-    study.series.push_back(course);
-  }
-  for (const auto& gene : levels)
-    for (const auto& course : gene) study.levels.values.insert(study.levels.values.end(), course, course + 6);
-  study.regulators = study.targets = {0, 1, 2};
-  return study;
+  });
 }
 
 TEST(SlopeCorrelation, PartialCorrelationGivenTheFreeTerms) {
