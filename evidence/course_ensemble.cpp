@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "evidence/fit_scores.hpp"
+#include "evidence/saturated_study.hpp"
 #include "evidence/slope_correlation.hpp"
 #include "evidence/subset_average.hpp"
 #include "model/fit.hpp"
@@ -48,11 +50,15 @@ PairScores course_ensemble(const model::StudyData& study, const CourseEnsembleOp
   model::FitOptions free_decay = plain;
   free_decay.self_term = model::SelfTerm::free;
 
+  // The fits and correlations read the regulators through their saturation.
+  const model::StudyData saturated = saturated_study(study);
+  const model::StudyData saturated_phased = with_phases(saturated, options.perturbed_until);
+  auto back = [&](PairScores scores) { return on_original_regulators(std::move(scores), study); };
   std::vector<PairScores> sources;
-  sources.push_back(fit_scores(model::fit_study(study, plain), study));
-  sources.push_back(fit_scores(model::fit_study(phased, free_decay), phased));
-  sources.push_back(slope_correlation(phased, free_decay));
-  sources.push_back(slope_correlation(study, free_decay));
+  sources.push_back(back(fit_scores(model::fit_study(saturated, plain), saturated)));
+  sources.push_back(back(fit_scores(model::fit_study(saturated_phased, free_decay), saturated_phased)));
+  sources.push_back(back(slope_correlation(saturated_phased, free_decay)));
+  sources.push_back(back(slope_correlation(saturated, free_decay)));
   SubsetAverageOptions average;
   average.threads = options.threads;
   sources.push_back(on_angle_scale(subset_average({&phased, &study}, free_decay, average)));
