@@ -58,7 +58,7 @@ for bulk in upper-decile median; do
   row "S1 + S2 + STAB, $bulk" --bulk $bulk --source "$S1" --source "$S2" --source "$STAB"
   row "S1 + S2 + STAB + P, $bulk" --bulk $bulk --source "$S1" --source "$S2" --source "$STAB" --source "$PATH_ENTRY"
   row "S1 + S2 + C, $bulk" --bulk $bulk --source "$S1" --source "$S2" --source "$C"
-  row "S1 + S2 + C + C0 + SA (\`--course-ensemble\`), $bulk" --course-ensemble --bulk $bulk
+  row "(S1 + S2 + C + C0) saturated + SA (\`--course-ensemble\`), $bulk" --course-ensemble --bulk $bulk
   row "S1 + S2 + C + C0 + STAB, $bulk" --bulk $bulk --source "$S1" --source "$S2" --source "$C" --source "$C0" --source "$STAB"
   row "S1 + S2 + C + C0 + O, $bulk" --bulk $bulk --source "$S1" --source "$S2" --source "$C" --source "$C0" --source "$O"
   row "S1 + S2 + C0 + O, $bulk" --bulk $bulk --source "$S1" --source "$S2" --source "$C0" --source "$O"

@@ -19,21 +19,25 @@
 //                       would outvote the others, and beside knockouts the
 //                       knockouts too
 //
-// The fits are sparse and multivariate (two or three regulators per target,
-// the rest 0), the correlations dense and one regulator at a time, the
-// subset average dense and a few regulators at a time; with and without the
-// phase terms, each family reads the courses' perturbations two ways. Pairs
-// that several readings find rise above those one finds, and the dense
-// readings order the pairs the fits leave at 0. The study's own covariates,
-// if any, are kept in every reading.
+// The fits and the correlations read the regulators through their
+// saturation (saturated_study.hpp: x / (k + x), k the regulator's median
+// level, where its levels are positive); the subset average reads the levels
+// as they are. The fits are sparse and multivariate (two or three regulators
+// per target, the rest 0), the correlations dense and one regulator at a
+// time, the subset average dense and a few regulators at a time; with and
+// without the phase terms, each family reads the courses' perturbations two
+// ways. Pairs that several readings find rise above those one finds, and the
+// dense readings order the pairs the fits leave at 0. The study's own
+// covariates, if any, are kept in every reading.
 //
 // Measured on DREAM4 networks 1-3, time courses only (mean AUPR / AUROC, 10
-// genes | 100 genes; bench/README.md): 0.674 / 0.825 | 0.258 / 0.758 with the
-// median bulk at ratio 0.2; the first four readings alone 0.593 / 0.778 |
-// 0.244 / 0.753; the best single readings 0.555 / 0.711 (plain fit) at 10
-// genes and 0.234 / 0.704 (the subset average) at 100. With the raw
-// probabilities the ensemble gives 0.680 / 0.244 alone but, beside the
-// knockouts, 0.690 / 0.257 against 0.817 / 0.489 on the angle scale.
+// genes | 100 genes; bench/README.md): 0.670 / 0.807 | 0.287 / 0.760 with the
+// median bulk at ratio 0.2; without the saturation 0.674 / 0.825 | 0.258 /
+// 0.758; the first four readings alone 0.605 / 0.763 | 0.257 / 0.754, and
+// without the saturation 0.593 / 0.778 | 0.244 / 0.753. With the raw
+// probabilities of the subset average (no saturation) the ensemble gives
+// 0.680 / 0.244 alone but, beside the knockouts, 0.690 / 0.257 against 0.817
+// / 0.489 on the angle scale; with the saturation 0.820 / 0.525.
 #pragma once
 
 #include "evidence/combined_ranking.hpp"
