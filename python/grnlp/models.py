@@ -37,8 +37,9 @@ def time_course(levels, samples=None, *, series=None, time=None, tf_names=None, 
     indexed by sample; or a pseudotime table whose columns all begin with PseudoTime), or from `time` and
     `series`, a value per sample (a Series indexed by sample, or a sequence in the levels' row order).
     `perturbed_until` T adds a free covariate per time course, 1 at its samples before T (--perturbed-until);
-    `course_ensemble` ranks the edges by the fits with and without those covariates and the slope
-    correlations combined (--course-ensemble; its readings are computed in this process).
+    `course_ensemble` ranks the edges by the fits with and without those covariates, the slope
+    correlations and the subset average combined (--course-ensemble; its readings are computed in
+    this process).
     """
     ensemble = course_ensemble_of(course_ensemble, perturbed_until, lambda_, lambda_path, select, stability)
     path = path_options(lambda_, lambda_ratio, lambda_path, lambda_min_ratio, select, stability, subsample,
