@@ -71,7 +71,8 @@
 //                   ranking (of each source's and of the combination)
 //   --smooth K      each course's levels replaced by their centred moving
 //                   average over K (odd) time points
-//   --dump DIR      with --source: each source's scores of each network as
+//   --dump DIR      with --source or --course-ensemble: each source's scores
+//                   of each network as
 //                   DIR/<network folder>_source<S>.tsv (regulator, target,
 //                   score; self pairs left out), for study outside the
 //                   program
@@ -163,7 +164,8 @@ struct Options {
   std::size_t smooth = 1;  // moving average of this many time points (odd)
   TargetScale normalise = TargetScale::none;
   std::vector<std::string> sources;  // each a fit's options: the pairs ranked by their combination
-  std::string dump;  // --source: each source's pair scores written under this folder
+  std::string dump;  // --source, --course-ensemble: each source's pair scores written under this folder
+  std::string network_base;  // the network being scored (set per network)
 };
 
 [[noreturn]] void usage(const std::string& message) {
@@ -546,6 +548,8 @@ evidence::PairScores order1_correlation(const model::StudyData& study, const mod
 }
 
 Fitted fit_rows(const model::StudyData& study, const Options& o);
+void dump_scores(const std::string& dir, const std::string& base, std::size_t source,
+                 const evidence::PairScores& scores, const std::vector<std::string>& genes);
 
 Fitted fit(const model::StudyData& study, const Options& o) {
   if (!o.correlation_factors || o.mode == "correlation") return fit_rows(study, o);
@@ -571,7 +575,14 @@ Fitted fit_rows(const model::StudyData& study, const Options& o) {
     options.lambda_ratio = o.ratio_given ? o.single_ratio : 0.2;
     options.bulk = o.bulk;
     options.threads = o.fit.threads;
-    out.scores = evidence::course_ensemble(study, options);
+    if (o.dump.empty()) {
+      out.scores = evidence::course_ensemble(study, options);
+      return out;
+    }
+    const std::vector<evidence::PairScores> sources = evidence::course_ensemble_sources(study, options);
+    for (std::size_t s = 0; s < sources.size(); ++s)
+      dump_scores(o.dump, o.network_base, s + 1, sources[s], study.levels.genes);
+    out.scores = evidence::combined_ranking(sources, options.bulk);
     return out;
   }
   if (o.mode == "correlation") {
@@ -725,7 +736,9 @@ int main(int argc, char** argv) {
   double aupr = 0, auroc = 0;
   for (int network : o.networks) {
     const std::string base = o.dir + "/insilico_size" + std::to_string(o.size) + "_" + std::to_string(network);
-    const netscore::Scores s = score_network(base, o);
+    Options on = o;
+    on.network_base = base;
+    const netscore::Scores s = score_network(base, on);
     std::printf("network %d: AUPR %.4f AUROC %.4f\n", network, s.aupr, s.auroc);
     aupr += s.aupr;
     auroc += s.auroc;

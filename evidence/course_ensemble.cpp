@@ -39,7 +39,7 @@ PairScores on_angle_scale(PairScores scores) {
 
 }  // namespace
 
-PairScores course_ensemble(const model::StudyData& study, const CourseEnsembleOptions& options) {
+std::vector<PairScores> course_ensemble_sources(const model::StudyData& study, const CourseEnsembleOptions& options) {
   if (study.series.empty()) throw std::invalid_argument("the course ensemble needs time courses");
   const model::StudyData phased = with_phases(study, options.perturbed_until);
 
@@ -62,7 +62,11 @@ PairScores course_ensemble(const model::StudyData& study, const CourseEnsembleOp
   SubsetAverageOptions average;
   average.threads = options.threads;
   sources.push_back(on_angle_scale(subset_average({&phased, &study}, free_decay, average)));
-  return combined_ranking(sources, options.bulk);
+  return sources;
+}
+
+PairScores course_ensemble(const model::StudyData& study, const CourseEnsembleOptions& options) {
+  return combined_ranking(course_ensemble_sources(study, options), options.bulk);
 }
 
 }  // namespace evidence

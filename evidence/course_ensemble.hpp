@@ -40,6 +40,8 @@
 // / 0.489 on the angle scale; with the saturation 0.820 / 0.525.
 #pragma once
 
+#include <vector>
+
 #include "evidence/combined_ranking.hpp"
 #include "evidence/pair_scores.hpp"
 #include "model/study_data.hpp"
@@ -56,5 +58,9 @@ struct CourseEnsembleOptions {
 // Over study.regulators x study.targets; the study must have time courses
 // (std::invalid_argument otherwise, and for whatever the fit refuses).
 PairScores course_ensemble(const model::StudyData& study, const CourseEnsembleOptions& options);
+
+// The five readings before their combination, in the order above (for the
+// benchmark's study of them).
+std::vector<PairScores> course_ensemble_sources(const model::StudyData& study, const CourseEnsembleOptions& options);
 
 }  // namespace evidence
