@@ -4,18 +4,11 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "evidence/median.hpp"
+
 namespace evidence {
 
 namespace {
-
-double median(std::vector<double> values) {
-  const std::size_t half = values.size() / 2;
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half), values.end());
-  const double upper = values[half];
-  if (values.size() % 2 == 1) return upper;
-  const double lower = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half));
-  return (lower + upper) / 2;
-}
 
 double standard_deviation(const model::LevelMatrix& matrix, std::size_t gene) {
   const std::size_t n = matrix.sample_count();

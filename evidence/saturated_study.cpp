@@ -5,19 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "evidence/median.hpp"
+
 namespace evidence {
-
-namespace {
-
-double median(std::vector<double> values) {
-  const std::size_t n = values.size();
-  std::nth_element(values.begin(), values.begin() + n / 2, values.end());
-  const double upper = values[n / 2];
-  if (n % 2 == 1) return upper;
-  return (*std::max_element(values.begin(), values.begin() + n / 2) + upper) / 2;
-}
-
-}  // namespace
 
 model::StudyData saturated_study(const model::StudyData& study) {
   model::StudyData out;
