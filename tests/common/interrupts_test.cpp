@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,21 @@ bool wait_for_file(const fs::path& file) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
+}
+
+// The process id a stand-in wrote to `file`, read again until it parses (the
+// file may be seen before its content can be read back); 0 if it never does.
+pid_t read_pid(const fs::path& file) {
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  for (;;) {
+    try {
+      const std::string text = read_file(file);
+      if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) return std::stoi(text);
+    } catch (const std::exception&) {
+    }
+    if (std::chrono::steady_clock::now() > end) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 // True once `pid` is gone or a zombie (dead, not yet reaped by its new parent).
@@ -143,7 +159,8 @@ TEST(Interrupts, EachSignalStopsTheHelperAndLeavesNoTemporaries) {
       const pid_t run = start_program(scene.program, scene.args, dir.path(), bin.path().string(), tmp.path());
       ASSERT_GT(run, 0);
       ASSERT_TRUE(wait_for_file(pid_file));
-      const pid_t helper = std::stoi(read_file(pid_file));
+      const pid_t helper = read_pid(pid_file);
+      ASSERT_GT(helper, 0);
       kill(run, signal_number);
       EXPECT_EQ(wait_status(run), 128 + signal_number);
       EXPECT_TRUE(wait_until_dead(helper)) << "the helper still runs";
@@ -170,7 +187,8 @@ TEST(Interrupts, ASolverDiesWithARunKilledOutright) {
     const pid_t run = start_program(SORVIK_BIN, args, dir.path(), bin.path().string(), bin.path());
     ASSERT_GT(run, 0);
     ASSERT_TRUE(wait_for_file(pid_file));
-    const pid_t helper = std::stoi(read_file(pid_file));
+    const pid_t helper = read_pid(pid_file);
+    ASSERT_GT(helper, 0);
     kill(run, SIGKILL);
     EXPECT_EQ(wait_status(run), 1000 + SIGKILL);
     EXPECT_TRUE(wait_until_dead(helper)) << "the solver outlived the run";
