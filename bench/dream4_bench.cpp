@@ -40,7 +40,7 @@
 // knockout evidence and the fit (evidence::ranking_score; the fit's pair
 // scores are its scaled sizes, entry ratios or stability scores):
 //   --factors       the fit is guided by the knockouts' penalty factors
-//                   (evidence/penalty_factors.hpp)
+//                   (evidence/evidence_factors.hpp)
 //   --mf-fit RATIO  a single fit of the multifactorial states (the fit's
 //                   --intercept and --scale, RATIO x lambda_max) as one more
 //                   source
@@ -60,7 +60,7 @@
 //                   --single sets the fits' ratio, default 0.2; --bulk its
 //                   bulk)
 //   --correlation-factors  the fit guided by the penalty factors of its
-//                   slope correlation (evidence/penalty_factors.hpp)
+//                   slope correlation (evidence/evidence_factors.hpp)
 //   --source "OPTIONS"  (repeated) each a reading with its own options (the
 //                   run's --size, --networks, --threads and --seed), the
 //                   pairs ranked by evidence::combined_ranking of them
@@ -90,8 +90,8 @@
 #include "evidence/combined_ranking.hpp"
 #include "evidence/course_ensemble.hpp"
 #include "evidence/fit_scores.hpp"
-#include "evidence/gold_scoring.hpp"
-#include "evidence/penalty_factors.hpp"
+#include "bench/scoring/gold_scoring.hpp"
+#include "evidence/evidence_factors.hpp"
 #include "evidence/perturbation_evidence.hpp"
 #include "evidence/slope_correlation.hpp"
 #include "model/design.hpp"
@@ -660,7 +660,7 @@ netscore::Scores score_sources(const std::string& base, const Options& o,
   if (o.show_weights) {
     const std::vector<evidence::SourceWeight> weights = evidence::source_weights(fits, o.bulk);
     for (std::size_t s = 0; s < fits.size(); ++s) {
-      const netscore::Scores alone = evidence::score_against(fits[s], genes, gold);
+      const netscore::Scores alone = bench::score_against(fits[s], genes, gold);
       std::fprintf(stderr, "  source %zu: bulk %.4g separation %.3f agreement %.3f weight %.3f alone %.3f %.3f\n",
                    s + 1, weights[s].bulk, weights[s].separation, weights[s].agreement, weights[s].weight,
                    alone.aupr, alone.auroc);
@@ -675,7 +675,7 @@ netscore::Scores score_sources(const std::string& base, const Options& o,
       for (std::size_t k = 0; k < combined.values.size(); ++k) combined.values[k] += fits[s].values[k] / weights[s].bulk;
     }
   }
-  return evidence::score_against(target_normalised(combined, o.normalise), genes, gold);
+  return bench::score_against(target_normalised(combined, o.normalise), genes, gold);
 }
 
 netscore::Scores score_network(const std::string& base, const Options& o) {
@@ -690,7 +690,7 @@ netscore::Scores score_network(const std::string& base, const Options& o) {
       o.mode != "course-ensemble")
     return score_ranked(study, fit(study, o), gold);
   if (!o.evidence) {
-    return evidence::score_against(target_normalised(fit(study, o).scores, o.normalise),
+    return bench::score_against(target_normalised(fit(study, o).scores, o.normalise),
                                    study.levels.genes, gold);
   }
 
@@ -717,11 +717,11 @@ netscore::Scores score_network(const std::string& base, const Options& o) {
                    w.agreement, w.weight);
     }
     for (const evidence::PairScores& source : sources) {
-      const netscore::Scores alone = evidence::score_against(source, study.levels.genes, gold);
+      const netscore::Scores alone = bench::score_against(source, study.levels.genes, gold);
       std::fprintf(stderr, "  alone %.3f %.3f\n", alone.aupr, alone.auroc);
     }
   }
-  return evidence::score_against(evidence::ranking_score(found, fits, o.bulk), study.levels.genes, gold);
+  return bench::score_against(evidence::ranking_score(found, fits, o.bulk), study.levels.genes, gold);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 //                           the time series and of the multifactorial states,
 //                           by scaled size
 //   ts fit, ko factors      the time-series fit with the knockouts' penalty
-//                           factors (evidence/penalty_factors.hpp)
+//                           factors (evidence/evidence_factors.hpp)
 //   fit1, fit2, ...         the fits given with --fit
 //   ranking                 evidence::ranking_score of the knockouts and
 //                           every fit above (the two model fits and any given)
@@ -40,8 +40,8 @@
 
 #include "evidence/combined_ranking.hpp"
 #include "evidence/fit_scores.hpp"
-#include "evidence/gold_scoring.hpp"
-#include "evidence/penalty_factors.hpp"
+#include "bench/scoring/gold_scoring.hpp"
+#include "evidence/evidence_factors.hpp"
 #include "evidence/perturbation_evidence.hpp"
 #include "model/fit.hpp"
 #include "netscore/pair_files.hpp"
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
         }
         std::printf("%-18s", name.c_str());
         for (const auto& [column, scores] : sources) {
-          const netscore::Scores result = evidence::score_against(*scores, study.levels.genes, gold);
+          const netscore::Scores result = bench::score_against(*scores, study.levels.genes, gold);
           std::printf("  %.3f  %.3f   ", result.aupr, result.auroc);
           if (networks == 0) order.push_back(column);
           sums[column].first += result.aupr;

@@ -20,7 +20,7 @@
 #include "bench/quarn_lp_file.hpp"
 #include "bench/random_source.hpp"
 #include "bench/synthetic_problem.hpp"
-#include "quarn/simplex/simplex.hpp"
+#include "lp/simplex.hpp"
 #include "support/fitting_program.hpp"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <vector>
 
-#include "quarn/simplex/block_simplex.hpp"
-#include "quarn/simplex/simplex.hpp"
+#include "lp/block_simplex.hpp"
+#include "lp/simplex.hpp"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <system_error>
 
 #include "quarn/driver/input_file.hpp"
-#include "quarn/driver/run.hpp"
+#include "quarn/driver/quarn_run.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "quarn/simplex/simplex.hpp"
+#include "lp/simplex.hpp"
 
 namespace model {
 

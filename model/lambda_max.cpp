@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "quarn/simplex/simplex.hpp"
+#include "lp/simplex.hpp"
 
 namespace model {
 

@@ -30,9 +30,9 @@
 #include "netexport/named_network.hpp"
 #include "netscore/labelled_ranking.hpp"
 #include "netscore/ranking_score.hpp"
-#include "tablerun/fit_network.hpp"
-#include "tablerun/path_network.hpp"
-#include "tablerun/perturbation_ranking.hpp"
+#include "inference/fit_network.hpp"
+#include "inference/path_network.hpp"
+#include "inference/perturbation_ranking.hpp"
 
 namespace py = pybind11;
 using grnlp::array_of;
@@ -121,7 +121,7 @@ class Study {
 
   // knockout_factors: the perturbation evidence's penalty factors join the
   // study's, as the table path's --knockout-factors does.
-  void guide_by_perturbations() { tablerun::guide_by_perturbations(data_); }
+  void guide_by_perturbations() { inference::guide_by_perturbations(data_); }
 
   // Everything the constructor takes, for pickling (Dask sends a study to
   // its workers this way).
@@ -335,17 +335,17 @@ py::dict network(const Study& study, const py::dict& result, const std::string& 
     if (fit.genes.size() != data.targets.size()) throw py::value_error("the result is not a fit of every target");
     py::gil_scoped_release release;
     if (ensemble) {
-      named = tablerun::course_ensemble_network(data, fit, ensemble->scores);
+      named = inference::course_ensemble_network(data, fit, ensemble->scores);
     } else {
-      named = tablerun::fit_network(data, fit);
-      tablerun::add_perturbation_evidence(data, fit, named);
+      named = inference::fit_network(data, fit);
+      inference::add_perturbation_evidence(data, fit, named);
     }
   } else {
     const std::vector<model::GenePath> genes = grnlp::paths_of(result);
     if (genes.size() != data.targets.size()) throw py::value_error("the result is not a fit of every target");
     py::gil_scoped_release release;
-    named = tablerun::path_network(
-        data, genes, ranking == "stability" ? tablerun::PathRanking::stability : tablerun::PathRanking::entry);
+    named = inference::path_network(
+        data, genes, ranking == "stability" ? inference::PathRanking::stability : inference::PathRanking::entry);
   }
   return grnlp::ranked_columns(named, threshold);
 }

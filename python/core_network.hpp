@@ -2,7 +2,7 @@
 // per-pair arrays, which a Dask run puts together from its chunks in target
 // order), read back into the model's results; and the network the command
 // line writes from them, ranked by the command line's own functions
-// (tablerun/, netexport::ranked_edges), as columns.
+// (inference/, netexport::ranked_edges), as columns.
 #pragma once
 
 #include <pybind11/pybind11.h>

@@ -6,7 +6,7 @@
 
 #include "common/per_gene_options.hpp"
 #include "netexport/export_options.hpp"
-#include "tablerun/table_options.hpp"
+#include "inference/table_options.hpp"
 #include "sorvik/failure.hpp"
 #include "sorvik/run_files.hpp"
 #include "sorvik/text_tokens.hpp"
@@ -75,7 +75,7 @@ double penalty_weight(const std::string& weight_text) {
 
 // The table path's command line: its options and the shared ones, no
 // positional argument and none of the fixed layout's own options.
-void take_table_path(CommandLine& line, const tablerun::TableOptions& table_options,
+void take_table_path(CommandLine& line, const inference::TableOptions& table_options,
                      const netexport::ExportOptions& export_options, const common::PerGeneOptions& per_gene_options,
                      bool positional, bool names) {
   if (positional) usage_error("--expression takes the place of EXPRESSION_FILE and PENALTY_WEIGHT (use --lambda)");
@@ -85,7 +85,7 @@ void take_table_path(CommandLine& line, const tablerun::TableOptions& table_opti
   const std::string parallel_fault = per_gene_options.take(line.parallel);
   if (!parallel_fault.empty()) usage_error(parallel_fault);
   if (line.parallel.per_gene) usage_error("--per-gene is for EXPRESSION_FILE; the table path always solves one program per gene");
-  tablerun::TableRequest& table = line.table.emplace();
+  inference::TableRequest& table = line.table.emplace();
   const std::string table_fault = table_options.take(table, line.exports);
   if (!table_fault.empty()) usage_error(table_fault);
   const std::string clash = netexport::clashing_files(line.exports, table_options.input_files(table));
@@ -116,7 +116,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
                      "Gene names, then TF names, one per line, for the network files (default gene<i>, tf<j>)")
           ->type_name("FILE");
   const common::PerGeneOptions per_gene_options(app);
-  const tablerun::TableOptions table_options(app, tablerun::Program::steady_state);
+  const inference::TableOptions table_options(app, inference::Program::steady_state);
 
   CommandLine line;
   try {

@@ -13,7 +13,7 @@
 //   --per-gene       solve one model per gene, several genes at a time
 //   --threads N      at most N busy threads in all (common/per_gene_options.hpp)
 //   --help, --version
-// and the table path's options (tablerun/table_options.hpp): with
+// and the table path's options (inference/table_options.hpp): with
 // --expression sorvik reads the tables instead, takes no positional
 // argument, writes no TRN.lp, TRN.out or TRN.dat and runs no glpsol;
 // --names and --per-gene are then usage errors, and so is a table option
@@ -29,7 +29,7 @@
 
 #include "common/per_gene_options.hpp"
 #include "netexport/exports.hpp"
-#include "tablerun/table_options.hpp"
+#include "inference/table_options.hpp"
 
 namespace sorvik {
 
@@ -39,7 +39,7 @@ struct CommandLine {
   netexport::ExportRequest exports;
   std::optional<std::string> names_file;
   common::PerGeneRequest parallel;
-  std::optional<tablerun::TableRequest> table;  // set on the table path
+  std::optional<inference::TableRequest> table;  // set on the table path
   // Set by --help and --version: the text for standard output, after which
   // the program ends with status 0 and runs nothing.
   std::optional<std::string> text_only;

@@ -19,9 +19,9 @@
 #include "sorvik/command_line.hpp"
 #include "sorvik/failure.hpp"
 #include "sorvik/per_gene_run.hpp"
-#include "sorvik/run.hpp"
+#include "sorvik/sorvik_run.hpp"
 #include "sorvik/solver_run.hpp"
-#include "tablerun/table_run.hpp"
+#include "inference/table_run.hpp"
 
 namespace {
 
@@ -35,7 +35,7 @@ int run(int argc, char** argv) {
     if (command_line.table) {
       // No glpsol and no fixed-name file on the table path: no lock either.
       common::set_thread_budget(command_line.parallel.threads);
-      return tablerun::run_table_study("sorvik", *command_line.table, command_line.exports);
+      return inference::run_table_study("sorvik", *command_line.table, command_line.exports);
     }
     // What can be checked before the work: the solver and the export files.
     sorvik::check_solver_present();

@@ -11,7 +11,7 @@
 #include "common/thread_budget.hpp"
 #include "sorvik/expression_file.hpp"
 #include "sorvik/failure.hpp"
-#include "sorvik/gene_solves.hpp"
+#include "sorvik/glpsol_gene_solves.hpp"
 #include "sorvik/lp_model_writer.hpp"
 #include "sorvik/network_output.hpp"
 #include "sorvik/run_files.hpp"

@@ -8,7 +8,7 @@
 #include "tables/covariates.hpp"
 #include "tables/expression_matrix.hpp"
 #include "tables/name_list.hpp"
-#include "tables/penalty_factors.hpp"
+#include "tables/penalty_factor_table.hpp"
 #include "tables/perturbation_table.hpp"
 #include "tables/sample_sheet.hpp"
 #include "tables/table_error.hpp"

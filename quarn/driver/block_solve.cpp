@@ -10,7 +10,7 @@
 #include "quarn/driver/lp_assembly.hpp"
 #include "quarn/driver/solution.hpp"
 #include "quarn/driver/tableau.hpp"
-#include "quarn/simplex/block_simplex.hpp"
+#include "lp/block_simplex.hpp"
 
 namespace quarn {
 

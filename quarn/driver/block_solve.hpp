@@ -1,5 +1,5 @@
 // The study's whole program solved with one block per gene (see
-// quarn/simplex/block_simplex.hpp): the result of simplx on the whole
+// lp/block_simplex.hpp): the result of simplx on the whole
 // tableau, to the bit, without the whole tableau.
 //
 // Gene i's block is the tableau of its cut-down study (gene_study.hpp),
@@ -14,8 +14,8 @@
 
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/study_solve.hpp"
-#include "quarn/simplex/block_simplex.hpp"
-#include "quarn/simplex/simplex.hpp"
+#include "lp/block_simplex.hpp"
+#include "lp/simplex.hpp"
 
 namespace quarn {
 

@@ -1,5 +1,5 @@
 // quarn: infers a signed regulatory network from the time courses in
-// input.txt and writes it to TRN.dat (see quarn/driver/run.hpp); the options
+// input.txt and writes it to TRN.dat (see quarn/driver/quarn_run.hpp); the options
 // (quarn/driver/options.hpp) add named edge lists and drawings, the per-gene
 // mode and the thread budget.
 #include <cstdio>
@@ -16,8 +16,8 @@
 #include "netexport/exports.hpp"
 #include "quarn/driver/diagnostics.hpp"
 #include "quarn/driver/options.hpp"
-#include "quarn/driver/run.hpp"
-#include "tablerun/table_run.hpp"
+#include "quarn/driver/quarn_run.hpp"
+#include "inference/table_run.hpp"
 
 namespace {
 
@@ -31,7 +31,7 @@ int run(int argc, char** argv) {
   if (options.table) {
     // The table path writes no fixed-name file: no lock is needed.
     common::set_thread_budget(options.parallel.threads);
-    return tablerun::run_table_study("quarn", *options.table, options.exports);
+    return inference::run_table_study("quarn", *options.table, options.exports);
   }
   // An export that cannot be written, or dot missing, is found before the work.
   const std::string unwritable = netexport::unwritable_exports(options.exports);

@@ -5,7 +5,7 @@
 #include "common/exit_status.hpp"
 #include "common/per_gene_options.hpp"
 #include "netexport/export_options.hpp"
-#include "tablerun/table_options.hpp"
+#include "inference/table_options.hpp"
 
 namespace quarn {
 
@@ -55,7 +55,7 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
 
   const netexport::ExportOptions export_options(app);
   const common::PerGeneOptions per_gene_options(app);
-  const tablerun::TableOptions table_options(app, tablerun::Program::time_course);
+  const inference::TableOptions table_options(app, inference::Program::time_course);
 
   ParsedOptions parsed;
   try {
@@ -87,7 +87,7 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
     if (parsed.options.parallel.per_gene) {
       return usage_error("--per-gene is for input.txt; the table path always solves one program per gene");
     }
-    tablerun::TableRequest& table = parsed.options.table.emplace();
+    inference::TableRequest& table = parsed.options.table.emplace();
     const std::string table_fault = table_options.take(table, exports);
     if (!table_fault.empty()) return usage_error(table_fault);
     const std::string clash = netexport::clashing_files(exports, table_options.input_files(table));

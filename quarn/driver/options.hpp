@@ -8,7 +8,7 @@
 //   --per-gene       solve one program per gene, several genes at a time
 //   --threads N      at most N busy threads in all (common/per_gene_options.hpp)
 //   --help, --version
-// and the table path's options (tablerun/table_options.hpp): with
+// and the table path's options (inference/table_options.hpp): with
 // --expression or --time-series quarn reads the tables instead of input.txt
 // and writes no TRN.dat; --per-gene is then a usage error, and so is a table
 // option without them.
@@ -22,14 +22,14 @@
 
 #include "common/per_gene_options.hpp"
 #include "netexport/exports.hpp"
-#include "tablerun/table_options.hpp"
+#include "inference/table_options.hpp"
 
 namespace quarn {
 
 struct QuarnOptions {
   netexport::ExportRequest exports;
   common::PerGeneRequest parallel;
-  std::optional<tablerun::TableRequest> table;  // set on the table path
+  std::optional<inference::TableRequest> table;  // set on the table path
 };
 
 struct ParsedOptions {

@@ -9,7 +9,7 @@
 #include "common/progress_line.hpp"
 #include "common/usable_memory.hpp"
 #include "quarn/driver/diagnostics.hpp"
-#include "quarn/driver/gene_solves.hpp"
+#include "quarn/driver/simplex_gene_solves.hpp"
 #include "quarn/driver/gene_study.hpp"
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/study_solve.hpp"

@@ -27,7 +27,7 @@
 
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/tableau.hpp"
-#include "quarn/simplex/simplex.hpp"
+#include "lp/simplex.hpp"
 
 namespace quarn {
 

@@ -16,7 +16,7 @@
 #include "driver/generated_study.hpp"
 #include "driver/in_process_run.hpp"
 #include "common/thread_budget.hpp"
-#include "quarn/driver/run.hpp"
+#include "quarn/driver/quarn_run.hpp"
 #include "support/test_support.hpp"
 
 namespace {

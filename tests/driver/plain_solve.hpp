@@ -12,7 +12,7 @@
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/study_solve.hpp"
 #include "quarn/driver/tableau.hpp"
-#include "quarn/simplex/simplex.hpp"
+#include "lp/simplex.hpp"
 #include "support/reference_simplex.hpp"
 
 namespace plain {

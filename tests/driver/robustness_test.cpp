@@ -18,7 +18,7 @@
 #include "quarn/driver/input_file.hpp"
 #include "quarn/driver/lp_assembly.hpp"
 #include "quarn/driver/tableau.hpp"
-#include "quarn/simplex/simplex.hpp"
+#include "lp/simplex.hpp"
 #include "support/reference_simplex.hpp"
 #include "support/test_support.hpp"
 

@@ -54,7 +54,7 @@ TEST(QuarnThreadBudget, NeverMoreThreadsThanTheBudget) {
 // The whole-study run with room for helpers: the single-precision solve, the
 // re-solve started ahead and the runs ahead of both share the budget. This
 // needs the solver's runs ahead to claim their helpers from the budget
-// (quarn/simplex/block_run_ahead.hpp on common::parallel_for); until they do
+// (lp/block_run_ahead.hpp on common::parallel_for); until they do
 // they start their helpers beside it.
 TEST(QuarnThreadBudget, TheWholeStudyRunAndItsRunsAheadShareTheBudget) {
   expect_within_budget({

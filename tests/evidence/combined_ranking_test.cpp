@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "evidence/combined_ranking.hpp"
-#include "evidence/penalty_factors.hpp"
+#include "evidence/evidence_factors.hpp"
 
 namespace {
 

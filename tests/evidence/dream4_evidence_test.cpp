@@ -11,7 +11,7 @@
 
 #include "evidence/combined_ranking.hpp"
 #include "evidence/fit_scores.hpp"
-#include "evidence/gold_scoring.hpp"
+#include "bench/scoring/gold_scoring.hpp"
 #include "evidence/perturbation_evidence.hpp"
 #include "model/fit.hpp"
 #include "netscore/pair_files.hpp"
@@ -41,8 +41,8 @@ TEST(Dream4Evidence, KnockoutsRankTheFirstNetworks) {
     const auto gold = netscore::read_gold_standard((dir / "goldStandard.tsv").string());
     const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
 
-    const netscore::Scores knockouts = evidence::score_against(found.knockouts, study.levels.genes, gold);
-    const netscore::Scores combined = evidence::score_against(
+    const netscore::Scores knockouts = bench::score_against(found.knockouts, study.levels.genes, gold);
+    const netscore::Scores combined = bench::score_against(
         evidence::combined_ranking({found.knockouts, found.knockdowns}), study.levels.genes, gold);
     EXPECT_EQ(knockouts.positives + knockouts.negatives, static_cast<std::size_t>(c.size * (c.size - 1)));
     EXPECT_GT(knockouts.aupr, c.knockouts_aupr);
@@ -55,9 +55,9 @@ TEST(Dream4Evidence, KnockoutsRankTheFirstNetworks) {
     options.scale = true;
     options.lambda_ratio = 0.1;
     const evidence::PairScores fit = evidence::fit_scores(model::fit_study(study, options), study);
-    const netscore::Scores alone = evidence::score_against(fit, study.levels.genes, gold);
+    const netscore::Scores alone = bench::score_against(fit, study.levels.genes, gold);
     const netscore::Scores ranking =
-        evidence::score_against(evidence::ranking_score(found, {fit}), study.levels.genes, gold);
+        bench::score_against(evidence::ranking_score(found, {fit}), study.levels.genes, gold);
     EXPECT_GT(ranking.aupr, std::max(alone.aupr, knockouts.aupr) - 0.02);
   }
 }

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "quarn/simplex/detail/exchange.hpp"
-#include "quarn/simplex/detail/simplx_call.hpp"
-#include "quarn/simplex/detail/tableau_ref.hpp"
-#include "quarn/simplex/detail/two_phase_run.hpp"
+#include "lp/detail/exchange.hpp"
+#include "lp/detail/simplx_call.hpp"
+#include "lp/detail/tableau_ref.hpp"
+#include "lp/detail/two_phase_run.hpp"
 
 namespace simplex_testing {
 

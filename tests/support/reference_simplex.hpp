@@ -3,12 +3,12 @@
 // column search and ratio test reads the tableau itself. simplx, which
 // rewrites only what an exchange can change, must give the same outcome,
 // basis lists, console output and tableau, up to the sign of zeros
-// (quarn/simplex/detail/exchange.hpp says why).
+// (lp/detail/exchange.hpp says why).
 #pragma once
 
 #include <cstdint>
 
-#include "quarn/simplex/simplex.hpp"
+#include "lp/simplex.hpp"
 
 namespace simplex_testing {
 

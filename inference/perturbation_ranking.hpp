@@ -1,0 +1,50 @@
+// The table path's network ranked by a study's perturbation tables
+// (knockouts or knockdowns) together with its fit: evidence::ranking_score,
+// each source weighed by how far its best pairs stand out from its median
+// pair (Bulk::median: a sparse fit's upper decile lies among its own best
+// pairs), the fit's per-pair score one source. Each pair's perturbation evidence is the
+// network's knockout column, and every pair with evidence is listed
+// (netexport/named_network.hpp). Without perturbation tables, or when they
+// give no evidence, the network stays as it is.
+#pragma once
+
+#include "evidence/pair_scores.hpp"
+#include "model/fit_result.hpp"
+#include "model/study_data.hpp"
+#include "netexport/named_network.hpp"
+
+namespace inference {
+
+// `fit_source`: the fit's score of every pair over study.regulators x
+// study.targets (evidence/fit_scores.hpp).
+void add_perturbation_evidence(const model::StudyData& study, const evidence::PairScores& fit_source,
+                               netexport::NamedNetwork& network);
+
+// A fit's scaled sizes as the fit's source.
+void add_perturbation_evidence(const model::StudyData& study, const model::FitResult& fit,
+                               netexport::NamedNetwork& network);
+
+// Whether the study holds perturbation tables at all.
+bool has_perturbations(const model::StudyData& study);
+
+// --course-ensemble: the network ranked by `ensemble` (over study.regulators
+// x study.targets: evidence::course_ensemble's scores) in place of the fit's
+// scaled sizes, each pair's ensemble score a column `ensemble`, every pair
+// with a score listed. With perturbation tables the ensemble is the fit's
+// source of their combination (add_perturbation_evidence).
+void rank_by_course_ensemble(const model::StudyData& study, const evidence::PairScores& ensemble,
+                             netexport::NamedNetwork& network);
+
+// The network of a fit ranked by the course ensemble: fit_network, then
+// rank_by_course_ensemble.
+netexport::NamedNetwork course_ensemble_network(const model::StudyData& study, const model::FitResult& fit,
+                                                const evidence::PairScores& ensemble);
+
+// --knockout-factors: the study's penalty factors times those of its
+// perturbation evidence (evidence/evidence_factors.hpp), so that a pair whose
+// evidence stands out enters the fit more easily. A pair the study lists
+// already keeps its factor times the evidence's. Without perturbation
+// tables the study stays as it is.
+void guide_by_perturbations(model::StudyData& study);
+
+}  // namespace inference

@@ -1,0 +1,36 @@
+// The lines the table path writes on standard error about its run.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "model/fit_options.hpp"
+#include "model/fit_result.hpp"
+#include "model/path_result.hpp"
+#include "model/study_data.hpp"
+#include "inference/path_request.hpp"
+
+namespace inference {
+
+// "100 genes, 100 regulators, 10 time courses, 200 intervals; weight 0.1 x
+// lambda_max; 342 edges; 1.4 s" (a steady-state study: "..., 300 samples;").
+// On a path the weight's place says how the weights were set: "weight path
+// of 100 ratios down to 0.01 x lambda_max", "weight by 10-fold
+// cross-validation on a path of ...", "stability over 100 subsamples on a
+// path of ...".
+std::string summary_line(const model::StudyData& study, const model::FitOptions& options, const PathRequest& path,
+                         std::size_t edges, double seconds);
+
+// The genes whose program is not optimal, "gene G3 (unbounded)" or "genes G3
+// (unbounded), G7 (stalled) and 4 more", the first ten named; empty when
+// every gene's is optimal.
+std::string not_optimal_genes(const model::StudyData& study, const model::FitResult& fit);
+// The same of a path fit (GenePath::fit: every solve of the gene).
+std::string not_optimal_genes(const model::StudyData& study, const std::vector<model::GenePath>& genes);
+
+// The first `shown` warnings, then "... and N more warnings" when there are
+// more.
+std::vector<std::string> shown_warnings(const std::vector<std::string>& warnings, std::size_t shown);
+
+}  // namespace inference

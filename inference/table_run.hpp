@@ -1,0 +1,31 @@
+// One run of the table path: the study read from its tables
+// (tables/load_study.hpp), every target's program fitted at one weight
+// (model/fit.hpp) or along a path (path_run.hpp: --lambda-path, --select,
+// --stability), then the outputs (fit_network.hpp, path_network.hpp) and a
+// summary.
+//
+// Every fault of the tables stops the run before anything is solved, with
+// the reader's "FILE:LINE:COLUMN: ..." message after the program's name, and
+// status 1; nothing is written. Outputs: the edge list (with its score
+// column) on standard output unless --edges names a file, then the files of
+// --edges, --matrix, --dot and --svg, each written whole (netexport). On
+// standard error: the model's warnings (at most kWarningsShown lines and a
+// count), a line naming the genes whose program is not optimal, and the
+// one-line summary (genes, regulators, courses and intervals or samples, the
+// weight or the path mode, the edges written, the time). A progress line
+// counts the genes while they are fitted, on a terminal only.
+//
+// Returns the exit status: 0 when every gene's program is optimal, 3 when
+// the run finished with some that are not, 1 on a fault.
+#pragma once
+
+#include "netexport/exports.hpp"
+#include "inference/table_options.hpp"
+
+namespace inference {
+
+inline constexpr std::size_t kWarningsShown = 10;
+
+int run_table_study(const char* program, const TableRequest& request, const netexport::ExportRequest& exports);
+
+}  // namespace inference
