@@ -39,31 +39,26 @@
 // dense source well, but a sparse one badly: an L1 fit that keeps two or
 // three edges per target has its N best pairs among its top third, so its
 // upper decile is near its best and its separation near or below 1 however
-// well it ranks (on DREAM4 network 2 of 10 genes the time-series fit ranks
-// at 0.51 AUPR, the knockouts at 0.31, and the fit weighs 0). The median of
-// the positive scores (Bulk::median) is the typical score of whatever the
-// source scores at all, dense or sparse, so the separation of a fit is how
-// far its best edges stand above its typical edge and that of a dense
-// source how far its best pairs stand above its typical pair.
+// well it ranks: beside knockouts that it ranks better than, such a fit can
+// weigh 0 and leave the ranking to them. The median of the positive scores
+// (Bulk::median) is the typical score of whatever the source scores at all,
+// dense or sparse, so the separation of a fit is how far its best edges
+// stand above its typical edge and that of a dense source how far its best
+// pairs stand above its typical pair.
 //
 // Properties (either bulk): a flat source leaves the ranking of the others
 // unchanged; identical sources rank as one of them does; scaling a source
 // by a positive factor changes nothing.
 //
-// Measured on DREAM4 networks 1-3 (mean AUPR, 10 / 100 genes; bench/README.md
-// has the table of every rule tried): the knockout evidence alone 0.62 /
-// 0.48; with a weak time-series L1 fit (0.30 / 0.06 alone) a plain average of
-// ranks gives 0.53 / 0.19, this rule 0.62 / 0.49; the knockouts, knockdowns,
-// a time-series and a multifactorial tree fit together (the last at chance
-// at 100 genes, yet standing out) 0.65 / 0.22 by an average of ranks, 0.61 /
-// 0.30 by separation alone, 0.61 / 0.54 by this rule. With two sources there
-// is no third to bear either out, and a weak one can still cost: the
-// knockouts with the per-gene model's multifactorial fit (0.22 / 0.02 alone)
-// give 0.49 / 0.47. The knockouts with the per-gene model's time-series fit
-// (intercept, weight 0.2 x lambda_max) give 0.684 / 0.500 with the upper
-// decile and 0.738 / 0.505 with the median; with that fit's phase covariates
-// and free decay term (model/phase_covariates.hpp) 0.671 / 0.520 and
-// 0.764 / 0.535.
+// The rule is chosen on the DREAM4 networks against the plain average of
+// ranks, sums of normalised scores, a noisy-OR, robust z-scores and other
+// weights (bench/README.md, How the rules were chosen): an average of ranks
+// lets a weak source pull the ranking down, and separation alone lets a
+// source that stands out about another network count; the agreement check
+// keeps both from counting. With two sources there is no third to bear
+// either out, and a weak one can still cost. Bulk::median ranks better than
+// the upper decile beside a sparse fit (bench/README.md, Accuracy on DREAM4:
+// phase covariates and the median bulk).
 #pragma once
 
 #include <vector>

@@ -30,14 +30,11 @@
 // dense readings order the pairs the fits leave at 0. The study's own
 // covariates, if any, are kept in every reading.
 //
-// Measured on DREAM4 networks 1-3, time courses only (mean AUPR / AUROC, 10
-// genes | 100 genes; bench/README.md): 0.670 / 0.807 | 0.287 / 0.760 with the
-// median bulk at ratio 0.2; without the saturation 0.674 / 0.825 | 0.258 /
-// 0.758; the first four readings alone 0.605 / 0.763 | 0.257 / 0.754, and
-// without the saturation 0.593 / 0.778 | 0.244 / 0.753. With the raw
-// probabilities of the subset average (no saturation) the ensemble gives
-// 0.680 / 0.244 alone but, beside the knockouts, 0.690 / 0.257 against 0.817
-// / 0.489 on the angle scale; with the saturation 0.820 / 0.525.
+// The readings, the saturation, the median bulk and the fits' ratio 0.2 are
+// chosen on the DREAM4 time courses, one setting for both network sizes,
+// where the ensemble ranks both sizes better than its fits and correlations
+// do alone (bench/README.md, Accuracy on DREAM4: the time courses alone,
+// several readings combined; The subset average, for its angle scale).
 #pragma once
 
 #include <vector>

@@ -11,14 +11,11 @@
 // u times above the bulk has its penalty divided by u. Pairs of a source
 // with no positive score, and self pairs, are not listed (factor 1).
 //
-// Measured with the per-gene model on DREAM4 networks 1-3 (time series,
-// intercept, scaling, weight 0.1 x lambda_max; mean AUPR, 10 / 100 genes):
-// the knockouts' factors lift the fit alone from 0.506 / 0.100 to 0.513 /
-// 0.155 (at 0.3 x lambda_max from 0.507 / 0.124 to 0.552 / 0.215); the
-// ranking score of the fit beside the knockouts stays where it is (0.698 /
-// 0.505 to 0.704 / 0.501), the knockouts having their say there already.
-// So they help a fit that is read alone (its edge list, its signs), not the
-// ranking.
+// On the DREAM4 networks the knockouts' factors lift the per-gene model's
+// time-series fit read alone, while the ranking score of the fit beside the
+// knockouts stays where it is, the knockouts having their say there already
+// (bench/README.md, The knockout evidence on DREAM4). So they help a fit
+// that is read alone (its edge list, its signs), not the ranking.
 #pragma once
 
 #include <vector>

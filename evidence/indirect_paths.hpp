@@ -10,8 +10,9 @@
 // over the genes k that are both a regulator and a target of the scores
 // (the only ones whose two links are scored). A direct edge with no strong
 // path beside it keeps its score; a pair explained by a strong cascade is
-// pushed down. On DREAM4 networks 1-3 this lifts the knockout deviation's
-// mean AUPR at 100 genes from 0.42 to 0.48 and at 10 genes from 0.61 to 0.62.
+// pushed down. This lifts the knockout deviation's ranking of the DREAM4
+// networks, most at 100 genes; the path's weight 1 in the divisor is chosen
+// there among 0.25 to 4 (bench/README.md, How the rules were chosen).
 //
 // The regulators are spread over the process's thread budget
 // (common/parallel_for.hpp); for each pair the middles are tried strongest

@@ -14,8 +14,8 @@
 // is its level at rest, and it holds up against the noise of a single
 // wildtype measurement; the wildtype sample is one more value in it, and
 // without a wildtype the median is that of the perturbation samples alone.
-// (On the DREAM4 networks 1-3 this reference ranks better than the wildtype
-// alone at 100 genes and than the knockouts' median alone at 10.)
+// (Chosen on the DREAM4 networks over the wildtype alone and the knockouts'
+// median alone: bench/README.md, How the rules were chosen.)
 //
 // A target whose spread is 0 (the same level in every perturbation) gets 0
 // for every regulator. Self pairs hold 0.

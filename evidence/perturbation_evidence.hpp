@@ -6,12 +6,10 @@
 // The knockouts are the evidence when they are given; the knockdowns take
 // their place when they are not. A knockdown repeats its knockout's
 // experiment with a smaller effect, so it agrees with it and adds little
-// beyond it, while its noise costs: on DREAM4 networks 1-3 (mean AUPR, 10 /
-// 100 genes) the knockouts alone give 0.620 / 0.482 and both combined
-// (combined_ranking.hpp) 0.594 / 0.499; with the per-gene model's
-// time-series fit beside them (intercept, scaling, 0.1 x lambda_max) 0.698 /
-// 0.505 against 0.658 / 0.517, with its time-series and multifactorial fits
-// 0.713 / 0.505 against 0.631 / 0.516.
+// beyond it, while its noise costs: on the DREAM4 networks both combined
+// (combined_ranking.hpp) add little to the knockouts at 100 genes and rank
+// worse at 10, alone and beside the per-gene model's fits (bench/README.md,
+// How the rules were chosen).
 //
 // What is given decides what is used:
 //   knockouts (with or without knockdowns)   the knockouts
@@ -43,14 +41,11 @@ PerturbationEvidence perturbation_evidence(const model::StudyData& study);
 // The ranking score of every pair from the perturbation evidence and the
 // per-pair scores of any fits (their scaled sizes), each one source of
 // combined_ranking.hpp; empty sources are passed over. With neither
-// evidence nor fits, empty. Measured as above: the knockouts 0.620 / 0.482,
-// the time-series fit 0.506 / 0.100, the multifactorial fit 0.219 / 0.020;
-// knockouts and the time-series fit 0.698 / 0.505; all three 0.713 / 0.505.
-// `bulk`: each source's bulk (combined_ranking.hpp). Bulk::median ranks
-// better beside a sparse fit: the knockouts with the time-series fit at the
-// table path's weight (intercept, 0.2 x lambda_max) 0.738 / 0.505 against
-// 0.684 / 0.500 by the upper decile; with that fit's phase covariates and
-// free decay term 0.764 / 0.535 against 0.671 / 0.520.
+// evidence nor fits, empty (bench/README.md, The knockout evidence on
+// DREAM4, scores each source and their combinations). `bulk`: each source's
+// bulk (combined_ranking.hpp). Bulk::median ranks better beside a sparse
+// fit, such as the table path's at 0.2 x lambda_max (bench/README.md,
+// Accuracy on DREAM4: phase covariates and the median bulk).
 PairScores ranking_score(const PerturbationEvidence& perturbations, const std::vector<PairScores>& fits,
                          Bulk bulk = Bulk::upper_decile);
 

@@ -18,8 +18,10 @@
 // study's own penalty factors carry over to the copies, and the perturbation
 // tables are left out (no reading of this study uses them).
 //
-// Measured on DREAM4 networks 1-3 (bench/README.md): the course ensemble's
-// fits and correlations on the saturated study lift 100 genes.
+// The course ensemble's fits and correlations read the saturated study: on
+// the DREAM4 time courses it lifts the 100-gene networks and leaves the
+// 10-gene ones where they are (bench/README.md, Accuracy on DREAM4: the time
+// courses alone, several readings combined).
 #pragma once
 
 #include "evidence/pair_scores.hpp"

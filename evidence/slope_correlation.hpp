@@ -24,14 +24,11 @@
 // combination (combined_ranking.hpp) of both ranks the pairs the fit passes
 // over, and pairs that both methods find rise above those only one finds.
 //
-// Measured on DREAM4 networks 1-3 (time courses only; mean AUPR / AUROC at
-// 10 / 100 genes, bench/README.md): with the intercept, a free decay term
-// and the phase covariates 0.553 / 0.730, 0.164 / 0.742; without the phase
-// covariates 0.525 / 0.731, 0.165 / 0.715; both beside the L1 fits at
-// 0.2 x lambda_max with and without the phase covariates and free decay
-// (the first four readings of course_ensemble.hpp, median bulk) 0.593 /
-// 0.778 and 0.244 / 0.753, against 0.555 / 0.711 and 0.203 / 0.711 for the
-// best single reading of each size.
+// Alone it ranks no better than the fits; with and without the phase
+// covariates beside the L1 fits (the first four readings of
+// course_ensemble.hpp) it ranks the DREAM4 time courses better than the
+// best single reading of each size (bench/README.md, Accuracy on DREAM4:
+// the time courses alone, several readings combined).
 #pragma once
 
 #include "evidence/pair_scores.hpp"

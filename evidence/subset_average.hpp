@@ -26,9 +26,9 @@
 // A target whose response the free terms explain exactly scores 0 for every
 // regulator. Consecutive intervals of a course are not independent draws,
 // so the plain criterion (penalty 1) trusts small gains in fit too much; the
-// default 1.5 counts the evidence of about two rows in three (chosen on
-// DREAM4 networks 1-3 from a flat range: 1.5 to 2.5 give 0.679 to 0.693
-// AUPR alone at 10 genes, 0.224 to 0.235 at 100; 1 gives 0.643 and 0.228).
+// default 1.5 counts the evidence of about two rows in three (chosen on the
+// DREAM4 networks from a flat range, 1.5 to 2.5, where 1 ranks worse;
+// bench/README.md, The subset average).
 //
 // Where the L1 fit keeps one model per target and the slope correlation
 // reads one regulator at a time, this weighs every small model by how well
