@@ -1,15 +1,15 @@
 // Help for parallel loops from a thread that would otherwise only wait.
 //
 // A thread with nothing left to do but wait for other threads' work to end
-// (quarn's run of record waiting for the re-solve started ahead of it) holds
-// a share of the thread budget that nobody uses meanwhile. Giving the share
-// back would let a loop start one more thread while the waiting one still
-// exists; instead the waiting thread works. Every parallel loop
-// (parallel_for.hpp) offers its items while it runs, and a thread in
-// help_until() runs one worker's share of an offered loop's items, as one of
-// the loop's helpers would, on its own share. So the work waited for gets
-// the waiting thread's core, and the process never has more threads than
-// its budget.
+// (quarn's run, its single-precision solve done, waiting for the re-solve
+// started ahead of it) holds a share of the thread budget that nobody uses
+// meanwhile. Giving the share back would let a loop start one more thread
+// while the waiting one still exists; instead the waiting thread works.
+// Every parallel loop (parallel_for.hpp) offers its items while it runs, and
+// a thread in help_until() runs one worker's share of an offered loop's
+// items, as one of the loop's helpers would, on its own share. So the work
+// waited for gets the waiting thread's core, and the process never has more
+// threads than its budget.
 #pragma once
 
 #include <functional>

@@ -35,9 +35,8 @@ class WarmSet {
     }
     penalised_ = penalised.size();
     // A program of few columns for its rows is solved whole: the rebuilds of
-    // a growing set would cost more than its smaller tableau saves (measured
-    // at 100 regressors and 49 rows: 1.8 s on the set against 1.3 s whole;
-    // at 1,500 and 100 rows 2.3 s against 8.1 s).
+    // a growing set would cost more than its smaller tableau saves, while a
+    // wide one gains from the set (bench/README.md, The working set's sizes).
     const std::size_t rows = residual_sign.size();
     const std::size_t first = first_working_set_size(rows);
     if (penalised.size() <= first || penalised.size() <= kWholeColumnsPerRow * rows) {

@@ -15,9 +15,10 @@ double dot(const ProgramColumn& column, const std::vector<double>& weights) {
 
 }  // namespace
 
-// An eighth of the rows measured fastest on generated steady-state studies of
-// 500 samples and 1,500 TFs (half: 1.4 times slower, a thirty-second: 5 times,
-// from the extra rounds).
+// An eighth of the rows: a smaller first set costs extra pricing rounds, a
+// larger one a larger tableau in every round; an eighth is the fastest on
+// generated steady-state studies with many TFs (bench/README.md, The
+// working set's sizes).
 std::size_t first_working_set_size(std::size_t rows) { return std::max<std::size_t>(16, rows / 8); }
 
 void solve_on_working_set(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,

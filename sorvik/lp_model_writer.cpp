@@ -16,8 +16,8 @@ namespace {
 constexpr int kTermsPerLine = 8;
 
 // The text of one line, sent to the file whole: the model has millions of
-// terms, and one formatted write per term was most of the time its writing
-// took.
+// terms, and one formatted write per term would take most of the time of
+// writing it (bench/README.md, Before and after the shared thread budget).
 class Line {
  public:
   explicit Line(std::FILE* out) : out_(out) {}

@@ -13,8 +13,8 @@
 // Constraint c is row c + 1, stored with its coefficients negated as the
 // solver expects, and multiplied by -1 when its slope is negative so that
 // every right-hand side is >= 0. Values enter the tableau converted to Real:
-// with float that is the single-precision program of record, with double the
-// same program for the re-solve.
+// with float that is the single-precision program whose solve comes first,
+// with double the same program for the re-solve.
 #pragma once
 
 #include <cstdint>

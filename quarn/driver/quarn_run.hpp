@@ -4,7 +4,7 @@
 //
 // Strategies (study_strategy.hpp): the whole study in blocks, one per gene
 // (whole_study_solve.hpp), or gene by gene, one program per gene
-// (per_gene_solve.hpp). Both apply the one rule of record between the
+// (per_gene_solve.hpp). Both apply the one rule that decides between the
 // single-precision solve and the double-precision re-solve
 // (solve_choice.hpp), and both use at most the threads of the process's
 // budget (common/thread_budget.hpp).

@@ -9,10 +9,10 @@
 // gene block (block_solve.hpp), never in a whole tableau; when its result is
 // not wanted it is told to stop and is joined.
 //
-// It must never change what the run of record does. Its thread holds a
-// share of the thread budget until its solve ends (its runs ahead take what
-// the budget still grants, and the run of record's thread works on them
-// while it waits for the re-solve: common/work_help.hpp), and it starts only
+// It never changes what the run itself does. Its thread holds a share of
+// the thread budget until its solve ends (its runs ahead take what the
+// budget still grants, and the run's own thread works on them while it
+// waits for the re-solve: common/work_help.hpp), and it starts only
 // when a share is free, a thread can be started and the memory the program
 // can still take holds both solves' blocks with room to spare. When it
 // cannot get its memory or fails in any other way it ends without a result,

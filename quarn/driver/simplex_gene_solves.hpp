@@ -1,8 +1,8 @@
 // Solving a study gene by gene on several threads.
 //
 // Every gene's program (gene_study.hpp) is solved in single precision, and
-// the rule of record (solve_choice.hpp) decides what is reported for the
-// gene, as for the whole study.
+// the rule of solve_choice.hpp, the one for the whole study too, decides
+// what is reported for the gene.
 //
 // The genes are work items of common::parallel_workers: up to `threads`
 // threads, the calling one among them and no more than the thread budget

@@ -1,11 +1,11 @@
-// The rule of record that decides which solve is reported, the one rule for
-// the whole study and for every gene alike.
+// The one rule that decides between the single-precision solve and the
+// double-precision re-solve, for the whole study and for every gene alike.
 //
-// The single-precision solve is the program of record. It is reported when
-// it is optimal (outcome 0 and every equality met) or the program is
-// unbounded. Otherwise, when the program is bounded, the program is solved
-// again in double precision, and that solve is reported when it is optimal;
-// when it is not, the single-precision solve is reported as not optimal.
+// The single-precision solve is reported when it is optimal (outcome 0 and
+// every equality met) or the program is unbounded. Otherwise, when the
+// program is bounded, the program is solved again in double precision, and
+// that solve is reported when it is optimal; when it is not, the
+// single-precision solve is reported as not optimal.
 //
 // A solve that could not get its memory counts as not optimal: a
 // single-precision solve that could not is followed by the re-solve, which

@@ -64,8 +64,9 @@ std::optional<SolveResult> solve_in_tableau(const Study& study, const SimplexOpt
 // weight on existing strength variables makes it unbounded.
 bool program_is_bounded(const Study& study);
 
-// The options of the single-precision solve of record: the rules of record,
-// printing nothing (the run prints the variable count line itself).
+// The options of the single-precision solve: simplx's own stopping rule
+// (phase two ends when no objective entry is positive), printing nothing
+// (the run prints the variable count line itself).
 SimplexOptions<float> single_options();
 
 // The options of the double-precision re-solve: phase two stops once no

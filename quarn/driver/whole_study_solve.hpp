@@ -5,8 +5,8 @@
 // if it fits in the memory the program can still take; when it does not,
 // that solve counts as not optimal and the re-solve decides (solve_choice.hpp).
 //
-// The single-precision solve is the program of record. When it is not
-// optimal and the program is bounded, the double-precision re-solve is
+// The single-precision solve is reported when it is optimal. When it is
+// not optimal and the program is bounded, the double-precision re-solve is
 // reported in its place when that is optimal, and standard error says so in
 // one line; when neither is optimal, standard error says that the network
 // is not a solution. A negative penalty weight makes the program unbounded:

@@ -88,7 +88,7 @@ Study random_study(const StudyShape& shape, std::uint32_t seed) {
 }
 
 
-// One gene by the plain method, with the rule of record for the choice.
+// One gene by the plain method, with solve_choice's rule for the choice.
 Chosen plain_gene_result(const Study& gene) {
   const quarn::SimplexOptions<float> single = quarn::single_options();
   const quarn::SimplexOptions<double> redo = quarn::resolve_options(gene);

@@ -1,5 +1,5 @@
 // The plain form of simplx's method, the tests' reference: every exchange
-// rewrites its whole rectangle (the dense exchange of record) and every
+// rewrites its whole rectangle (the dense exchange) and every
 // column search and ratio test reads the tableau itself. simplx, which
 // rewrites only what an exchange can change, must give the same outcome,
 // basis lists, console output and tableau, up to the sign of zeros
