@@ -106,6 +106,11 @@ bool wait_until_dead(pid_t pid) {
   }
 }
 
+// True when no process `pid` is listed, not even a zombie: the run that
+// started it has reaped it, where a dead child left to the one who adopts it
+// stays listed until that one gets round to it.
+bool gone(pid_t pid) { return !fs::exists("/proc/" + std::to_string(pid)); }
+
 int wait_status(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -163,6 +168,7 @@ TEST(Interrupts, EachSignalStopsTheHelperAndLeavesNoTemporaries) {
       ASSERT_GT(helper, 0);
       kill(run, signal_number);
       EXPECT_EQ(wait_status(run), 128 + signal_number);
+      EXPECT_TRUE(gone(helper)) << "the helper outlived the run";
       EXPECT_TRUE(wait_until_dead(helper)) << "the helper still runs";
       if (!wait_until_dead(helper)) kill(helper, SIGKILL);
       std::vector<std::string> left = entries(dir.path());
