@@ -1,12 +1,17 @@
 #include "common/atomic_file.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <random>
+#include <string_view>
 
 #include "common/interrupts.hpp"
 
@@ -14,17 +19,71 @@ namespace common {
 
 namespace {
 
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kRandomLetters = 6;
+
+// The start of the temporaries' names for a target NAME: ".NAME.", then the
+// writer's pid, a dot and the random letters.
+std::string temporary_prefix(const std::string& target_name) { return "." + target_name + "."; }
+
+// The pid in the name of a temporary of the target (the name starts with the
+// target's prefix); 0 for any other name.
+pid_t writer_of(std::string_view name, std::string_view prefix) {
+  if (name.substr(0, prefix.size()) != prefix) return 0;
+  name.remove_prefix(prefix.size());
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos || dot == 0 || name.size() - dot - 1 != kRandomLetters) return 0;
+  for (const char c : name.substr(dot + 1))
+    if (std::strchr(kLetters, c) == nullptr || c == '\0') return 0;
+  pid_t pid = 0;
+  const auto [end, failure] = std::from_chars(name.data(), name.data() + dot, pid);
+  if (failure != std::errc() || end != name.data() + dot || pid <= 0) return 0;
+  return pid;
+}
+
+// A temporary is abandoned when its writer is no process of this system and
+// no one holds the lock that a writer keeps on it until the rename: a writer
+// whose pid cannot be seen here (another machine over a network file system,
+// another pid namespace) still holds the lock. The pid covers the moment
+// between a temporary's creation and its lock.
+bool abandoned(int directory, const char* name, pid_t writer) {
+  if (kill(writer, 0) == 0 || errno != ESRCH) return false;
+  const int fd = openat(directory, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  const bool free = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                    (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);
+  ::close(fd);
+  return free;
+}
+
+// Removes the temporaries of the target that runs killed outright (SIGKILL,
+// a power cut) left in its directory. Best effort: what cannot be read or
+// removed stays.
+void remove_abandoned_temporaries(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  if (name.empty()) return;
+  const std::string prefix = temporary_prefix(name);
+  const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = readdir(listing)) {
+    const pid_t writer = writer_of(entry->d_name, prefix);
+    if (writer > 0 && abandoned(dirfd(listing), entry->d_name, writer)) unlinkat(dirfd(listing), entry->d_name, 0);
+  }
+  closedir(listing);
+}
+
 // Creates a new file "<prefix>XXXXXX" (six random letters and digits) with
 // the permissions any new file gets (0666 less the umask), trying other
 // names while one is taken. Unlike mkstemp this leaves the umask to the
 // system, which is safe while another thread creates files too.
 int create_unique(const std::string& prefix, std::string& name) {
-  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
   std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kLetters) - 2);
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = prefix;
-    for (int k = 0; k < 6; ++k) name += kLetters[pick(random)];
+    for (std::size_t k = 0; k < kRandomLetters; ++k) name += kLetters[pick(random)];
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -77,9 +136,9 @@ bool AtomicFile::open(const std::filesystem::path& path, std::string& error) {
     if (fd_ < 0) return fail(true, errno, error);
     return open_stream(error);
   }
-  std::string pattern = ".";
-  pattern.append(path.filename().string()).append(".");
-  const std::string prefix = (path.parent_path() / pattern).string();
+  remove_abandoned_temporaries(path);
+  const std::string prefix =
+      (path.parent_path() / (temporary_prefix(path.filename().string()) + std::to_string(getpid()) + ".")).string();
   // Registered, so that an interrupted run removes it (interrupts.hpp).
   const bool created = create_temporary(TemporaryKind::file, [&](std::string& name) {
     fd_ = create_unique(prefix, name);
@@ -87,7 +146,16 @@ bool AtomicFile::open(const std::filesystem::path& path, std::string& error) {
     return fd_ >= 0;
   });
   if (!created) return fail(true, errno, error);
+  lock_temporary();
   return open_stream(error);
+}
+
+// The lock goes on a descriptor of its own, which stays open past the close
+// of the written one until the rename. A file system without locks leaves
+// only the pid in the name to tell that the temporary is in use.
+void AtomicFile::lock_temporary() {
+  lock_fd_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (lock_fd_ >= 0) flock(lock_fd_, LOCK_EX | LOCK_NB);
 }
 
 bool AtomicFile::open_stream(std::string& error) {
@@ -107,6 +175,7 @@ bool AtomicFile::commit(std::string& error) {
   if (!direct_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) return fail(true, errno, error);
   if (!temporary_.empty()) forget_temporary(temporary_);
   temporary_.clear();
+  unlock_temporary();
   return true;
 }
 
@@ -128,6 +197,12 @@ void AtomicFile::discard() {
     forget_temporary(temporary_);
   }
   temporary_.clear();
+  unlock_temporary();
+}
+
+void AtomicFile::unlock_temporary() {
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+  lock_fd_ = -1;
 }
 
 }  // namespace common

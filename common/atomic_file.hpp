@@ -1,7 +1,8 @@
 // A file that is replaced whole or not at all.
 //
 // The text goes to a temporary file in the same directory as the target
-// (".NAME.XXXXXX" beside NAME), which is renamed over NAME only once every
+// (".NAME.PID.XXXXXX" beside NAME: the writer's pid and six random letters
+// and digits), which is renamed over NAME only once every
 // write, the flush to the device and the close have succeeded. Until then,
 // and whenever anything fails, NAME stays exactly as it was, and the
 // temporary is removed. The new file gets the permissions a freshly created
@@ -10,6 +11,12 @@
 // replaced but written directly, since a rename would put a regular file in
 // its place. The temporary is registered with the interrupt handler
 // (interrupts.hpp), so that an interrupted run removes it too.
+//
+// A run killed outright (SIGKILL) cannot remove its temporary. The next
+// open of the same NAME removes every temporary of NAME whose writer is
+// gone: its pid names no process, and no one holds the lock (flock) that a
+// writer keeps on its temporary until the rename, which guards the writers
+// whose pid this system cannot see (another machine sharing the directory).
 //
 // Usage: open(), write through stream(), then commit(). An AtomicFile that
 // is destroyed without a successful commit removes its temporary. Failures
@@ -51,12 +58,15 @@ class AtomicFile {
   static ssize_t write_through(void* cookie, const char* data, size_t size);
   static int close_through(void* cookie);
   bool open_stream(std::string& error);
+  void lock_temporary();
+  void unlock_temporary();
   bool fail(bool creating, int reason, std::string& error);
   void discard();
 
   std::filesystem::path path_;
   std::string temporary_;
   int fd_ = -1;
+  int lock_fd_ = -1;     // holds the temporary's lock until the rename
   int write_errno_ = 0;  // the reason of the first failed write or close
   bool direct_ = false;  // the target is written in place
   std::FILE* stream_ = nullptr;

@@ -59,6 +59,14 @@ void wait_without_reaping(pid_t pid) {
   }
 }
 
+// Whether the child has ended, without reaping it. A child that is no child
+// any more has been reaped by an interrupt (interrupts.hpp): it has ended.
+bool has_ended(pid_t pid) {
+  siginfo_t info{};
+  if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | WNOHANG) != 0) return errno == ECHILD;
+  return info.si_pid == pid;
+}
+
 // Waits until the child has ended or the deadline has passed; false at the
 // deadline. The child is not reaped.
 bool wait_until(pid_t pid, double deadline) {
@@ -67,8 +75,7 @@ bool wait_until(pid_t pid, double deadline) {
     const double left = deadline - seconds_now();
     if (left <= 0) {
       if (pidfd >= 0) close(pidfd);
-      siginfo_t info{};
-      return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | WNOHANG) == 0 && info.si_pid == pid;
+      return has_ended(pid);
     }
     if (pidfd >= 0) {
       pollfd entry{pidfd, POLLIN, 0};
@@ -78,11 +85,9 @@ bool wait_until(pid_t pid, double deadline) {
         return true;
       }
     } else {
-      // A system without process descriptors: look every 10 ms.
-      siginfo_t info{};
-      if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | WNOHANG) == 0 && info.si_pid == pid) {
-        return true;
-      }
+      // A system without process descriptors (or a child reaped already):
+      // look every 10 ms.
+      if (has_ended(pid)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }

@@ -37,9 +37,8 @@ Registry& registry() {
   return *instance;
 }
 
-void wait_without_reaping(pid_t pid) {
-  siginfo_t info{};
-  while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+void reap(pid_t pid) {
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }
 }
 
@@ -48,9 +47,11 @@ void wait_without_reaping(pid_t pid) {
 [[noreturn]] void clean_up_and_end(Registry& r, int signal_number) {
   r.stopping = true;
   for (const pid_t child : r.children) kill(child, SIGKILL);
-  // A registered child is not reaped yet (its waiter needs the lock for
-  // that), so waiting for it here cannot meet a reused pid.
-  for (const pid_t child : r.children) wait_without_reaping(child);
+  // A registered child is not reaped yet (its waiter reaps it under the
+  // lock), so this wait cannot meet a reused pid. Reaping it here, not
+  // leaving it to whoever adopts it, means it is gone from the process table
+  // before the run's end can be seen.
+  for (const pid_t child : r.children) reap(child);
   // Files first: a directory's removal then meets no file still being made.
   for (const TemporaryKind kind : {TemporaryKind::file, TemporaryKind::directory}) {
     for (const auto& [entry_kind, path] : r.temporaries) {
@@ -159,10 +160,10 @@ pid_t start_registered_child(const std::function<pid_t()>& start) {
 int reap_registered_child(pid_t pid, const std::function<void()>& wait_until_ended) {
   wait_until_ended();
   Registry& r = registry();
-  {
-    const std::lock_guard<std::mutex> held(r.lock);
-    r.children.erase(std::remove(r.children.begin(), r.children.end(), pid), r.children.end());
-  }
+  // Unregistered and reaped in one step (the child has ended, so the wait is
+  // short): an interrupt finds it either registered and unreaped, or gone.
+  const std::lock_guard<std::mutex> held(r.lock);
+  r.children.erase(std::remove(r.children.begin(), r.children.end(), pid), r.children.end());
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

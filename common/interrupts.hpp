@@ -3,7 +3,8 @@
 // handle_interrupts, called first in main before any other thread starts,
 // blocks SIGINT, SIGTERM and SIGHUP in every thread and starts one thread
 // that waits for them. When one comes it kills (SIGKILL) every child process
-// the run started and still has, waits until they are gone, removes every
+// the run started and still has, waits for them and reaps them (so that none
+// is left even as an entry of the process table), removes every
 // temporary file and directory of the run, and ends the process with status
 // 128 + the signal's number. A signal that was ignored when the program
 // started (nohup, a background job of a script) stays ignored.
@@ -46,7 +47,9 @@ pid_t start_registered_child(const std::function<pid_t()>& start);
 // Waits until the child has ended, unregisters it and reaps it; returns its
 // wait status. `wait_until_ended` blocks until the child has ended without
 // reaping it (waitid with WNOWAIT), so that an interrupt that comes meanwhile
-// still finds and kills a registered child and never a reused pid.
+// still finds and kills a registered child and never a reused pid. It also
+// returns when an interrupt has reaped the child (waitid fails with ECHILD);
+// this call then blocks until the process ends.
 int reap_registered_child(pid_t pid, const std::function<void()>& wait_until_ended);
 
 // Returns at once unless an interrupt has come or is pending; then waits (up

@@ -1,5 +1,6 @@
 #include "netscore/curve_drawing.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -16,6 +17,18 @@ std::string number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", value);
   return text;
+}
+
+// "AUPR 0.750", or "AUROC undefined" for a figure the gold standard cannot
+// give (NaN, ranking_score.hpp).
+std::string area_title(const char* name, double area) {
+  char title[64];
+  if (std::isnan(area)) {
+    std::snprintf(title, sizeof title, "%s undefined", name);
+  } else {
+    std::snprintf(title, sizeof title, "%s %.3f", name, area);
+  }
+  return title;
 }
 
 // One panel whose plotting square starts at (left, kMargin).
@@ -53,12 +66,10 @@ std::string curve_drawing_svg(const Curves& curves, const Scores& scores) {
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(kWidth) + "\" height=\"" + number(kHeight) +
          "\" viewBox=\"0 0 " + number(kWidth) + " " + number(kHeight) + "\" font-family=\"sans-serif\">\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  char title[64];
-  std::snprintf(title, sizeof title, "Precision-recall (AUPR %.3f)", scores.aupr);
-  svg += panel(kMargin, curves.recall, curves.precision, title, "recall", "precision");
-  std::snprintf(title, sizeof title, "ROC (AUROC %.3f)", scores.auroc);
-  svg += panel(3 * kMargin + kPanel, curves.false_positive_rate, curves.true_positive_rate, title,
-               "false positive rate", "true positive rate");
+  svg += panel(kMargin, curves.recall, curves.precision, "Precision-recall (" + area_title("AUPR", scores.aupr) + ")",
+               "recall", "precision");
+  svg += panel(3 * kMargin + kPanel, curves.false_positive_rate, curves.true_positive_rate,
+               "ROC (" + area_title("AUROC", scores.auroc) + ")", "false positive rate", "true positive rate");
   svg += "</svg>\n";
   return svg;
 }

@@ -1,6 +1,7 @@
 #include "netscore/ranking_score.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace netscore {
 
@@ -54,9 +55,11 @@ Scores score(const RankedLabels& labels) {
     before += group.pairs;
     true_before += group.positives;
   }
-  if (scores.positives > 0) scores.aupr = precision_sum / static_cast<double>(scores.positives);
-  if (scores.positives > 0 && scores.negatives > 0)
-    scores.auroc = ordered_pairs / (static_cast<double>(scores.positives) * static_cast<double>(scores.negatives));
+  constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
+  scores.aupr = scores.positives > 0 ? precision_sum / static_cast<double>(scores.positives) : kUndefined;
+  scores.auroc = scores.positives > 0 && scores.negatives > 0
+                     ? ordered_pairs / (static_cast<double>(scores.positives) * static_cast<double>(scores.negatives))
+                     : kUndefined;
   return scores;
 }
 

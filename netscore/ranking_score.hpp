@@ -23,6 +23,10 @@
 //
 // Without ties and left-out pairs these are the figures of the usual
 // average-precision and ROC-area definitions.
+//
+// A figure that the gold standard cannot give is not a number (NaN): AUPR
+// and AUROC without positives, AUROC without negatives. Zero would read as
+// the worst ranking possible; NaN shows in every later sum or mean instead.
 #pragma once
 
 #include <cstddef>
@@ -46,8 +50,8 @@ struct RankedLabels {
 };
 
 struct Scores {
-  double aupr = 0;
-  double auroc = 0;
+  double aupr = 0;   // NaN without positives
+  double auroc = 0;  // NaN without positives or without negatives
   std::size_t positives = 0;
   std::size_t negatives = 0;
 };

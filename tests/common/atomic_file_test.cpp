@@ -3,9 +3,15 @@
 // directory and when the target cannot be replaced.
 #include "common/atomic_file.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <filesystem>
@@ -70,10 +76,52 @@ TEST(AtomicFile, AFileNotCommittedLeavesTheOldOneAndNoTemporary) {
     std::string error;
     ASSERT_TRUE(file.open(dir / "TRN.dat", error)) << error;
     std::fputs("half", file.stream());
-    EXPECT_EQ(entries(dir.path()).size(), 2u);  // the temporary sits beside the old file
+    // The temporary sits beside the old file, named for its writer.
+    const std::vector<std::string> names = entries(dir.path());
+    ASSERT_EQ(names.size(), 2u);
+    const std::string temporary = names[0] == "TRN.dat" ? names[1] : names[0];
+    EXPECT_EQ(temporary.rfind(".TRN.dat." + std::to_string(getpid()) + ".", 0), 0u) << temporary;
   }
   EXPECT_EQ(read_file(dir / "TRN.dat"), "old");
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"TRN.dat"});
+}
+
+// The pid of a process that has ended and been reaped.
+pid_t ended_process() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(AtomicFile, TheNextWriteRemovesTheTemporariesOfWritersThatAreGone) {
+  TempDir dir;
+  const std::string gone = std::to_string(ended_process());
+  const std::string alive = std::to_string(getpid());
+  struct Entry {
+    std::string name;
+    bool removed;
+  } const table[] = {
+      {".TRN.dat." + gone + ".abc123", true},      // left by a run killed outright
+      {".TRN.dat." + alive + ".abc123", false},    // a writer still at work
+      {".TRN.dat." + gone + ".locked", false},     // locked: a writer whose pid cannot be seen here
+      {".GRN.dot." + gone + ".abc123", false},     // another target's
+      {".TRN.dat." + gone + ".abc12", false},      // not a temporary's name
+      {".TRN.dat.abc123", false},
+      {"TRN.dat." + gone + ".abc123", false},
+  };
+  for (const Entry& entry : table) write_file(dir / entry.name, "half");
+  const int held = ::open((dir / (".TRN.dat." + gone + ".locked")).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  std::string error;
+  ASSERT_TRUE(write_text(dir / "TRN.dat", "new", error)) << error;
+  ::close(held);
+  EXPECT_EQ(read_file(dir / "TRN.dat"), "new");
+  const std::vector<std::string> names = entries(dir.path());
+  for (const Entry& entry : table) {
+    EXPECT_EQ(std::find(names.begin(), names.end(), entry.name) == names.end(), entry.removed) << entry.name;
+  }
 }
 
 TEST(AtomicFile, ATargetThatIsADirectoryCannotBeReplaced) {

@@ -106,6 +106,11 @@ bool wait_until_dead(pid_t pid) {
   }
 }
 
+// True when no process `pid` is listed, not even a zombie: the run that
+// started it has reaped it, where a dead child left to the one who adopts it
+// stays listed until that one gets round to it.
+bool gone(pid_t pid) { return !fs::exists("/proc/" + std::to_string(pid)); }
+
 int wait_status(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -163,6 +168,7 @@ TEST(Interrupts, EachSignalStopsTheHelperAndLeavesNoTemporaries) {
       ASSERT_GT(helper, 0);
       kill(run, signal_number);
       EXPECT_EQ(wait_status(run), 128 + signal_number);
+      EXPECT_TRUE(gone(helper)) << "the helper outlived the run";
       EXPECT_TRUE(wait_until_dead(helper)) << "the helper still runs";
       if (!wait_until_dead(helper)) kill(helper, SIGKILL);
       std::vector<std::string> left = entries(dir.path());
@@ -171,6 +177,35 @@ TEST(Interrupts, EachSignalStopsTheHelperAndLeavesNoTemporaries) {
       EXPECT_TRUE(fs::is_empty(tmp.path()));
     }
   }
+}
+
+// A run killed outright cannot remove the temporary of the file it draws;
+// the next run that writes that file removes it.
+TEST(Interrupts, TheNextRunRemovesTheTemporaryOfARunKilledWhileDrawing) {
+  TempDir dir;
+  TempDir bin;
+  write_file(dir / "input.txt", read_file(std::string(EXAMPLES_DIR) + "/quarn/input.txt"));
+  const fs::path pid_file = bin / "helper.pid";
+  write_file(bin / "dot", waiting_stand_in(pid_file));
+  fs::permissions(bin / "dot", fs::perms::owner_all);
+  const pid_t run = start_program(QUARN_BIN, {"--svg", "n.svg"}, dir.path(), bin.path().string(), bin.path());
+  ASSERT_GT(run, 0);
+  ASSERT_TRUE(wait_for_file(pid_file));
+  const pid_t helper = read_pid(pid_file);
+  ASSERT_GT(helper, 0);
+  kill(run, SIGKILL);
+  EXPECT_EQ(wait_status(run), 1000 + SIGKILL);
+  EXPECT_TRUE(wait_until_dead(helper));
+  const std::vector<std::string> killed = entries(dir.path());
+  ASSERT_EQ(killed.size(), 3u);
+  EXPECT_EQ(killed[0].rfind(".n.svg." + std::to_string(run) + ".", 0), 0u) << killed[0];
+
+  write_file(bin / "dot", "#!/bin/sh\ncat > /dev/null\necho '<svg/>'\n");
+  const pid_t again = start_program(QUARN_BIN, {"--svg", "n.svg"}, dir.path(), bin.path().string(), bin.path());
+  ASSERT_GT(again, 0);
+  EXPECT_EQ(wait_status(again), 0);
+  EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"TRN.dat", "input.txt", "n.svg"}));
+  EXPECT_EQ(read_file(dir / "n.svg"), "<svg/>\n");
 }
 
 TEST(Interrupts, ASolverDiesWithARunKilledOutright) {

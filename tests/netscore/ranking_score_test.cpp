@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -74,6 +75,15 @@ TEST(RankingScore, HandComputedCases) {
     EXPECT_NEAR(scores.aupr, c.aupr, 1e-12);
     EXPECT_NEAR(scores.auroc, c.auroc, 1e-12);
   }
+}
+
+TEST(RankingScore, AFigureTheGoldStandardCannotGiveIsNotANumber) {
+  const netscore::Scores edges_only = netscore::score({{{1, 1}, {2, 2}}});
+  EXPECT_DOUBLE_EQ(edges_only.aupr, 1.0);
+  EXPECT_TRUE(std::isnan(edges_only.auroc)) << edges_only.auroc;
+  const netscore::Scores no_edges = netscore::score({{{1, 0}, {2, 0}}});
+  EXPECT_TRUE(std::isnan(no_edges.aupr)) << no_edges.aupr;
+  EXPECT_TRUE(std::isnan(no_edges.auroc)) << no_edges.auroc;
 }
 
 TEST(RankingScore, ExpectationEqualsTheMeanOverEveryTiedOrder) {
