@@ -198,14 +198,14 @@ std::string TableOptions::take(TableRequest& request, netexport::ExportRequest& 
   if (perturbed_until_option_ && perturbed_until_option_->count() > 0) {
     const auto until = parse_decimal(perturbed_until_);
     if (!until) return "--perturbed-until '" + common::shown_text(perturbed_until_) + "' is not a decimal number";
-    files.perturbed_until = *until;
+    request.perturbed_until = *until;
   }
   if (knockout_factors_ && !files.knockouts && !files.knockdowns) {
     return "--knockout-factors goes with --knockouts or --knockdowns";
   }
   request.knockout_factors = knockout_factors_;
   if (course_ensemble_) {
-    if (!files.perturbed_until) {
+    if (!request.perturbed_until) {
       return "--course-ensemble needs --perturbed-until T (the end of each course's perturbation)";
     }
     if (lambda_option_->count() > 0) return "--course-ensemble takes its weight as --lambda-ratio, not --lambda";

@@ -71,9 +71,13 @@ struct TableRequest {
   // --knockout-factors: the perturbation evidence guides the fit through
   // penalty factors (perturbation_ranking.hpp).
   bool knockout_factors = false;
+  // --perturbed-until: a covariate per time course, 1 at its time points
+  // before this time (model/phase_covariates.hpp), after those of
+  // files.covariates.
+  std::optional<double> perturbed_until;
   // --course-ensemble: the edges ranked by evidence::course_ensemble of the
   // time courses (perturbation_ranking.hpp), at fit.lambda_ratio and
-  // files.perturbed_until.
+  // perturbed_until.
   bool course_ensemble = false;
 };
 

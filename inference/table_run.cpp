@@ -76,22 +76,16 @@ int run_table_study(const char* program, const TableRequest& request, const nete
   FittedStudy fitted;
   model::FitOptions options = request.fit;
   try {
-    if (request.course_ensemble) {
-      // The ensemble reads the courses with and without the phase terms: the
-      // study is loaded without them and they are added for the fit.
-      tables::StudyFiles files = request.files;
-      files.perturbed_until.reset();
-      base = tables::load_study(files);
-      study = base;
-      model::add_phase_covariates(study, *request.files.perturbed_until);
-    } else {
-      study = tables::load_study(request.files);
-    }
+    // The fit takes the phase terms after the study's own covariates; the
+    // ensemble also reads the courses without them.
+    study = tables::load_study(request.files);
+    if (request.course_ensemble) base = study;
+    if (request.perturbed_until) model::add_phase_covariates(study, *request.perturbed_until);
     if (request.knockout_factors) guide_by_perturbations(study);
     common::ProgressLine progress(program, static_cast<std::int32_t>(study.targets.size()));
     options.on_gene_done = [&progress](std::size_t done) { progress.gene_done(static_cast<std::int32_t>(done)); };
     if (request.course_ensemble) {
-      fitted = fit_with_course_ensemble(base, study, options, *request.files.perturbed_until);
+      fitted = fit_with_course_ensemble(base, study, options, *request.perturbed_until);
     } else {
       fitted = request.path.mode == PathMode::none ? fit_plainly(study, options)
                                                    : fit_along_path(study, options, request.path);

@@ -1,5 +1,6 @@
 // One run of the table path: the study read from its tables
-// (tables/load_study.hpp), every target's program fitted at one weight
+// (tables/load_study.hpp) with the phase covariates of --perturbed-until
+// (model/phase_covariates.hpp), every target's program fitted at one weight
 // (model/fit.hpp) or along a path (path_run.hpp: --lambda-path, --select,
 // --stability), then the outputs (fit_network.hpp, path_network.hpp) and a
 // summary.

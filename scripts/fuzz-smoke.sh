@@ -16,8 +16,9 @@ cmake -S . -B "$build_dir" -DGRN_FUZZ=ON -DGRN_BUILD_TESTS=OFF -DCMAKE_BUILD_TYP
   -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
-cmake --build "$build_dir" -j "$jobs" --target fuzz_quarn_input fuzz_quarn_run fuzz_block_simplex fuzz_sorvik_expression \
-  fuzz_sorvik_report fuzz_tables
+# The whole fuzz build, so that a program that does not link with the
+# instrumented libraries fails here too.
+cmake --build "$build_dir" -j "$jobs"
 
 status=0
 for name in quarn_input quarn_run block_simplex sorvik_expression sorvik_report tables; do

@@ -8,8 +8,8 @@
 
 namespace tables {
 
-CovariateTable read_covariates(const std::string& path) {
-  DelimitedReader reader(path);
+CovariateTable read_covariates(const TableSource& source) {
+  DelimitedReader reader(source);
   CovariateTable table;
   Record header, row;
   reader.read_header(header, "the header: a label such as sample, then the covariate names");

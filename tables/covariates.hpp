@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tables/table_error.hpp"
+#include "tables/table_source.hpp"
 
 namespace tables {
 
@@ -28,6 +29,7 @@ struct CovariateTable {
   std::vector<CovariateRow> rows;
 };
 
-CovariateTable read_covariates(const std::string& path);
+CovariateTable read_covariates(const TableSource& source);
+inline CovariateTable read_covariates(const std::string& path) { return read_covariates(TableSource::file(path)); }
 
 }  // namespace tables

@@ -21,11 +21,18 @@ bool Record::blank() const {
   return std::all_of(cells.begin(), cells.end(), [](std::string_view cell) { return cell.empty(); });
 }
 
-DelimitedReader::DelimitedReader(std::string path) : path_(std::move(path)) {
+DelimitedReader::DelimitedReader(const TableSource& source) : name_(source.name) {
+  if (source.text) {
+    // A text shorter than the first buffer takes a buffer of its size, with
+    // room to see its end.
+    text_ = *source.text;
+    buffer_.resize(std::min(kFirstBuffer, text_.size() + 1));
+    return;
+  }
   std::error_code ignored;
-  if (std::filesystem::is_directory(path_, ignored)) fail(file_place(), "cannot read the file: it is a directory");
+  if (std::filesystem::is_directory(name_, ignored)) fail(file_place(), "cannot read the file: it is a directory");
   errno = 0;
-  file_ = gzopen(path_.c_str(), "rb");
+  file_ = gzopen(name_.c_str(), "rb");
   if (file_ == nullptr) {
     fail(file_place(), std::string("cannot open the file: ") + (errno != 0 ? std::strerror(errno) : "out of memory"));
   }
@@ -42,14 +49,36 @@ void DelimitedReader::grow() {
   const std::size_t wanted = buffer_.size() * 2;
   const std::uint64_t usable = common::usable_memory_bytes();
   if (usable != 0 && wanted > usable) {
-    fail({path_, line_, 0}, "the line is longer than the " + std::to_string(usable) +
+    fail({name_, line_, 0}, "the line is longer than the " + std::to_string(usable) +
                                 " bytes of memory the run can still take");
   }
   buffer_.resize(wanted);
 }
 
+// Up to `room` more bytes of the file at `into`; 0 at its end.
+std::size_t DelimitedReader::read_file(char* into, std::size_t room) {
+  const int got = gzread(file_, into, static_cast<unsigned>(std::min(room, kLargestRead)));
+  int code = Z_OK;
+  const char* reason = gzerror(file_, &code);
+  if (got < 0 || (code != Z_OK && code != Z_BUF_ERROR)) {
+    fail(file_place(), std::string("cannot read the file: ") +
+                           (code == Z_ERRNO ? std::strerror(errno) : reason));
+  }
+  // zlib reports a gzip stream that stops short only through gzerror.
+  if (got == 0 && code == Z_BUF_ERROR) fail(file_place(), "the compressed file ends early: it is cut short");
+  return static_cast<std::size_t>(got);
+}
+
+// Up to `room` more bytes of the text in memory at `into`; 0 at its end.
+std::size_t DelimitedReader::read_text(char* into, std::size_t room) {
+  const std::size_t got = std::min(room, text_.size() - text_taken_);
+  std::memcpy(into, text_.data() + text_taken_, got);
+  text_taken_ += got;
+  return got;
+}
+
 // Moves the unused bytes to the front and reads more after them; false when
-// the file has ended.
+// the text has ended.
 bool DelimitedReader::fill() {
   if (eof_) return false;
   if (begin_ > 0) {
@@ -58,25 +87,18 @@ bool DelimitedReader::fill() {
     begin_ = 0;
   }
   if (end_ == buffer_.size()) grow();
-  const std::size_t room = std::min(buffer_.size() - end_, kLargestRead);
-  const int got = gzread(file_, buffer_.data() + end_, static_cast<unsigned>(room));
-  int code = Z_OK;
-  const char* reason = gzerror(file_, &code);
-  if (got < 0 || (code != Z_OK && code != Z_BUF_ERROR)) {
-    fail(file_place(), std::string("cannot read the file: ") +
-                           (code == Z_ERRNO ? std::strerror(errno) : reason));
-  }
+  char* into = buffer_.data() + end_;
+  const std::size_t room = buffer_.size() - end_;
+  const std::size_t got = file_ != nullptr ? read_file(into, room) : read_text(into, room);
   if (got == 0) {
-    // zlib reports a gzip stream that stops short only through gzerror.
-    if (code == Z_BUF_ERROR) fail(file_place(), "the compressed file ends early: it is cut short");
     eof_ = true;
     return false;
   }
   if (!started_) {
     started_ = true;
-    if (got >= 3 && std::memcmp(buffer_.data() + end_, "\xEF\xBB\xBF", 3) == 0) begin_ = 3;
+    if (got >= 3 && std::memcmp(into, "\xEF\xBB\xBF", 3) == 0) begin_ = 3;
   }
-  end_ += static_cast<std::size_t>(got);
+  end_ += got;
   return true;
 }
 
@@ -142,7 +164,9 @@ bool DelimitedReader::find_record_end(std::size_t& end) {
     }
     if (!fill()) {
       if (end_ == begin_) return false;
-      if (state_ == Scan::quoted) fail({path_, quote_line_, quote_column_}, "the quote that opens this cell is never closed");
+      if (state_ == Scan::quoted) {
+        fail({name_, quote_line_, quote_column_}, "the quote that opens this cell is never closed");
+      }
       end = end_;
       return true;
     }
@@ -215,7 +239,7 @@ void DelimitedReader::split_quoted(std::size_t end, Record& record) {
       }
       while (at < end && is_blank(data[at])) ++at;
       if (at < end && data[at] != delimiter_) {
-        fail({path_, line, record.cells.size() + 1}, "text after the closing quote of a quoted cell");
+        fail({name_, line, record.cells.size() + 1}, "text after the closing quote of a quoted cell");
       }
     } else {
       while (at < end && data[at] != delimiter_) ++at;
@@ -235,7 +259,7 @@ bool DelimitedReader::next_row(Record& record) {
   const std::size_t blank_line = record.line;
   while (next_record(record)) {
     if (!record.blank()) {
-      fail({path_, blank_line, 0}, "an empty line inside the table (only the end of the file may hold empty lines)");
+      fail({name_, blank_line, 0}, "an empty line inside the table (only the end of the file may hold empty lines)");
     }
   }
   return false;

@@ -1,9 +1,10 @@
 // Delimited text, the form every table of a study is written in. This is the
 // one place that defines it:
 //
-// - The file is read through zlib, so a gzip file (known by its magic bytes,
-//   whatever its name) is read as its decompressed text and any other file as
-//   it is. A UTF-8 byte-order mark at the start is passed over.
+// - The text comes from a file or from memory (table_source.hpp). A file is
+//   read through zlib, so a gzip file (known by its magic bytes, whatever its
+//   name) is read as its decompressed text and any other file as it is. A
+//   UTF-8 byte-order mark at the start is passed over.
 // - A record is one line, up to a line feed; the last needs no line feed. A
 //   line may be of any length: only the memory the run can still take
 //   (usable_memory.hpp) bounds it.
@@ -24,8 +25,8 @@
 //   delimiters and blanks only (how spreadsheets write an empty row).
 //
 // Faults (a file that cannot be opened or decompressed, a quote never
-// closed, text after a closing quote) throw TableError naming the file, the
-// line and the column.
+// closed, text after a closing quote) throw TableError naming the file (the
+// source's name), the line and the column.
 #pragma once
 
 #include <zlib.h>
@@ -36,6 +37,7 @@
 #include <vector>
 
 #include "tables/table_error.hpp"
+#include "tables/table_source.hpp"
 
 namespace tables {
 
@@ -50,12 +52,16 @@ struct Record {
 
 class DelimitedReader {
  public:
-  explicit DelimitedReader(std::string path);
+  // A file is read as the records are asked for, a piece at a time: only
+  // the longest record need fit in memory.
+  explicit DelimitedReader(const TableSource& source);
+  explicit DelimitedReader(std::string path) : DelimitedReader(TableSource::file(std::move(path))) {}
   ~DelimitedReader();
   DelimitedReader(const DelimitedReader&) = delete;
   DelimitedReader& operator=(const DelimitedReader&) = delete;
 
-  const std::string& path() const { return path_; }
+  // The file's path, or the name of a text in memory.
+  const std::string& name() const { return name_; }
 
   // The next record, blank ones included; false at the end of the file.
   bool next_record(Record& record);
@@ -70,16 +76,18 @@ class DelimitedReader {
   void read_header(Record& record, const std::string& what);
 
   // Places for messages: the file, a record's line, one of its cells.
-  Place file_place() const { return {path_, 0, 0}; }
-  Place line_place(const Record& record) const { return {path_, record.line, 0}; }
+  Place file_place() const { return {name_, 0, 0}; }
+  Place line_place(const Record& record) const { return {name_, record.line, 0}; }
   Place cell_place(const Record& record, std::size_t cell) const {
-    return {path_, record.cell_lines[cell], cell + 1};
+    return {name_, record.cell_lines[cell], cell + 1};
   }
 
  private:
   enum class Scan { field_start, unquoted, quoted, quote_seen };
 
   bool fill();
+  std::size_t read_file(char* into, std::size_t room);
+  std::size_t read_text(char* into, std::size_t room);
   void grow();
   bool find_record_end(std::size_t& end);
   bool is_delimiter(char c) const { return delimiter_ != 0 ? c == delimiter_ : (c == '\t' || c == ','); }
@@ -87,8 +95,10 @@ class DelimitedReader {
   void split_plain(std::size_t end, Record& record);
   void split_quoted(std::size_t end, Record& record);
 
-  std::string path_;
-  gzFile file_ = nullptr;
+  std::string name_;
+  gzFile file_ = nullptr;       // a file source's stream
+  std::string_view text_;       // an in-memory source's bytes
+  std::size_t text_taken_ = 0;  // the bytes of text_ read so far
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // the first byte not yet taken into a record
   std::size_t end_ = 0;    // one past the last byte read

@@ -116,8 +116,8 @@ void set_levels_from_sample_rows(const std::vector<double>& by_sample, model::Le
   }
 }
 
-MatrixTable read_expression_matrix(const std::string& path, const MatrixOptions& options) {
-  DelimitedReader reader(path);
+MatrixTable read_expression_matrix(const TableSource& source, const MatrixOptions& options) {
+  DelimitedReader reader(source);
   MatrixTable table;
   if (options.orientation == Orientation::genes_in_rows) {
     read_genes_in_rows(reader, options.log2, table);

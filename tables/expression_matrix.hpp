@@ -21,6 +21,10 @@
 // are not empty and appear once. Levels are numbers (cell_number.hpp), taken
 // as 2^v for log2 levels. At least one gene and one sample. Any fault throws
 // TableError naming the file, line, column and the gene or sample.
+//
+// The table comes from a TableSource (table_source.hpp): a file or text in
+// memory; the overload on a path reads that file. So for every reader of
+// tables.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +32,7 @@
 #include <vector>
 
 #include "model/study_data.hpp"
+#include "tables/table_source.hpp"
 
 namespace tables {
 
@@ -52,7 +57,10 @@ struct MatrixTable {
   std::vector<CellPlace> sample_places;
 };
 
-MatrixTable read_expression_matrix(const std::string& path, const MatrixOptions& options);
+MatrixTable read_expression_matrix(const TableSource& source, const MatrixOptions& options);
+inline MatrixTable read_expression_matrix(const std::string& path, const MatrixOptions& options) {
+  return read_expression_matrix(TableSource::file(path), options);
+}
 
 // Fills levels.values (gene-major) from the same levels held sample by
 // sample (by_sample[sample * gene_count + gene]), for the tables whose rows

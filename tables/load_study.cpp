@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "model/phase_covariates.hpp"
 #include "tables/covariates.hpp"
 #include "tables/expression_matrix.hpp"
 #include "tables/name_list.hpp"
@@ -202,7 +201,6 @@ model::StudyData load_study(const StudyFiles& files) {
         read_perturbation_table(*files.wildtype, Perturbation::wildtype, gene_names, files.log2);
   }
   study.levels = std::move(levels.table.levels);
-  if (files.perturbed_until) model::add_phase_covariates(study, *files.perturbed_until);
   return study;
 }
 

@@ -20,8 +20,8 @@
 //   knockouts, knockdowns, wildtype
 //                     perturbation tables over the matrix's genes
 //                     (perturbation_table.hpp)
-// and `perturbed_until` adds a covariate per time course for a perturbation
-// that acts on each course until that time.
+// The study holds what the files hold and no more: terms that a model adds
+// (model/phase_covariates.hpp) are its fit's concern.
 //
 // Faults in a file or between files throw TableError, whose message names
 // the file, line, column and the gene or sample concerned. Files given
@@ -50,10 +50,6 @@ struct StudyFiles {
   std::optional<std::string> wildtype;
   bool samples_in_rows = false;
   bool log2 = false;
-  // Time courses: one more covariate per course, 1 at its time points
-  // before this time (model/phase_covariates.hpp), after those of
-  // `covariates`.
-  std::optional<double> perturbed_until;
 };
 
 model::StudyData load_study(const StudyFiles& files);

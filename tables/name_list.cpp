@@ -5,8 +5,8 @@
 
 namespace tables {
 
-std::vector<ListedName> read_name_list(const std::string& path, const std::string& kind) {
-  DelimitedReader reader(path);
+std::vector<ListedName> read_name_list(const TableSource& source, const std::string& kind) {
+  DelimitedReader reader(source);
   std::vector<ListedName> names;
   NameIndex listed(kind);
   Record row;

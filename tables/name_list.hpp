@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tables/table_error.hpp"
+#include "tables/table_source.hpp"
 
 namespace tables {
 
@@ -17,6 +18,9 @@ struct ListedName {
 };
 
 // `kind` says what the names are, for messages ("TF", "target").
-std::vector<ListedName> read_name_list(const std::string& path, const std::string& kind);
+std::vector<ListedName> read_name_list(const TableSource& source, const std::string& kind);
+inline std::vector<ListedName> read_name_list(const std::string& path, const std::string& kind) {
+  return read_name_list(TableSource::file(path), kind);
+}
 
 }  // namespace tables

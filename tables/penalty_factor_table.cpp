@@ -9,8 +9,8 @@
 
 namespace tables {
 
-std::vector<FactorRow> read_penalty_factors(const std::string& path) {
-  DelimitedReader reader(path);
+std::vector<FactorRow> read_penalty_factors(const TableSource& source) {
+  DelimitedReader reader(source);
   std::vector<FactorRow> rows;
   std::map<std::pair<std::string, std::string>, std::size_t> pairs;  // the line of each
   Record row;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tables/table_error.hpp"
+#include "tables/table_source.hpp"
 
 namespace tables {
 
@@ -21,6 +22,9 @@ struct FactorRow {
   Place target_place;
 };
 
-std::vector<FactorRow> read_penalty_factors(const std::string& path);
+std::vector<FactorRow> read_penalty_factors(const TableSource& source);
+inline std::vector<FactorRow> read_penalty_factors(const std::string& path) {
+  return read_penalty_factors(TableSource::file(path));
+}
 
 }  // namespace tables

@@ -7,11 +7,11 @@
 
 namespace tables {
 
-model::LevelMatrix read_perturbation_table(const std::string& path, Perturbation kind,
+model::LevelMatrix read_perturbation_table(const TableSource& source, Perturbation kind,
                                            const std::vector<std::string>& genes, bool log2) {
-  const MatrixTable table = read_expression_matrix(path, {Orientation::samples_in_rows, log2, SampleIds::absent});
+  const MatrixTable table = read_expression_matrix(source, {Orientation::samples_in_rows, log2, SampleIds::absent});
   const model::LevelMatrix& read = table.levels;
-  const Place header{path, 1, 0};
+  const Place header{source.name, 1, 0};
 
   // The file's gene number of each study gene.
   std::unordered_map<std::string, std::size_t> in_file;
@@ -27,14 +27,14 @@ model::LevelMatrix read_perturbation_table(const std::string& path, Perturbation
     for (const std::string& gene : genes) in_study.emplace(gene, true);
     for (std::size_t g = 0; g < read.genes.size(); ++g) {
       if (!in_study.count(read.genes[g])) {
-        fail({path, 1, g + 1}, "the gene " + quoted(read.genes[g]) + " is not in the study's expression data");
+        fail({source.name, 1, g + 1}, "the gene " + quoted(read.genes[g]) + " is not in the study's expression data");
       }
     }
   }
 
   const std::size_t rows_wanted = kind == Perturbation::wildtype ? 1 : genes.size();
   if (read.sample_count() != rows_wanted) {
-    fail({path, 0, 0}, "the file holds " + std::to_string(read.sample_count()) + " rows of levels, but " +
+    fail({source.name, 0, 0}, "the file holds " + std::to_string(read.sample_count()) + " rows of levels, but " +
                            (kind == Perturbation::wildtype ? std::string("a wildtype table holds one")
                                                            : "one per gene is needed: " + std::to_string(rows_wanted)));
   }

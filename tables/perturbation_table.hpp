@@ -18,12 +18,17 @@
 #include <vector>
 
 #include "model/study_data.hpp"
+#include "tables/table_source.hpp"
 
 namespace tables {
 
 enum class Perturbation { knockouts, knockdowns, wildtype };
 
-model::LevelMatrix read_perturbation_table(const std::string& path, Perturbation kind,
+model::LevelMatrix read_perturbation_table(const TableSource& source, Perturbation kind,
                                            const std::vector<std::string>& genes, bool log2);
+inline model::LevelMatrix read_perturbation_table(const std::string& path, Perturbation kind,
+                                                  const std::vector<std::string>& genes, bool log2) {
+  return read_perturbation_table(TableSource::file(path), kind, genes, log2);
+}
 
 }  // namespace tables

@@ -146,8 +146,8 @@ void read_pseudotimes(DelimitedReader& reader, const Record& header, SampleSheet
 
 }  // namespace
 
-SampleSheet read_sample_sheet(const std::string& path) {
-  DelimitedReader reader(path);
+SampleSheet read_sample_sheet(const TableSource& source) {
+  DelimitedReader reader(source);
   SampleSheet sheet;
   Record header;
   reader.read_header(header, "the header naming the columns sample, series and time");

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "tables/table_error.hpp"
+#include "tables/table_source.hpp"
 
 namespace tables {
 
@@ -47,6 +48,7 @@ struct SampleSheet {
   std::vector<SheetSeries> series;
 };
 
-SampleSheet read_sample_sheet(const std::string& path);
+SampleSheet read_sample_sheet(const TableSource& source);
+inline SampleSheet read_sample_sheet(const std::string& path) { return read_sample_sheet(TableSource::file(path)); }
 
 }  // namespace tables

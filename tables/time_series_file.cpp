@@ -16,14 +16,14 @@ namespace {
 // A course ends: it must hold two time points at least.
 void close_course(const DelimitedReader& reader, std::vector<model::TimeSeries>& series, std::size_t first_line) {
   if (series.empty() || series.back().samples.size() >= 2) return;
-  fail({reader.path(), first_line, 0},
+  fail({reader.name(), first_line, 0},
        "time course " + series.back().name + " holds a single time point; a course needs two at least");
 }
 
 }  // namespace
 
-TimeSeriesTable read_time_series_file(const std::string& path, bool log2) {
-  DelimitedReader reader(path);
+TimeSeriesTable read_time_series_file(const TableSource& source, bool log2) {
+  DelimitedReader reader(source);
   TimeSeriesTable table;
   model::LevelMatrix& levels = table.matrix.levels;
   Record header, row;

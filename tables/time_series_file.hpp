@@ -20,6 +20,7 @@
 
 #include "model/study_data.hpp"
 #include "tables/expression_matrix.hpp"
+#include "tables/table_source.hpp"
 
 namespace tables {
 
@@ -28,7 +29,10 @@ struct TimeSeriesTable {
   std::vector<model::TimeSeries> series;
 };
 
-TimeSeriesTable read_time_series_file(const std::string& path, bool log2);
+TimeSeriesTable read_time_series_file(const TableSource& source, bool log2);
+inline TimeSeriesTable read_time_series_file(const std::string& path, bool log2) {
+  return read_time_series_file(TableSource::file(path), log2);
+}
 
 // The name of time point `point` of course `course`, both from 1.
 std::string time_point_name(std::size_t course, std::size_t point);

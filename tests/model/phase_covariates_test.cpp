@@ -22,6 +22,20 @@ TEST(PhaseCovariates, OneIndicatorPerCourseBeforeTheRelease) {
   EXPECT_TRUE(model::phase_covariates(3, {}, 10).values.empty());
 }
 
+TEST(PhaseCovariates, AddedAfterTheStudysOwnCovariates) {
+  // Courses 1 (samples 0-1) and 2 (samples 2-4) at times 0, 10, 20; a
+  // perturbation until time 10.
+  model::StudyData study;
+  study.levels.genes = {"G1"};
+  study.levels.samples = {"1:1", "1:2", "2:1", "2:2", "2:3"};
+  study.levels.values.assign(5, 1.0);
+  study.series = {{"1", {0, 1}, {0, 10}}, {"2", {2, 3, 4}, {0, 10, 20}}};
+  study.covariates = {{"perturbed"}, {1, 0, 1, 1, 0}};
+  model::add_phase_covariates(study, 10);
+  EXPECT_EQ(study.covariates.names, (std::vector<std::string>{"perturbed", "phase 1", "phase 2"}));
+  EXPECT_EQ(study.covariates.values, (std::vector<double>{1, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0}));
+}
+
 TEST(PhaseCovariates, EachCoursesPushIsTakenUpByItsOwnIndicator) {
   // Target g1's slope over each interval is 0.5 x g0 at the interval's start,
   // plus a push of 2 in course a and -1 in course b over the intervals that

@@ -92,12 +92,7 @@ TEST(LoadStudy, TimeSeriesLayoutWithCovariatesByCourseAndPoint) {
   EXPECT_EQ(study.covariates.values, (std::vector<double>{1, 0, 1, 1, 0}));
   EXPECT_EQ(study.targets, (std::vector<std::size_t>{1}));
   EXPECT_EQ(study.regulators, (std::vector<std::size_t>{0, 1}));
-
-  // A covariate per course for a perturbation until time 10, after the file's.
-  s.files.perturbed_until = 10;
-  const model::StudyData phased = tables::load_study(s.files);
-  EXPECT_EQ(phased.covariates.names, (std::vector<std::string>{"perturbed", "phase 1", "phase 2"}));
-  EXPECT_EQ(phased.covariates.values, (std::vector<double>{1, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(study.covariates.names, (std::vector<std::string>{"perturbed"}));
 }
 
 TEST(LoadStudy, SingleCellMatrixWithPseudotimeLineages) {

@@ -1,7 +1,9 @@
 // The readers on good and bad files: one table of cases for the expression
 // matrix in both orientations (delimiters, quotes, CR LF, gzip, the
 // header forms) and one for the other tables, each bad case with the
-// message it must give.
+// message it must give. Every case is read from its file and again from
+// its text in memory under the file's path, which must give the same table
+// or the same message.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -143,12 +145,25 @@ const std::vector<MatrixCase> kMatrixCases = {
      "m.tsv.gz:2:2: the level 'NA' is not a finite number"},
 };
 
+void expect_same_table(const tables::MatrixTable& a, const tables::MatrixTable& b) {
+  EXPECT_EQ(a.levels.genes, b.levels.genes);
+  EXPECT_EQ(a.levels.samples, b.levels.samples);
+  EXPECT_EQ(a.levels.values, b.levels.values);
+  ASSERT_EQ(a.sample_places.size(), b.sample_places.size());
+  for (std::size_t s = 0; s < a.sample_places.size(); ++s) {
+    EXPECT_EQ(a.sample_places[s].line, b.sample_places[s].line);
+    EXPECT_EQ(a.sample_places[s].column, b.sample_places[s].column);
+  }
+}
+
 TEST(TableReaders, ExpressionMatrixCases) {
   for (const MatrixCase& c : kMatrixCases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     const bool compress = c.file_name.ends_with(".gz");
     const std::string path = make_file(dir, c.file_name, c.content, compress);
+    // A compressed file's text in memory is its decompressed text.
+    const auto in_memory = tables::TableSource::in_memory(c.content, path);
     tables::MatrixOptions options;
     options.orientation = c.orientation;
     options.log2 = c.log2;
@@ -156,6 +171,7 @@ TEST(TableReaders, ExpressionMatrixCases) {
       const std::string fault = fault_of([&] { tables::read_expression_matrix(path, options); });
       EXPECT_NE(fault.find(c.fault), std::string::npos) << "message: " << fault;
       EXPECT_TRUE(fault.starts_with(dir.path().string())) << "message: " << fault;
+      EXPECT_EQ(fault_of([&] { tables::read_expression_matrix(in_memory, options); }), fault);
       continue;
     }
     const tables::MatrixTable table = tables::read_expression_matrix(path, options);
@@ -163,6 +179,7 @@ TEST(TableReaders, ExpressionMatrixCases) {
     EXPECT_EQ(table.levels.samples, c.samples);
     EXPECT_EQ(table.levels.values, c.values);
     EXPECT_EQ(table.sample_places.size(), c.samples.size());
+    expect_same_table(tables::read_expression_matrix(in_memory, options), table);
   }
 }
 
@@ -219,6 +236,9 @@ TEST(TableReaders, LongLinesAndManyRows) {
   ASSERT_EQ(table.levels.sample_count(), static_cast<std::size_t>(samples));
   EXPECT_EQ(table.levels.samples.back(), std::string("s").append(std::to_string(samples - 1)));
   EXPECT_EQ(table.levels.at(2, samples - 1), (2 * 7 + samples - 1) % 1000);
+  // A text in memory longer than the first buffer goes through the same
+  // refills.
+  expect_same_table(tables::read_expression_matrix(tables::TableSource::in_memory(text, path), {}), table);
 }
 
 // The other tables: the part of each message from the file name on.
@@ -229,24 +249,25 @@ struct OtherCase {
   std::string fault;  // empty: the file must read
 };
 
-using Reader = void (*)(const std::string& path);
+using Reader = void (*)(const tables::TableSource& source);
 
 void run_cases(Reader read, const std::vector<OtherCase>& cases) {
   for (const OtherCase& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     const std::string path = make_file(dir, c.file_name, c.content);
-    const std::string fault = fault_of([&] { read(path); });
+    const std::string fault = fault_of([&] { read(tables::TableSource::file(path)); });
     if (c.fault.empty()) {
       EXPECT_EQ(fault, "");
     } else {
       EXPECT_NE(fault.find(c.fault), std::string::npos) << "message: " << fault << "\nexpected: " << c.fault;
     }
+    EXPECT_EQ(fault_of([&] { read(tables::TableSource::in_memory(c.content, path)); }), fault);
   }
 }
 
 TEST(TableReaders, SampleSheetCases) {
-  run_cases([](const std::string& path) { tables::read_sample_sheet(path); },
+  run_cases([](const tables::TableSource& source) { tables::read_sample_sheet(source); },
             {
                 {"columns in any order, others passed over", "s.csv", "Time,note,Sample,SERIES\n0,x,a,A\n1,y,b,A\n", ""},
                 {"a column missing", "s.csv", "sample,time\na,0\n",
@@ -289,7 +310,7 @@ TEST(TableReaders, TimeSeriesLayoutCases) {
   EXPECT_EQ(table.series[1].samples, (std::vector<std::size_t>{3, 4}));
   EXPECT_EQ(table.series[0].times, (std::vector<double>{0, 50, 100}));
 
-  run_cases([](const std::string& path) { tables::read_time_series_file(path, false); },
+  run_cases([](const tables::TableSource& source) { tables::read_time_series_file(source, false); },
             {
                 {"courses apart by several empty lines, none after the header", "t.tsv",
                  "Time\tG1\n0\t1\n1\t2\n\n\n0\t1\n1\t2\n", ""},
@@ -310,7 +331,7 @@ TEST(TableReaders, TimeSeriesLayoutCases) {
 }
 
 TEST(TableReaders, NameListPenaltyAndCovariateCases) {
-  run_cases([](const std::string& path) { tables::read_name_list(path, "TF"); },
+  run_cases([](const tables::TableSource& source) { tables::read_name_list(source, "TF"); },
             {
                 {"names, quoted, CR LF, empty lines at the end", "l.txt", "g1\r\n\"g 2\"\r\n\r\n\r\n", ""},
                 {"two cells on a line", "l.txt", "g1\ng2\tg3\n",
@@ -319,7 +340,7 @@ TEST(TableReaders, NameListPenaltyAndCovariateCases) {
                 {"a duplicate", "l.txt", "g1\ng2\ng1\n", "l.txt:3:1: the TF 'g1' appears twice (first at line 1, column 1)"},
                 {"an empty file", "l.txt", "", "l.txt: the file lists no TF"},
             });
-  run_cases([](const std::string& path) { tables::read_penalty_factors(path); },
+  run_cases([](const tables::TableSource& source) { tables::read_penalty_factors(source); },
             {
                 {"with a header", "p.tsv", "regulator\ttarget\tfactor\ng1\tg2\t0\ng2\tg1\t2.5\n", ""},
                 {"without a header", "p.csv", "g1,g2,0\n", ""},
@@ -331,7 +352,7 @@ TEST(TableReaders, NameListPenaltyAndCovariateCases) {
                  "p.tsv:3: the pair (regulator 'g1', target 'g2') appears twice (first at line 2)"},
                 {"two cells", "p.tsv", "g1\tg2\n", "p.tsv:1: the row holds 2 cells; a row holds a regulator, a target and a factor"},
             });
-  run_cases([](const std::string& path) { tables::read_covariates(path); },
+  run_cases([](const tables::TableSource& source) { tables::read_covariates(source); },
             {
                 {"two covariates", "c.tsv", "sample\ttreated\tbatch2\ns1\t1\t0\ns2\t0\t1\n", ""},
                 {"text for a category", "c.tsv", "sample\tbatch\ns1\tb1\n",
