@@ -59,9 +59,8 @@ std::vector<OptionSpec> build_table() {
   const DeclaredBy time_courses = DeclaredBy::time_courses;
   const Bound zero{0, false}, above_zero{0, true}, one{1, false}, below_one{1, true};
 
-  OptionSpec& expression =
-      file(OptionId::expression, "--expression", "",
-           "Expression matrix (genes in rows, samples in columns); needs --samples");
+  OptionSpec& expression = file(OptionId::expression, "--expression", "",
+                                "Expression matrix (genes in rows, samples in columns); needs --samples");
   expression.steady_state_help = "Expression matrix (genes in rows, samples in columns): the table path";
   flag(OptionId::samples_in_rows, "--samples-in-rows", "", "The expression matrix has one sample per row");
   file(OptionId::samples, "--samples", "",
@@ -143,7 +142,8 @@ std::vector<OptionSpec> build_table() {
   seed.default_value = std::uint64_t{selection.seed};
   seed.help = "The seed of the folds and subsamples, a whole number (default " + std::to_string(selection.seed) + ")";
 
-  flag(OptionId::intercept, "--intercept", "intercept", "A free constant term in every gene's fit (recommended: README)");
+  flag(OptionId::intercept, "--intercept", "intercept",
+       "A free constant term in every gene's fit (recommended: README)");
   flag(OptionId::scale, "--scale", "scale",
        "Every regressor and the response divided by its standard deviation before fitting");
   OptionSpec& self_term =
@@ -187,21 +187,30 @@ std::vector<OptionCheck> build_checks() {
   using Kind = OptionCheck::Kind;
   const std::vector<OptionId> paths = {lambda_path, select, stability};
   return {
-      {Kind::values, expression,
+      {Kind::values,
+       expression,
        {expression, samples, time_series, tfs, targets, penalty_factors, covariates, knockouts, knockdowns, wildtype,
         matrix, perturbed_until},
        ""},
       {Kind::without, knockout_factors, {knockouts, knockdowns}, "{option} goes with {others}"},
-      {Kind::without, course_ensemble, {perturbed_until},
+      {Kind::without,
+       course_ensemble,
+       {perturbed_until},
        "{option} needs {others} T (the end of each course's perturbation)"},
       {Kind::with, course_ensemble, {lambda}, "{option} takes its weight as --lambda-ratio, not {other}"},
       {Kind::with, course_ensemble, paths, "{option} ranks by its own readings: not with {other}"},
-      {Kind::with, time_series, {expression},
+      {Kind::with,
+       time_series,
+       {expression},
        "{option} holds the levels itself: give it or {other} with --samples, not both"},
       {Kind::with, samples, {time_series}, "{option} goes with --expression; {other} needs no sheet"},
-      {Kind::with, samples_in_rows, {time_series},
+      {Kind::with,
+       samples_in_rows,
+       {time_series},
        "{option} goes with --expression; {other} has a row per time point already"},
-      {Kind::without, expression, {samples},
+      {Kind::without,
+       expression,
+       {samples},
        "{option} needs {others} FILE (the time of every sample) in quarn; for steady states use sorvik"},
       {Kind::with, lambda, paths, "{option} gives one weight and {other} a path of weights: give one of them"},
       {Kind::with, lambda_ratio, paths, "{option} gives one weight and {other} a path of weights: give one of them"},

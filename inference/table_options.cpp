@@ -58,8 +58,9 @@ TableOptions::TableOptions(CLI::App& app, Program program) : program_(program) {
     Declared& entry = declared_.emplace_back();
     entry.spec = &spec;
     const std::string& help = help_of(spec, program);
-    entry.option = spec.kind == OptionKind::flag ? app.add_flag(spec.name, entry.flag, help)
-                                                 : app.add_option(spec.name, entry.text, help)->type_name(spec.type_name);
+    entry.option = spec.kind == OptionKind::flag
+                       ? app.add_flag(spec.name, entry.flag, help)
+                       : app.add_option(spec.name, entry.text, help)->type_name(spec.type_name);
     entry.option->group(kGroup);
   }
 }
@@ -89,8 +90,8 @@ std::string TableOptions::take(TableRequest& request, netexport::ExportRequest& 
       if (entry.flag) options.emplace(entry.spec->id, GivenOption{true, {}});
       continue;
     }
-    options.emplace(entry.spec->id,
-                    GivenOption{value_of_text(entry.spec->kind, entry.text), "'" + common::shown_text(entry.text) + "'"});
+    options.emplace(entry.spec->id, GivenOption{value_of_text(entry.spec->kind, entry.text),
+                                                "'" + common::shown_text(entry.text) + "'"});
   }
   return check_options(program_, options, Spelling::command_line, request, exports);
 }
@@ -98,15 +99,12 @@ std::string TableOptions::take(TableRequest& request, netexport::ExportRequest& 
 std::vector<netexport::OwnFile> TableOptions::input_files(const TableRequest& request) const {
   std::vector<netexport::OwnFile> files;
   const tables::StudyFiles& in = request.files;
-  for (const auto& [role, path] : {std::pair{"the expression table", &in.expression},
-                                   std::pair{"the sample sheet", &in.samples},
-                                   std::pair{"the time-series table", &in.time_series},
-                                   std::pair{"the TF list", &in.tfs}, std::pair{"the target list", &in.targets},
-                                   std::pair{"the penalty factors", &in.penalty_factors},
-                                   std::pair{"the covariates", &in.covariates},
-                                   std::pair{"the knockouts", &in.knockouts},
-                                   std::pair{"the knockdowns", &in.knockdowns},
-                                   std::pair{"the wildtype", &in.wildtype}}) {
+  for (const auto& [role, path] :
+       {std::pair{"the expression table", &in.expression}, std::pair{"the sample sheet", &in.samples},
+        std::pair{"the time-series table", &in.time_series}, std::pair{"the TF list", &in.tfs},
+        std::pair{"the target list", &in.targets}, std::pair{"the penalty factors", &in.penalty_factors},
+        std::pair{"the covariates", &in.covariates}, std::pair{"the knockouts", &in.knockouts},
+        std::pair{"the knockdowns", &in.knockdowns}, std::pair{"the wildtype", &in.wildtype}}) {
     if (*path) files.push_back({std::string(role) + " " + **path, **path});
   }
   return files;

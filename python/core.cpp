@@ -96,10 +96,9 @@ py::tuple phase_covariates(std::size_t sample_count, const std::vector<py::tuple
 // covariate_names and covariates (covariate-major), factor_regulators,
 // factor_targets and factors (the penalty factors' pairs), knockouts,
 // knockdowns and wildtype (perturbation_of; empty when not given).
-constexpr const char* kStudyFields[] = {"levels",         "genes",           "samples",        "series",
-                                        "regulators",     "targets",         "covariate_names", "covariates",
-                                        "factor_regulators", "factor_targets", "factors",       "knockouts",
-                                        "knockdowns",     "wildtype"};
+constexpr const char* kStudyFields[] = {
+    "levels", "genes", "samples", "series", "regulators", "targets", "covariate_names", "covariates",
+    "factor_regulators", "factor_targets", "factors", "knockouts", "knockdowns", "wildtype"};
 
 template <typename T>
 T field(const py::dict& arrays, const char* name) {
@@ -132,8 +131,8 @@ class Study {
     s.targets = indices_of(field<Indices>(arrays, "targets"), gene_count, "target");
     s.covariates.names = field<std::vector<std::string>>(arrays, "covariate_names");
     s.covariates.values = doubles_of(field<Doubles>(arrays, "covariates"));
-    const std::vector<std::size_t> from = indices_of(field<Indices>(arrays, "factor_regulators"), gene_count, "regulator");
-    const std::vector<std::size_t> to = indices_of(field<Indices>(arrays, "factor_targets"), gene_count, "target");
+    const auto from = indices_of(field<Indices>(arrays, "factor_regulators"), gene_count, "regulator");
+    const auto to = indices_of(field<Indices>(arrays, "factor_targets"), gene_count, "target");
     const auto factors = field<Doubles>(arrays, "factors");
     if (from.size() != to.size() || static_cast<std::size_t>(factors.size()) != from.size())
       throw py::value_error("the penalty factor arrays differ in length");
@@ -283,17 +282,15 @@ py::dict fit(const Study& study, std::optional<Indices> positions, const grnlp::
   const model::StudyData& data = part ? *part : study.data();
   const inference::PathRequest& path = request.path;
   if (path.mode == inference::PathMode::none) {
-    return grnlp::fit_dict(solved(data, options, std::move(progress), [](const model::StudyData& d,
-                                                                         const model::FitOptions& o) {
-      return model::fit_study(d, o);
-    }));
+    const auto solve = [](const model::StudyData& d, const model::FitOptions& o) { return model::fit_study(d, o); };
+    return grnlp::fit_dict(solved(data, options, std::move(progress), solve));
   }
-  return grnlp::path_dict(
-      solved(data, options, std::move(progress), [&](const model::StudyData& d, const model::FitOptions& o) {
-        if (path.mode == inference::PathMode::cross_validation) return model::select_by_cv(d, o, path.path, path.selection);
-        if (path.mode == inference::PathMode::stability) return model::stability_ranking(d, o, path.path, path.stability);
-        return model::fit_path(d, o, path.path);
-      }));
+  const auto solve = [&path](const model::StudyData& d, const model::FitOptions& o) {
+    if (path.mode == inference::PathMode::cross_validation) return model::select_by_cv(d, o, path.path, path.selection);
+    if (path.mode == inference::PathMode::stability) return model::stability_ranking(d, o, path.path, path.stability);
+    return model::fit_path(d, o, path.path);
+  };
+  return grnlp::path_dict(solved(data, options, std::move(progress), solve));
 }
 
 // The course ensemble's scores of a study (evidence::course_ensemble), for

@@ -87,8 +87,8 @@ py::list option_table() {
   for (const OptionSpec& spec : inference::option_table()) {
     if (spec.keyword.empty()) continue;
     py::list programs;
-    for (const auto& [program, name] : {std::pair{Program::time_course, "time_course"},
-                                        std::pair{Program::steady_state, "steady_state"}}) {
+    for (const auto& [program, name] :
+         {std::pair{Program::time_course, "time_course"}, std::pair{Program::steady_state, "steady_state"}}) {
       if (inference::has_option(program, spec)) programs.append(name);
     }
     py::dict entry;
@@ -126,12 +126,11 @@ FitSettings::FitSettings(const std::string& program, py::dict values, py::dict s
     if (!spec || !inference::has_option(of, *spec)) {
       throw py::type_error("'" + keyword + "' is not a keyword option of " + program_);
     }
-    const std::string text = shown_.contains(key) ? py::str(shown_[key]).cast<std::string>()
-                                                  : py::repr(value).cast<std::string>();
+    const std::string text =
+        shown_.contains(key) ? py::str(shown_[key]).cast<std::string>() : py::repr(value).cast<std::string>();
     given[spec->id] = inference::GivenOption{value_of(*spec, value), text};
   }
-  const std::string fault =
-      inference::check_options(of, given, inference::Spelling::keyword, request_, exports_);
+  const std::string fault = inference::check_options(of, given, inference::Spelling::keyword, request_, exports_);
   if (!fault.empty()) throw py::value_error(fault);
 }
 
@@ -158,14 +157,12 @@ FitSettings FitSettings::with_threads(unsigned threads) const {
 
 void bind_settings(py::module_& module) {
   py::class_<FitSettings>(module, "FitSettings")
-      .def(py::init<const std::string&, py::dict, py::dict>(), py::arg("program"), py::arg("values"),
-           py::arg("shown"))
+      .def(py::init<const std::string&, py::dict, py::dict>(), py::arg("program"), py::arg("values"), py::arg("shown"))
       .def_property_readonly("ranking", &FitSettings::ranking)
       .def_property_readonly("threshold", &FitSettings::threshold)
       .def_property_readonly("course_ensemble", [](const FitSettings& s) { return s.request().course_ensemble; })
       .def_property_readonly("knockout_factors", [](const FitSettings& s) { return s.request().knockout_factors; })
-      .def_property_readonly("perturbed_until",
-                             [](const FitSettings& s) { return s.request().files.perturbed_until; })
+      .def_property_readonly("perturbed_until", [](const FitSettings& s) { return s.request().files.perturbed_until; })
       .def_property_readonly("threads", [](const FitSettings& s) { return s.request().fit.threads; })
       .def("with_threads", &FitSettings::with_threads, py::arg("threads"))
       .def(py::pickle([](const FitSettings& s) { return s.state(); },
