@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "common/count.hpp"
-#include "netexport/named_network.hpp"
 
 namespace inference {
 
@@ -99,10 +98,6 @@ bool valid(const OptionSpec& spec, const OptionValue& value) {
   return false;
 }
 
-std::string number_text(double value) {
-  return netexport::strength_text(value, netexport::Precision::double_precision);
-}
-
 // What a value of `spec` must be: "a decimal number in (0, 1]".
 std::string expected(const OptionSpec& spec, Spelling spelling) {
   if (spec.kind == OptionKind::choice || spec.kind == OptionKind::selection) return listed(spec.forms);
@@ -129,7 +124,7 @@ std::string value_fault(const OptionSpec& spec, const GivenOption& given, Spelli
 
 class Given {
  public:
-  Given(const GivenOptions& options) : options_(options) {}
+  explicit Given(const GivenOptions& options) : options_(options) {}
 
   bool has(OptionId id) const { return options_.count(id) > 0; }
 

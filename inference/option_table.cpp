@@ -12,11 +12,6 @@ namespace inference {
 
 namespace {
 
-// A bound or a default as the help and the faults write it.
-std::string number_text(double value) {
-  return netexport::strength_text(value, netexport::Precision::double_precision);
-}
-
 // "0 < R <= 1", "X >= 0": the option's bounds with its value's name.
 std::string range_text(const OptionSpec& spec) {
   const std::string& value = spec.type_name;
@@ -253,6 +248,10 @@ bool has_option(Program program, const OptionSpec& spec) {
 
 const std::string& help_of(const OptionSpec& spec, Program program) {
   return program == Program::steady_state && !spec.steady_state_help.empty() ? spec.steady_state_help : spec.help;
+}
+
+std::string number_text(double value) {
+  return netexport::strength_text(value, netexport::Precision::double_precision);
 }
 
 const std::string& spelled_name(const OptionSpec& spec, Spelling spelling) {

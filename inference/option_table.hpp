@@ -143,6 +143,8 @@ const std::string& help_of(const OptionSpec& spec, Program program);
 enum class Spelling { command_line, keyword };
 
 const std::string& spelled_name(const OptionSpec& spec, Spelling spelling);
+// A bound or a default as the help and the faults write it: "0", "0.01".
+std::string number_text(double value);
 // `text`, written with the command line's option names, with every name of
 // an option that has a keyword in `spelling`.
 std::string spelled(const std::string& text, Spelling spelling);
