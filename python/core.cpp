@@ -1,17 +1,20 @@
 // grnlp._core: the C++ core as the Python package sees it. A Study holds a
-// model::StudyData built from arrays (the package has checked the frames
-// they came from); fit and fit_path solve some or all of its targets with
-// the GIL released and give their results as dicts of arrays
-// (core_network.hpp); network ranks such a result, read back, by the
-// command line's own functions into the edges it writes (course_ensemble
-// gives the scores it ranks by with course_ensemble=); strength_text is
-// the edge list's number text; score is netscore's. Faults of the model come
-// out as ValueError with its message.
+// model::StudyData built from a dict of named arrays (the package has checked
+// the frames they came from); FitSettings (core_settings.hpp) are the fit's
+// keyword options, checked by the command line's own option table; fit
+// solves some or all of a study's targets under them with the GIL released
+// and gives its result as a dict of arrays (core_network.hpp); network ranks
+// such a result, read back, by the command line's own functions into the
+// edges it writes (course_ensemble gives the scores it ranks by with
+// course_ensemble=), and warning_lines gives the warnings the command line
+// shows for it; strength_text is the edge list's number text; score is
+// netscore's. Faults of the model come out as ValueError with its message.
 #include <pybind11/functional.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +26,7 @@
 
 #include "core_arrays.hpp"
 #include "core_network.hpp"
+#include "core_settings.hpp"
 #include "evidence/course_ensemble.hpp"
 #include "model/fit.hpp"
 #include "model/phase_covariates.hpp"
@@ -33,6 +37,8 @@
 #include "inference/fit_network.hpp"
 #include "inference/path_network.hpp"
 #include "inference/perturbation_ranking.hpp"
+#include "inference/run_summary.hpp"
+#include "inference/table_run.hpp"
 
 namespace py = pybind11;
 using grnlp::array_of;
@@ -84,14 +90,34 @@ py::tuple phase_covariates(std::size_t sample_count, const std::vector<py::tuple
   return py::make_tuple(covariates.names, array_of(covariates.values));
 }
 
+// The named arrays of a study as the package gives them (and a pickled study
+// holds them): levels (genes x samples), genes, samples, series (as
+// series_of takes them), regulators and targets (gene indices),
+// covariate_names and covariates (covariate-major), factor_regulators,
+// factor_targets and factors (the penalty factors' pairs), knockouts,
+// knockdowns and wildtype (perturbation_of; empty when not given).
+constexpr const char* kStudyFields[] = {
+    "levels", "genes", "samples", "series", "regulators", "targets", "covariate_names", "covariates",
+    "factor_regulators", "factor_targets", "factors", "knockouts", "knockdowns", "wildtype"};
+
+template <typename T>
+T field(const py::dict& arrays, const char* name) {
+  if (!arrays.contains(name)) throw py::value_error(std::string("the study arrays lack '") + name + "'");
+  return arrays[name].cast<T>();
+}
+
 class Study {
  public:
-  Study(const Doubles& levels, std::vector<std::string> genes, std::vector<std::string> samples,
-        const std::vector<py::tuple>& series, const Indices& regulators, const Indices& targets,
-        std::vector<std::string> covariate_names, const Doubles& covariates, const Indices& factor_regulators,
-        const Indices& factor_targets, const Doubles& factors, const Doubles& knockouts, const Doubles& knockdowns,
-        const Doubles& wildtype) {
+  explicit Study(const py::dict& arrays) {
+    for (const auto& [key, value] : arrays) {
+      const std::string name = py::str(key);
+      if (std::find(std::begin(kStudyFields), std::end(kStudyFields), name) == std::end(kStudyFields))
+        throw py::value_error("'" + name + "' is not a study array");
+    }
     model::StudyData& s = data_;
+    const auto levels = field<Doubles>(arrays, "levels");
+    auto genes = field<std::vector<std::string>>(arrays, "genes");
+    auto samples = field<std::vector<std::string>>(arrays, "samples");
     if (levels.ndim() != 2 || static_cast<std::size_t>(levels.shape(0)) != genes.size() ||
         static_cast<std::size_t>(levels.shape(1)) != samples.size())
       throw py::value_error("the level array is not genes x samples");
@@ -100,21 +126,23 @@ class Study {
     s.levels.values = doubles_of(levels);
     const std::size_t gene_count = s.levels.gene_count();
     const std::size_t sample_count = s.levels.sample_count();
-    s.series = series_of(series, sample_count);
-    s.regulators = indices_of(regulators, gene_count, "regulator");
-    s.targets = indices_of(targets, gene_count, "target");
-    s.covariates.names = std::move(covariate_names);
-    s.covariates.values = doubles_of(covariates);
-    const std::vector<std::size_t> from = indices_of(factor_regulators, gene_count, "regulator");
-    const std::vector<std::size_t> to = indices_of(factor_targets, gene_count, "target");
+    s.series = series_of(field<std::vector<py::tuple>>(arrays, "series"), sample_count);
+    s.regulators = indices_of(field<Indices>(arrays, "regulators"), gene_count, "regulator");
+    s.targets = indices_of(field<Indices>(arrays, "targets"), gene_count, "target");
+    s.covariates.names = field<std::vector<std::string>>(arrays, "covariate_names");
+    s.covariates.values = doubles_of(field<Doubles>(arrays, "covariates"));
+    const auto from = indices_of(field<Indices>(arrays, "factor_regulators"), gene_count, "regulator");
+    const auto to = indices_of(field<Indices>(arrays, "factor_targets"), gene_count, "target");
+    const auto factors = field<Doubles>(arrays, "factors");
     if (from.size() != to.size() || static_cast<std::size_t>(factors.size()) != from.size())
       throw py::value_error("the penalty factor arrays differ in length");
     for (std::size_t k = 0; k < from.size(); ++k) s.penalty_factors.push_back({from[k], to[k], factors.data()[k]});
     // As the tables read them: knockout k and knockdown k perturb gene k and
     // are named after it; the wildtype is one sample.
-    s.perturbations.knockouts = perturbation_of(knockouts, s.levels.genes, s.levels.genes, "knockout");
-    s.perturbations.knockdowns = perturbation_of(knockdowns, s.levels.genes, s.levels.genes, "knockdown");
-    s.perturbations.wildtype = perturbation_of(wildtype, s.levels.genes, {"wildtype"}, "wildtype");
+    const std::vector<std::string>& names = s.levels.genes;
+    s.perturbations.knockouts = perturbation_of(field<Doubles>(arrays, "knockouts"), names, names, "knockout");
+    s.perturbations.knockdowns = perturbation_of(field<Doubles>(arrays, "knockdowns"), names, names, "knockdown");
+    s.perturbations.wildtype = perturbation_of(field<Doubles>(arrays, "wildtype"), names, {"wildtype"}, "wildtype");
   }
 
   const model::StudyData& data() const { return data_; }
@@ -123,9 +151,9 @@ class Study {
   // study's, as the table path's --knockout-factors does.
   void guide_by_perturbations() { inference::guide_by_perturbations(data_); }
 
-  // Everything the constructor takes, for pickling (Dask sends a study to
-  // its workers this way).
-  py::tuple state() const {
+  // The study's arrays, as the constructor takes them: for pickling (Dask
+  // sends a study to its workers this way).
+  py::dict arrays() const {
     const model::StudyData& s = data_;
     Doubles levels({s.levels.gene_count(), s.levels.sample_count()});
     std::copy(s.levels.values.begin(), s.levels.values.end(), levels.mutable_data());
@@ -141,31 +169,27 @@ class Study {
       factors.push_back(f.factor);
     }
     const model::Perturbations& p = s.perturbations;
-    return py::make_tuple(levels, s.levels.genes, s.levels.samples, series, to_indices(s.regulators),
-                          to_indices(s.targets), s.covariates.names, array_of(s.covariates.values), to_indices(from),
-                          to_indices(to), array_of(factors), perturbation_array(p.knockouts),
-                          perturbation_array(p.knockdowns), perturbation_array(p.wildtype));
-  }
-
-  static Study from_state(const py::tuple& t) {
-    if (t.size() != 14) throw std::runtime_error("not a grnlp study state");
-    return Study(t[0].cast<Doubles>(), t[1].cast<std::vector<std::string>>(), t[2].cast<std::vector<std::string>>(),
-                 t[3].cast<std::vector<py::tuple>>(), t[4].cast<Indices>(), t[5].cast<Indices>(),
-                 t[6].cast<std::vector<std::string>>(), t[7].cast<Doubles>(), t[8].cast<Indices>(),
-                 t[9].cast<Indices>(), t[10].cast<Doubles>(), t[11].cast<Doubles>(), t[12].cast<Doubles>(),
-                 t[13].cast<Doubles>());
+    py::dict out;
+    out["levels"] = levels;
+    out["genes"] = s.levels.genes;
+    out["samples"] = s.levels.samples;
+    out["series"] = series;
+    out["regulators"] = to_indices(s.regulators);
+    out["targets"] = to_indices(s.targets);
+    out["covariate_names"] = s.covariates.names;
+    out["covariates"] = array_of(s.covariates.values);
+    out["factor_regulators"] = to_indices(from);
+    out["factor_targets"] = to_indices(to);
+    out["factors"] = array_of(factors);
+    out["knockouts"] = perturbation_array(p.knockouts);
+    out["knockdowns"] = perturbation_array(p.knockdowns);
+    out["wildtype"] = perturbation_array(p.wildtype);
+    return out;
   }
 
  private:
   model::StudyData data_;
 };
-
-std::optional<model::SelfTerm> self_term_of(const std::string& text) {
-  if (text == "penalised") return model::SelfTerm::penalised;
-  if (text == "free") return model::SelfTerm::free;
-  if (text == "excluded") return model::SelfTerm::excluded;
-  return std::nullopt;
-}
 
 // Thrown from a worker thread when the progress callback raised (an
 // interrupt): parallel_workers stops handing out genes and rethrows it on
@@ -215,21 +239,6 @@ class ProgressRelay {
   std::optional<py::error_already_set> error_;
 };
 
-model::FitOptions model_options(std::optional<double> lambda, std::optional<double> lambda_ratio, bool intercept,
-                                bool scale, const std::string& self_term, bool self_edges, unsigned threads) {
-  model::FitOptions options;
-  if (lambda) options.lambda = *lambda;
-  options.lambda_ratio = lambda_ratio;
-  options.intercept = intercept;
-  options.scale = scale;
-  const std::optional<model::SelfTerm> kind = self_term_of(self_term);
-  if (!kind) throw py::value_error("self_term '" + self_term + "' is not penalised, free or excluded");
-  options.self_term = *kind;
-  options.self_edges = self_edges;
-  options.threads = threads;
-  return options;
-}
-
 // The study whose targets are those at `positions` of the whole study's (a
 // Dask chunk), or none for all of them. Each gene's fit depends on its own
 // data only, and every random draw of a gene on its gene index (not its
@@ -262,40 +271,26 @@ auto solved(const model::StudyData& data, model::FitOptions& options, py::object
   }
 }
 
-py::dict fit(const Study& study, std::optional<Indices> positions, std::optional<double> lambda,
-             std::optional<double> lambda_ratio, bool intercept, bool scale, const std::string& self_term,
-             bool self_edges, unsigned threads, py::object progress) {
-  model::FitOptions options = model_options(lambda, lambda_ratio, intercept, scale, self_term, self_edges, threads);
+// The fit of the targets (all, or those at `positions`) under `settings`:
+// the plain fit (model::fit_study, fit_dict) or along the weight path
+// (fit_path, select_by_cv or stability_ranking; path_dict).
+py::dict fit(const Study& study, std::optional<Indices> positions, const grnlp::FitSettings& settings,
+             py::object progress) {
+  const inference::TableRequest& request = settings.request();
+  model::FitOptions options = request.fit;
   const std::optional<model::StudyData> part = part_of(study, positions);
-  const model::FitResult result =
-      solved(part ? *part : study.data(), options, std::move(progress),
-             [](const model::StudyData& data, const model::FitOptions& o) { return model::fit_study(data, o); });
-  return grnlp::fit_dict(result);
-}
-
-// The weight path of the targets (all, or those at `positions`): mode
-// "path" (fit_path), "cv" (select_by_cv) or "stability"
-// (stability_ranking), with their options.
-py::dict fit_path(const Study& study, std::optional<Indices> positions, const std::string& mode, std::size_t weights,
-                  double min_ratio, std::size_t folds, bool one_se, std::size_t subsamples, double fraction,
-                  bool intervals, std::optional<double> randomize, std::uint64_t seed, bool intercept, bool scale,
-                  const std::string& self_term, bool self_edges, unsigned threads, py::object progress) {
-  if (mode != "path" && mode != "cv" && mode != "stability")
-    throw py::value_error("mode '" + mode + "' is not path, cv or stability");
-  model::FitOptions options =
-      model_options(std::nullopt, std::nullopt, intercept, scale, self_term, self_edges, threads);
-  const model::PathOptions path{weights, min_ratio, true};
-  const model::SelectionOptions selection{folds, one_se, seed};
-  const model::StabilityOptions stability{subsamples, fraction, intervals, randomize, seed};
-  const std::optional<model::StudyData> part = part_of(study, positions);
-  const model::PathFitResult result = solved(
-      part ? *part : study.data(), options, std::move(progress),
-      [&](const model::StudyData& data, const model::FitOptions& o) {
-        if (mode == "cv") return model::select_by_cv(data, o, path, selection);
-        if (mode == "stability") return model::stability_ranking(data, o, path, stability);
-        return model::fit_path(data, o, path);
-      });
-  return grnlp::path_dict(result);
+  const model::StudyData& data = part ? *part : study.data();
+  const inference::PathRequest& path = request.path;
+  if (path.mode == inference::PathMode::none) {
+    const auto solve = [](const model::StudyData& d, const model::FitOptions& o) { return model::fit_study(d, o); };
+    return grnlp::fit_dict(solved(data, options, std::move(progress), solve));
+  }
+  const auto solve = [&path](const model::StudyData& d, const model::FitOptions& o) {
+    if (path.mode == inference::PathMode::cross_validation) return model::select_by_cv(d, o, path.path, path.selection);
+    if (path.mode == inference::PathMode::stability) return model::stability_ranking(d, o, path.path, path.stability);
+    return model::fit_path(d, o, path.path);
+  };
+  return grnlp::path_dict(solved(data, options, std::move(progress), solve));
 }
 
 // The course ensemble's scores of a study (evidence::course_ensemble), for
@@ -304,11 +299,14 @@ struct EnsembleScores {
   evidence::PairScores scores;
 };
 
-EnsembleScores course_ensemble(const Study& base, double lambda_ratio, double perturbed_until, unsigned threads) {
+EnsembleScores course_ensemble(const Study& base, const grnlp::FitSettings& settings) {
+  const inference::TableRequest& request = settings.request();
+  if (!request.course_ensemble || !request.perturbed_until)
+    throw py::value_error("the settings do not ask for the course ensemble");
   evidence::CourseEnsembleOptions options;
-  options.lambda_ratio = lambda_ratio;
-  options.perturbed_until = perturbed_until;
-  options.threads = threads;
+  options.lambda_ratio = request.fit.lambda_ratio.value_or(inference::kDefaultLambdaRatio);
+  options.perturbed_until = *request.perturbed_until;
+  options.threads = request.fit.threads;
   EnsembleScores out;
   try {
     py::gil_scoped_release release;
@@ -319,18 +317,17 @@ EnsembleScores course_ensemble(const Study& base, double lambda_ratio, double pe
   return out;
 }
 
-// The network the command line writes from a fit of the whole study (the
-// dict of fit or fit_path, or the chunks' dicts put together in target
-// order), ranked as its edge list: ranked_columns' dict. `ranking`: "fit"
-// for a dict of fit, "entry" or "stability" for one of fit_path; with
-// `ensemble` (a fit's dict) ranked by the course ensemble's scores.
-py::dict network(const Study& study, const py::dict& result, const std::string& ranking, double threshold,
+// The network the command line writes from a fit of the whole study under
+// `settings` (the dict of fit, or the chunks' dicts put together in target
+// order), ranked as its edge list (settings.ranking) above the settings'
+// threshold: ranked_columns' dict; with `ensemble` ranked by the course
+// ensemble's scores.
+py::dict network(const Study& study, const py::dict& result, const grnlp::FitSettings& settings,
                  const EnsembleScores* ensemble) {
   const model::StudyData& data = study.data();
-  if (ranking != "fit" && ranking != "entry" && ranking != "stability")
-    throw py::value_error("ranking '" + ranking + "' is not fit, entry or stability");
+  const inference::PathMode mode = settings.request().path.mode;
   netexport::NamedNetwork named;
-  if (ranking == "fit") {
+  if (mode == inference::PathMode::none) {
     const model::FitResult fit = grnlp::fit_of(result);
     if (fit.genes.size() != data.targets.size()) throw py::value_error("the result is not a fit of every target");
     py::gil_scoped_release release;
@@ -344,10 +341,26 @@ py::dict network(const Study& study, const py::dict& result, const std::string& 
     const std::vector<model::GenePath> genes = grnlp::paths_of(result);
     if (genes.size() != data.targets.size()) throw py::value_error("the result is not a fit of every target");
     py::gil_scoped_release release;
-    named = inference::path_network(
-        data, genes, ranking == "stability" ? inference::PathRanking::stability : inference::PathRanking::entry);
+    named = inference::path_network(data, genes,
+                                    mode == inference::PathMode::stability ? inference::PathRanking::stability
+                                                                           : inference::PathRanking::entry);
   }
-  return grnlp::ranked_columns(named, threshold);
+  return grnlp::ranked_columns(named, settings.threshold());
+}
+
+// The warnings the command line shows for a fit of the whole study (as
+// network reads it): the model's first inference::kWarningsShown, a count of
+// the rest, and the genes whose program is not optimal.
+std::vector<std::string> warning_lines(const Study& study, const py::dict& result,
+                                       const grnlp::FitSettings& settings) {
+  std::vector<std::string> lines =
+      inference::shown_warnings(result["warnings"].cast<std::vector<std::string>>(), inference::kWarningsShown);
+  const std::string not_optimal = settings.request().path.mode == inference::PathMode::none
+                                      ? inference::not_optimal_genes(study.data(), grnlp::fit_of(result))
+                                      : inference::not_optimal_genes(study.data(), grnlp::paths_of(result));
+  if (!not_optimal.empty())
+    lines.push_back(not_optimal + ": the program is not optimal; the network is not an optimal solution");
+  return lines;
 }
 
 // 2^v for every level v of log2 levels, by the tables' own rule (std::exp2).
@@ -401,27 +414,19 @@ py::dict score(std::vector<std::string> regulators, std::vector<std::string> tar
 
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The C++ core of grnlp: the per-gene L1 model, the command line's ranking and the network scorer.";
+  grnlp::bind_settings(m);
   py::class_<Study>(m, "Study")
-      .def(py::init<const Doubles&, std::vector<std::string>, std::vector<std::string>, const std::vector<py::tuple>&,
-                    const Indices&, const Indices&, std::vector<std::string>, const Doubles&, const Indices&,
-                    const Indices&, const Doubles&, const Doubles&, const Doubles&, const Doubles&>())
+      .def(py::init<const py::dict&>(), py::arg("arrays"))
       .def("guide_by_perturbations", &Study::guide_by_perturbations)
       .def_property_readonly("target_count", [](const Study& s) { return s.data().targets.size(); })
       .def_property_readonly("gene_count", [](const Study& s) { return s.data().levels.gene_count(); })
-      .def(py::pickle([](const Study& s) { return s.state(); }, [](const py::tuple& t) { return Study::from_state(t); }));
+      .def(py::pickle([](const Study& s) { return s.arrays(); }, [](const py::dict& arrays) { return Study(arrays); }));
   m.def("phase_covariates", &phase_covariates, py::arg("sample_count"), py::arg("series"), py::arg("until"));
-  m.def("fit", &fit, py::arg("study"), py::arg("positions"), py::arg("lambda_"), py::arg("lambda_ratio"),
-        py::arg("intercept"), py::arg("scale"), py::arg("self_term"), py::arg("self_edges"), py::arg("threads"),
-        py::arg("progress"));
-  m.def("fit_path", &fit_path, py::arg("study"), py::arg("positions"), py::arg("mode"), py::arg("weights"),
-        py::arg("min_ratio"), py::arg("folds"), py::arg("one_se"), py::arg("subsamples"), py::arg("fraction"),
-        py::arg("intervals"), py::arg("randomize"), py::arg("seed"), py::arg("intercept"), py::arg("scale"),
-        py::arg("self_term"), py::arg("self_edges"), py::arg("threads"), py::arg("progress"));
+  m.def("fit", &fit, py::arg("study"), py::arg("positions"), py::arg("settings"), py::arg("progress"));
   py::class_<EnsembleScores>(m, "EnsembleScores");
-  m.def("course_ensemble", &course_ensemble, py::arg("base"), py::arg("lambda_ratio"), py::arg("perturbed_until"),
-        py::arg("threads"));
-  m.def("network", &network, py::arg("study"), py::arg("result"), py::arg("ranking"), py::arg("threshold"),
-        py::arg("ensemble") = nullptr);
+  m.def("course_ensemble", &course_ensemble, py::arg("base"), py::arg("settings"));
+  m.def("network", &network, py::arg("study"), py::arg("result"), py::arg("settings"), py::arg("ensemble") = nullptr);
+  m.def("warning_lines", &warning_lines, py::arg("study"), py::arg("result"), py::arg("settings"));
   m.def("exp2", &exp2_levels, py::arg("levels"));
   m.def("strength_text", &strength_text, py::arg("value"));
   m.def("score", &score, py::arg("regulators"), py::arg("targets"), py::arg("confidence"),

@@ -11,11 +11,12 @@ import math
 
 import numpy as np
 
+from .fit_part import fit_part
 
-def fit_chunk(study, positions, options):
-    """Runs on a worker: the fit of the targets at `positions`."""
-    from .models import fit_part
-    return fit_part(study, positions, dict(options, threads=1), None)
+
+def fit_chunk(study, positions, settings):
+    """Runs on a worker: the fit of the targets at `positions`, on one thread."""
+    return fit_part(study, positions, settings.with_threads(1), None)
 
 
 def _client_of(client):
@@ -27,7 +28,7 @@ def _client_of(client):
     raise TypeError(f"client must be a dask.distributed Client or a scheduler address, not {type(client).__name__}")
 
 
-def fit_on_cluster(client, study, options, chunk_size, progress):
+def fit_on_cluster(client, study, settings, chunk_size, progress):
     from distributed import as_completed
     client, own = _client_of(client)
     try:
@@ -38,11 +39,11 @@ def fit_on_cluster(client, study, options, chunk_size, progress):
         elif isinstance(chunk_size, bool) or not isinstance(chunk_size, int) or chunk_size < 1:
             raise ValueError(f"chunk_size {chunk_size!r} is not a count >= 1")
         if total == 0:
-            return fit_chunk(study, np.zeros(0, dtype=np.int64), options)
+            return fit_chunk(study, np.zeros(0, dtype=np.int64), settings)
         [shared] = client.scatter([study], broadcast=True, hash=False)
         starts = range(0, total, chunk_size)
         futures = [client.submit(fit_chunk, shared, np.arange(a, min(a + chunk_size, total), dtype=np.int64),
-                                 options, pure=False) for a in starts]
+                                 settings, pure=False) for a in starts]
         index = {future.key: k for k, future in enumerate(futures)}
         parts = [None] * len(futures)
         done = 0

@@ -56,7 +56,7 @@ CASES = {
     "weight as text": (lambda: grnlp.steady_state(LEVELS, lambda_="0.1"), TypeError, "lambda_ must be a number"),
     "self term": (lambda: grnlp.time_course(LEVELS, SHEET, self_term="decay"), ValueError,
                   "self_term 'decay' is not penalised, free or excluded"),
-    "threads 0": (lambda: grnlp.steady_state(LEVELS, threads=0), ValueError, "threads 0 is not a count >= 1"),
+    "threads 0": (lambda: grnlp.steady_state(LEVELS, threads=0), ValueError, "threads 0 is not a whole number >= 1"),
     "no times": (lambda: grnlp.time_course(LEVELS), ValueError, "needs the time of every sample"),
     "sample missing from sheet": (lambda: grnlp.time_course(LEVELS, SHEET.iloc[1:]), ValueError,
                                   "the sample 'c0_t0' has no row in the sample sheet"),

@@ -165,3 +165,44 @@ def test_conflicts_are_the_command_lines_usage_errors(build_dir, tmp_path, case)
     with pytest.raises(ValueError) as raised:
         grnlp.time_course(levels, sheet, **kwargs)
     assert str(raised.value) == message
+
+
+def test_options_left_out_take_the_cores_defaults(build_dir, tmp_path):
+    """Each option left out is the same fit as its default (read from the core's option table) given, and
+    the plain fit is the command line's with no weight option."""
+    defaults = grnlp._core.option_defaults()
+    assert grnlp.DEFAULT_LAMBDA_RATIO == defaults["lambda_ratio"]
+    levels, sheet, tfs = network_levels(genes=8, seed=12)
+    fit = grnlp.time_course(levels, sheet, tf_names=tfs)
+    options = write_tables(tmp_path, levels, sheet, tfs=tfs)
+    assert grnlp.edge_list_text(fit) == table_edges(build_dir, tmp_path, options, time_course=True)
+    pairs = [
+        (dict(), dict(lambda_ratio=defaults["lambda_ratio"], self_term=defaults["self_term"],
+                      threshold=defaults["threshold"])),
+        (dict(select="cv:3"), dict(select="cv:3", lambda_path=defaults["lambda_path"],
+                                   lambda_min_ratio=defaults["lambda_min_ratio"], seed=defaults["seed"])),
+        (dict(stability=4), dict(stability=4, subsample=defaults["subsample"], seed=defaults["seed"])),
+    ]
+    for left_out, given in pairs:
+        pd.testing.assert_frame_equal(grnlp.time_course(levels, sheet, tf_names=tfs, **left_out),
+                                      grnlp.time_course(levels, sheet, tf_names=tfs, **given), check_exact=True)
+
+
+def test_settings_and_study_survive_pickling():
+    """What Dask sends to a worker: the study and the fit's settings, each rebuilt from its named state,
+    fit as the originals do."""
+    import pickle
+    from grnlp import models
+    levels, _, tfs = network_levels(genes=8, steady=True, seed=3)
+    data = models._study_arrays(levels, tfs, None, False, None, None,
+                                dict(knockouts=None, knockdowns=None, wildtype=None))
+    study = models._study(data, [], data["covariates"])
+    settings = grnlp.options.fit_settings("steady_state", dict(stability=3, seed=4, threshold=0.5, threads=2))
+    study_copy, settings_copy = pickle.loads(pickle.dumps((study, settings)))
+    assert (settings_copy.ranking, settings_copy.threshold, settings_copy.threads) == ("stability", 0.5, 2)
+    assert settings.with_threads(1).threads == 1
+    original = grnlp._core.fit(study, None, settings, None)
+    copied = grnlp._core.fit(study_copy, None, settings_copy, None)
+    assert original.keys() == copied.keys()
+    for key in original:
+        assert np.array_equal(np.asarray(original[key]), np.asarray(copied[key])), key

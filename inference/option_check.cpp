@@ -1,0 +1,247 @@
+#include "inference/option_check.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "common/count.hpp"
+
+namespace inference {
+
+namespace {
+
+// "a", "a or b", "a, b or c".
+std::string listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (k > 0) text += k + 1 == items.size() ? " or " : ", ";
+    text += items[k];
+  }
+  return text;
+}
+
+std::string replaced(std::string text, const std::string& placeholder, const std::string& by) {
+  for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;) text.replace(at, placeholder.size(), by);
+  return text;
+}
+
+// cv, cv:K, cv:1se or cv:K:1se (K a count of at least 2).
+std::optional<model::SelectionOptions> parse_selection(const std::string& text) {
+  std::vector<std::string> parts;
+  for (std::size_t begin = 0;;) {
+    const std::size_t colon = text.find(':', begin);
+    parts.push_back(text.substr(begin, colon - begin));
+    if (colon == std::string::npos) break;
+    begin = colon + 1;
+  }
+  model::SelectionOptions selection;
+  if (parts.front() != "cv" || parts.size() > 3) return std::nullopt;
+  std::size_t next = 1;
+  if (next < parts.size() && parts[next] != "1se") {
+    const auto folds = common::parse_count(parts[next]);
+    if (!folds || *folds < 2) return std::nullopt;
+    selection.folds = *folds;
+    ++next;
+  }
+  if (next < parts.size() && parts[next] == "1se") {
+    selection.one_se = true;
+    ++next;
+  }
+  if (next != parts.size()) return std::nullopt;
+  return selection;
+}
+
+model::SelfTerm self_term_of(const std::string& text) {
+  const std::vector<std::string>& forms = option_spec(OptionId::self_term).forms;
+  const auto at = std::find(forms.begin(), forms.end(), text) - forms.begin();
+  return std::array{model::SelfTerm::penalised, model::SelfTerm::free, model::SelfTerm::excluded}.at(at);
+}
+
+bool within(const OptionSpec& spec, double value) {
+  if (spec.low && !(spec.low->open ? value > spec.low->value : value >= spec.low->value)) return false;
+  return !spec.high || (spec.high->open ? value < spec.high->value : value <= spec.high->value);
+}
+
+// Whether `value` is one of `spec`'s kind, within its bounds.
+bool valid(const OptionSpec& spec, const OptionValue& value) {
+  switch (spec.kind) {
+    case OptionKind::file:
+      return std::holds_alternative<std::string>(value) && !std::get<std::string>(value).empty();
+    case OptionKind::flag:
+      return std::holds_alternative<bool>(value);
+    case OptionKind::decimal: {
+      const double* number = std::get_if<double>(&value);
+      return number && std::isfinite(*number) && within(spec, *number);
+    }
+    case OptionKind::count:
+    case OptionKind::whole_number: {
+      const std::uint64_t* number = std::get_if<std::uint64_t>(&value);
+      // A count is at most the largest int, as common::parse_count reads one.
+      const bool in_type = spec.kind == OptionKind::whole_number ||
+                           (number && *number >= 1 && *number <= std::numeric_limits<int>::max());
+      return number && in_type && within(spec, static_cast<double>(*number));
+    }
+    case OptionKind::choice: {
+      const std::string* text = std::get_if<std::string>(&value);
+      return text && std::find(spec.forms.begin(), spec.forms.end(), *text) != spec.forms.end();
+    }
+    case OptionKind::selection: {
+      const std::string* text = std::get_if<std::string>(&value);
+      return text && parse_selection(*text).has_value();
+    }
+  }
+  return false;
+}
+
+// What a value of `spec` must be: "a decimal number in (0, 1]".
+std::string expected(const OptionSpec& spec, Spelling spelling) {
+  if (spec.kind == OptionKind::choice || spec.kind == OptionKind::selection) return listed(spec.forms);
+  std::string text;
+  if (spec.kind == OptionKind::decimal) {
+    text = spelling == Spelling::command_line ? "a decimal number" : spec.low ? "a number" : "a finite number";
+  } else {
+    text = "a whole number";
+  }
+  if (spec.low && spec.high) {
+    text += std::string(" in ") + (spec.low->open ? "(" : "[") + number_text(spec.low->value) + ", " +
+            number_text(spec.high->value) + (spec.high->open ? ")" : "]");
+  } else if (spec.low) {
+    text += (spec.low->open ? " > " : " >= ") + number_text(spec.low->value);
+  }
+  return text;
+}
+
+std::string value_fault(const OptionSpec& spec, const GivenOption& given, Spelling spelling) {
+  const std::string& name = spelled_name(spec, spelling);
+  if (spec.kind == OptionKind::file) return name + " needs a file name";
+  return name + " " + given.shown + " is not " + expected(spec, spelling);
+}
+
+class Given {
+ public:
+  explicit Given(const GivenOptions& options) : options_(options) {}
+
+  bool has(OptionId id) const { return options_.count(id) > 0; }
+
+  template <typename T>
+  const T& value(OptionId id) const {
+    return std::get<T>(options_.at(id).value);
+  }
+
+  bool flag(OptionId id) const { return has(id) && value<bool>(id); }
+
+  // The fault of `check`, or an empty text.
+  std::string fault(const OptionCheck& check, Spelling spelling) const {
+    if (check.kind == OptionCheck::Kind::values) {
+      for (const OptionId id : check.others) {
+        const auto given = options_.find(id);
+        if (given != options_.end() && !valid(option_spec(id), given->second.value)) {
+          return value_fault(option_spec(id), given->second, spelling);
+        }
+      }
+      return {};
+    }
+    if (!has(check.option)) return {};
+    const auto other = std::find_if(check.others.begin(), check.others.end(), [&](OptionId id) { return has(id); });
+    if ((check.kind == OptionCheck::Kind::with) == (other == check.others.end())) return {};
+    std::vector<std::string> others;
+    for (const OptionId id : check.others) others.push_back(option_spec(id).name);
+    std::string message = replaced(check.message, "{option}", option_spec(check.option).name);
+    if (other != check.others.end()) message = replaced(message, "{other}", option_spec(*other).name);
+    return spelled(replaced(message, "{others}", listed(others)), spelling);
+  }
+
+ private:
+  const GivenOptions& options_;
+};
+
+// Whether `check` names only options of `program`.
+bool applies(const OptionCheck& check, Program program) {
+  if (check.kind == OptionCheck::Kind::values) return true;
+  if (!has_option(program, option_spec(check.option))) return false;
+  return std::all_of(check.others.begin(), check.others.end(),
+                     [&](OptionId id) { return has_option(program, option_spec(id)); });
+}
+
+void fill_files(const Given& given, tables::StudyFiles& files) {
+  using enum OptionId;
+  using Files = tables::StudyFiles;
+  for (const auto& [id, member] :
+       {std::pair{expression, &Files::expression}, std::pair{samples, &Files::samples},
+        std::pair{time_series, &Files::time_series}, std::pair{tfs, &Files::tfs}, std::pair{targets, &Files::targets},
+        std::pair{penalty_factors, &Files::penalty_factors}, std::pair{covariates, &Files::covariates},
+        std::pair{knockouts, &Files::knockouts}, std::pair{knockdowns, &Files::knockdowns},
+        std::pair{wildtype, &Files::wildtype}}) {
+    if (given.has(id)) files.*member = given.value<std::string>(id);
+  }
+  files.samples_in_rows = given.flag(samples_in_rows);
+  files.log2 = given.flag(log2);
+}
+
+void fill_path(const Given& given, PathRequest& request) {
+  using enum OptionId;
+  if (!given.has(lambda_path) && !given.has(select) && !given.has(stability)) return;
+  request.mode = given.has(stability) ? PathMode::stability
+                 : given.has(select)  ? PathMode::cross_validation
+                                      : PathMode::path;
+  request.path = request.mode == PathMode::stability ? model::stability_path() : model::PathOptions{};
+  if (given.has(lambda_path) || given.has(lambda_min_ratio)) request.path = model::PathOptions{};
+  if (given.has(lambda_path)) request.path.weights = given.value<std::uint64_t>(lambda_path);
+  if (given.has(lambda_min_ratio)) request.path.min_ratio = given.value<double>(lambda_min_ratio);
+  const std::uint64_t seed_value =
+      given.has(seed) ? given.value<std::uint64_t>(seed) : std::get<std::uint64_t>(option_spec(seed).default_value);
+  if (request.mode == PathMode::cross_validation) {
+    request.selection = *parse_selection(given.value<std::string>(select));
+    request.selection.seed = seed_value;
+  }
+  if (request.mode == PathMode::stability) {
+    model::StabilityOptions& options = request.stability;
+    options.subsamples = given.value<std::uint64_t>(stability);
+    if (given.has(subsample)) options.fraction = given.value<double>(subsample);
+    if (given.has(randomize)) options.randomize = given.value<double>(randomize);
+    options.intervals = given.flag(subsample_intervals);
+    options.seed = seed_value;
+  }
+}
+
+void fill_fit(const Given& given, model::FitOptions& fit) {
+  using enum OptionId;
+  if (given.has(lambda)) {
+    fit.lambda = given.value<double>(lambda);
+    fit.lambda_ratio.reset();
+  } else {
+    fit.lambda_ratio = given.has(lambda_ratio) ? given.value<double>(lambda_ratio) : kDefaultLambdaRatio;
+  }
+  fit.intercept = given.flag(intercept);
+  fit.scale = given.flag(scale);
+  fit.self_edges = given.flag(self_edges);
+  if (given.has(self_term)) fit.self_term = self_term_of(given.value<std::string>(self_term));
+  if (given.has(threads)) fit.threads = static_cast<unsigned>(given.value<std::uint64_t>(threads));
+}
+
+}  // namespace
+
+std::string check_options(Program program, const GivenOptions& options, Spelling spelling, TableRequest& request,
+                          netexport::ExportRequest& exports) {
+  const Given given(options);
+  for (const OptionCheck& check : option_checks()) {
+    if (!applies(check, program)) continue;
+    if (std::string fault = given.fault(check, spelling); !fault.empty()) return fault;
+  }
+  fill_files(given, request.files);
+  if (given.has(OptionId::matrix)) exports.matrix_file = given.value<std::string>(OptionId::matrix);
+  if (given.has(OptionId::threshold)) exports.threshold = given.value<double>(OptionId::threshold);
+  request.knockout_factors = given.flag(OptionId::knockout_factors);
+  if (given.has(OptionId::perturbed_until)) request.perturbed_until = given.value<double>(OptionId::perturbed_until);
+  request.course_ensemble = given.flag(OptionId::course_ensemble);
+  fill_path(given, request.path);
+  fill_fit(given, request.fit);
+  return {};
+}
+
+}  // namespace inference

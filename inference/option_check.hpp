@@ -1,0 +1,60 @@
+// The table path's options checked and turned into its request, one way for
+// both callers: the command line (table_options.hpp) and the Python package
+// (python/core.cpp). Each gives the options it was given, each value already
+// in its option's C++ type (option_table.hpp: OptionValue); check_options runs
+// the table's checks in order and reports the first fault in the caller's
+// spelling, or fills the request. What no option sets keeps the model's
+// defaults (model/fit_options.hpp, model/path_options.hpp), and the weight
+// is kDefaultLambdaRatio x lambda_max when neither --lambda nor
+// --lambda-ratio is given.
+//
+// The request's path (TableRequest::path): none of --lambda-path, --select,
+// --stability gives the plain fit; --stability takes model::stability_path()
+// unless --lambda-path or --lambda-min-ratio is given, the others
+// model::PathOptions' path.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "inference/option_table.hpp"
+#include "inference/path_request.hpp"
+#include "model/fit_options.hpp"
+#include "netexport/exports.hpp"
+#include "tables/load_study.hpp"
+
+namespace inference {
+
+struct TableRequest {
+  tables::StudyFiles files;
+  model::FitOptions fit;
+  PathRequest path;  // mode none: the plain fit at fit's weight
+  // --knockout-factors: the perturbation evidence guides the fit through
+  // penalty factors (perturbation_ranking.hpp).
+  bool knockout_factors = false;
+  // --perturbed-until: a covariate per time course, 1 at its time points
+  // before this time (model/phase_covariates.hpp), after those of
+  // files.covariates.
+  std::optional<double> perturbed_until;
+  // --course-ensemble: the edges ranked by evidence::course_ensemble of the
+  // time courses (perturbation_ranking.hpp), at fit.lambda_ratio and
+  // perturbed_until.
+  bool course_ensemble = false;
+};
+
+struct GivenOption {
+  OptionValue value;
+  // The value as a fault shows it: quoted text on the command line ("'0.5'"),
+  // Python's repr in the package ("0.5").
+  std::string shown;
+};
+using GivenOptions = std::map<OptionId, GivenOption>;
+
+// Fills `request`, and of `exports` the matrix file and the threshold when
+// given, from the options of `program` that were given. Returns the usage
+// fault, or an empty text.
+std::string check_options(Program program, const GivenOptions& given, Spelling spelling, TableRequest& request,
+                          netexport::ExportRequest& exports);
+
+}  // namespace inference

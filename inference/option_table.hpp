@@ -1,0 +1,152 @@
+// The table path's options, each defined once: its name on the command line
+// and as the Python package's keyword, the kind of its value, its default,
+// its bounds, its help, the programs that declare it; and the checks that
+// combine them ("X goes with Y", "X and Y both set the weight", "not with",
+// "needs"), in the order their faults are reported.
+//
+// TableOptions (table_options.hpp) declares the command line's options from
+// this table; check_options (option_check.hpp) checks what the command line
+// or the package gives against it. A message is written once, with the
+// command line's option names; the package sees it with its keyword names
+// (spelled()).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace inference {
+
+// The weight share of lambda_max taken when neither --lambda nor
+// --lambda-ratio is given (measured on DREAM4: README, the table path).
+inline constexpr double kDefaultLambdaRatio = 0.2;
+
+// Which program declares the options: the time-course options are quarn's
+// (and grnlp.time_course's).
+enum class Program { time_course, steady_state };
+
+enum class OptionId {
+  expression,
+  samples_in_rows,
+  samples,
+  time_series,
+  tfs,
+  targets,
+  log2,
+  penalty_factors,
+  covariates,
+  knockouts,
+  knockdowns,
+  wildtype,
+  knockout_factors,
+  lambda,
+  lambda_ratio,
+  lambda_path,
+  lambda_min_ratio,
+  select,
+  stability,
+  subsample,
+  randomize,
+  subsample_intervals,
+  seed,
+  intercept,
+  scale,
+  self_term,
+  self_edges,
+  perturbed_until,
+  course_ensemble,
+  matrix,
+  threshold,
+  threads,
+};
+
+enum class OptionKind {
+  file,          // a file name; in the package, a frame
+  flag,          // given or not
+  decimal,       // a complete, finite decimal number
+  count,         // decimal digits, at least 1, at most the largest int (common/count.hpp)
+  whole_number,  // decimal digits, 0 allowed, within 64 bits (common/count.hpp)
+  choice,        // one of the option's forms, as written
+  selection,     // cv, cv:K, cv:1se or cv:K:1se (K a count of at least 2)
+};
+
+// Who declares an option.
+enum class DeclaredBy {
+  both_programs,
+  time_courses,  // quarn and grnlp.time_course only
+  // The package only: the programs declare it among their own shared
+  // options (netexport/export_options.hpp, common/per_gene_options.hpp).
+  package,
+};
+
+// A value in its option's C++ type: a flag's bool, a decimal's double, a
+// count's or whole number's std::uint64_t, the text of a file, choice or
+// selection. monostate: a value that is not of its option's kind (a text
+// that does not parse, a number out of the type's range).
+using OptionValue = std::variant<std::monostate, bool, double, std::uint64_t, std::string>;
+
+// A bound of a decimal or whole value; `open`: the bound itself is excluded.
+struct Bound {
+  double value = 0;
+  bool open = false;
+};
+
+struct OptionSpec {
+  OptionId id;
+  std::string name;     // the command line's: "--lambda"
+  std::string keyword;  // the package's: "lambda_"; empty: the command line's only
+  OptionKind kind;
+  std::string type_name;  // the value's name in the help: "FILE", "X"
+  DeclaredBy declared_by;
+  OptionValue default_value;  // monostate: none (a flag's is false)
+  std::optional<Bound> low, high;
+  // A choice's values, or the forms a selection takes, as a fault lists them.
+  std::vector<std::string> forms;
+  std::string help;               // quarn's, and sorvik's unless steady_state_help is set
+  std::string steady_state_help;  // sorvik's where it differs
+};
+
+// One check of the given options. The message names `option` as {option},
+// the first of `others` given as {other} and all of `others` as {others}
+// ("--a, --b or --c"); other option names stand in it as the command line
+// writes them.
+struct OptionCheck {
+  enum class Kind {
+    without,  // `option` given without any of `others`
+    with,     // `option` given together with one of `others`
+    values,   // the values given of `others`, each of its kind and in its bounds
+  };
+  Kind kind;
+  OptionId option;
+  std::vector<OptionId> others;
+  std::string message;
+};
+
+// Every option, in the order of the help.
+const std::vector<OptionSpec>& option_table();
+const OptionSpec& option_spec(OptionId id);
+// The spec of the package's keyword, or none.
+const OptionSpec* keyword_spec(const std::string& keyword);
+
+// Every check, in the order their faults are reported. A check applies to a
+// program that declares every option it names.
+const std::vector<OptionCheck>& option_checks();
+
+// Whether `program` (the command line's or the package's) has the option.
+bool has_option(Program program, const OptionSpec& spec);
+// The option's help in `program`.
+const std::string& help_of(const OptionSpec& spec, Program program);
+
+// How a caller names the options in its messages.
+enum class Spelling { command_line, keyword };
+
+const std::string& spelled_name(const OptionSpec& spec, Spelling spelling);
+// A bound or a default as the help and the faults write it: "0", "0.01".
+std::string number_text(double value);
+// `text`, written with the command line's option names, with every name of
+// an option that has a keyword in `spelling`.
+std::string spelled(const std::string& text, Spelling spelling);
+
+}  // namespace inference
