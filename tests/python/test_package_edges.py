@@ -82,7 +82,8 @@ def quarn_example_frames():
     """examples/quarn/input.txt as a frame of levels (genes and TFs as columns) and its sample sheet."""
     lines = (EXAMPLES / "quarn" / "input.txt").read_text().splitlines()
     genes = lines[lines.index("Target gene names") + 1:][:int(lines[7])]
-    tfs = lines[lines.index("Transcription factor names") + 1:][:int(lines[lines.index("Transcription factor names") - 1])]
+    tf_names = lines.index("Transcription factor names")
+    tfs = lines[tf_names + 1:][:int(lines[tf_names - 1])]
     blocks, sheet = [], []
     for k, line in enumerate(lines):
         if line.startswith("Time points"):

@@ -44,7 +44,7 @@ TIME_COURSE_CASES = {
     "the same under stability": dict(perturbed_until=35.0, self_term="free", stability=6, subsample_intervals=True),
     "the course ensemble": dict(course_ensemble=True, perturbed_until=35.0, intercept=True, self_term="free"),
     "the course ensemble at a ratio, a threshold": dict(course_ensemble=True, perturbed_until=20.0, lambda_ratio=0.3,
-                                                       threshold=0.01),
+                                                        threshold=0.01),
 }
 
 
@@ -81,7 +81,7 @@ KNOCKOUT_CASES = {
                                               ("knockouts", "wildtype")),
     "steady state, knockouts, cv": (False, dict(select="cv:3", lambda_path=6), ("knockouts",)),
     "time course, the course ensemble with knockouts": (True, dict(course_ensemble=True, perturbed_until=35.0,
-                                                                    self_term="free"), ("knockouts", "wildtype")),
+                                                                   self_term="free"), ("knockouts", "wildtype")),
     "time course, knockouts guiding the fit": (True, dict(knockout_factors=True, intercept=True),
                                                ("knockouts", "wildtype")),
     "steady state, knockouts guiding the fit": (False, dict(knockout_factors=True), ("knockouts",)),
