@@ -4,8 +4,8 @@ import numpy as np
 import pandas as pd
 import pytest
 
-grnlp = pytest.importorskip("grnlp", reason="the Python package is not built (GRN_BUILD_PYTHON off)")
-from studies import network_levels, perturbations  # noqa: E402
+import grnlp
+from studies import network_levels, perturbations
 
 LEVELS, SHEET, TFS = network_levels(genes=6, tfs=2, courses=2, points=4, seed=1)
 KNOCKOUTS, WILDTYPE = perturbations(LEVELS, TFS)

@@ -1,7 +1,6 @@
 """The weight path, cross-validation, stability ranking and knockout evidence through the package against
 the command line's table path on the same study written as table files: the edge list texts must be
 equal (the same pairs in the same order, every number the same double)."""
-import pathlib
 import re
 import subprocess
 
@@ -9,10 +8,11 @@ import numpy as np
 import pandas as pd
 import pytest
 
-grnlp = pytest.importorskip("grnlp", reason="the Python package is not built (GRN_BUILD_PYTHON off)")
-from studies import network_levels, perturbations, table_edges, write_perturbations, write_tables  # noqa: E402
+import conftest
+import grnlp
+from studies import network_levels, perturbations, table_edges, write_perturbations, write_tables
 
-DREAM4 = pathlib.Path(__file__).resolve().parents[3] / "shared" / "dream4" / "insilico_size10_1"
+DREAM4 = conftest.DREAM4 / "insilico_size10_1"
 
 FLAGS = ("intercept", "scale", "self_edges", "subsample_intervals", "log2", "knockout_factors", "course_ensemble")
 
@@ -118,7 +118,7 @@ def test_knockouts_indexed_by_gene_in_any_order_read_as_the_file():
                                   check_exact=True)
 
 
-@pytest.mark.skipif(not DREAM4.is_dir(), reason="the DREAM4 data are not beside the project")
+@pytest.mark.dream4
 @pytest.mark.parametrize("kwargs", [dict(intercept=True), dict(stability=20, subsample_intervals=True,
                                                                intercept=True, self_term="free")],
                          ids=["fit", "stability"])
