@@ -25,11 +25,16 @@ def pytest_configure(config):
 
 
 def pytest_sessionstart(session):
+    package = BUILD / "python"
     try:
-        import grnlp  # noqa: F401
+        import grnlp
     except ImportError as error:
-        pytest.exit(f"the Python package grnlp does not import from {BUILD / 'python'} ({error}): build it "
+        pytest.exit(f"the Python package grnlp does not import from {package} ({error}): build it "
                     "(GRN_BUILD_PYTHON=ON) and set GRN_BUILD_DIR to that build", returncode=1)
+    # A package installed elsewhere (scripts/install-python.sh) is not the one built here.
+    found = pathlib.Path(grnlp.__file__).resolve().parents[1]
+    if found != package.resolve():
+        pytest.exit(f"grnlp is imported from {found}, not from the build's {package}", returncode=1)
 
 
 def pytest_runtest_setup(item):
