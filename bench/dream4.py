@@ -256,7 +256,8 @@ def main():
                 net, QUARN_RECOMMENDED + PHASES_FREE + ["--course-ensemble"] + bench.perturbations(net))),
             ("sorvik all", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED, "stacked")),
             ("sorvik mf", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED, "mf")),
-            ("sorvik mf +knockouts", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED + bench.perturbations(net), "mf")),
+            ("sorvik mf +knockouts",
+             lambda net: bench.sorvik(net, SORVIK_RECOMMENDED + bench.perturbations(net), "mf")),
             (f"LASSO a={best_alpha}", lambda net: bench.lasso(net, best_alpha)),
             (f"LASSO a={LASSO_FIXED_ALPHA}", lambda net: bench.lasso(net, LASSO_FIXED_ALPHA)),
         ]

@@ -8,8 +8,8 @@
 overhead: a time course of 1,000 genes x 100 TFs x 49 intervals (the model benchmark's study), fitted by
 grnlp.time_course from a frame and by quarn's table path from the same study's files, 2 threads each, median of
 5 wall times.
-cluster: 2 workers x 2 threads against one process of 4 threads on the study of scaling. scaling: 20,000 genes x 1,500 TFs x 100
-intervals on 1, 2, 4, 8 single-threaded workers of one machine.
+cluster: 2 workers x 2 threads against one process of 4 threads on the study of scaling. scaling: 20,000 genes x
+1,500 TFs x 100 intervals on 1, 2, 4, 8 single-threaded workers of one machine.
 stability: the study of overhead under stability ranking (20 subsamples of intervals, intercept, free decay
 term), 4 threads: quarn's table path, grnlp.time_course, and grnlp on a LocalCluster of 2 workers x 2 threads,
 median of 3 wall times.

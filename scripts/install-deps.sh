@@ -13,9 +13,11 @@ packages=(
   libcli11-dev              # command-line options in the GNU form (header-only)
   zlib1g-dev                # zlib: the table readers read gzip-compressed tables directly
   clang libclang-rt-14-dev  # libFuzzer and its sanitizer runtime for the fuzz targets
+  clang-format              # scripts/check-format.sh: the C++ layout of .clang-format
   valgrind                  # memcheck run of both programs on the examples
   time                      # /usr/bin/time: peak memory in the benchmarks
   python3 python3-pytest    # the Python tests, run by scripts/test.sh
+  python3-flake8            # scripts/lint-python.sh: the Python code's lint (setup.cfg)
   python3-numpy python3-sklearn  # scikit-learn's AUPR and AUROC: the reference for netscore's
   pybind11-dev python3-dev  # the Python package's compiled core (python/), built by CMake
   python3-pandas            # the package's frames in and out; bench/dream4.py's stacked steady states

@@ -21,10 +21,8 @@
 namespace {
 
 TEST(Dream4Evidence, KnockoutsRankTheFirstNetworks) {
+  SKIP_WITHOUT_DREAM4();
   const std::filesystem::path folder = testing_support::dream4_folder();
-  if (folder.empty() || !std::filesystem::exists(folder / "insilico_size10_1/knockouts.tsv")) {
-    GTEST_SKIP() << "the DREAM4 files are not on this machine";
-  }
   struct Case {
     int size;
     double knockouts_aupr, combined_aupr, auroc;  // floors, a little below what the evidence reaches

@@ -1,13 +1,14 @@
 """netscore's AUPR and AUROC against scikit-learn's on random rankings without ties, where the two
 conventions coincide (average precision as a step function, ROC area), and on DREAM4's gold standards."""
-import pathlib
 import subprocess
 
 import numpy as np
 import pytest
 from sklearn.metrics import average_precision_score, roc_auc_score
 
-DREAM4 = pathlib.Path(__file__).resolve().parents[3] / "shared" / "dream4"
+import conftest
+
+DREAM4 = conftest.DREAM4
 
 
 def netscore(build_dir, tmp_path, prediction, gold):
@@ -47,7 +48,7 @@ def test_left_out_pairs_score_their_expectation(build_dir, tmp_path):
     assert float(scores["AUPR"]) == pytest.approx(np.mean(shuffled), abs=3 * np.std(shuffled) / np.sqrt(len(shuffled)))
 
 
-@pytest.mark.skipif(not DREAM4.is_dir(), reason="the DREAM4 data are not beside the project")
+@pytest.mark.dream4
 def test_dream4_gold_standards(build_dir, tmp_path):
     random = np.random.default_rng(2)
     for gold_file in sorted(DREAM4.glob("insilico_size*/goldStandard.tsv")):

@@ -4,8 +4,8 @@ import numpy as np
 import pandas as pd
 import pytest
 
-grnlp = pytest.importorskip("grnlp", reason="the Python package is not built (GRN_BUILD_PYTHON off)")
-from studies import network_levels, perturbations  # noqa: E402
+import grnlp
+from studies import network_levels, perturbations
 
 LEVELS, SHEET, TFS = network_levels(genes=6, tfs=2, courses=2, points=4, seed=1)
 KNOCKOUTS, WILDTYPE = perturbations(LEVELS, TFS)
@@ -64,8 +64,9 @@ CASES = {
                                    "the sample 'zz' of the sample sheet is not a sample \\(row\\) of the levels"),
     "times do not increase": (lambda: grnlp.time_course(LEVELS, SHEET.assign(time=0.0)), ValueError,
                               "the time '0.0' does not increase on the time of sample 'c0_t0' in series 'course0'"),
-    "single sample course": (lambda: grnlp.time_course(LEVELS, SHEET.assign(series=["b"] * 7 + ["a"], time=range(8))), ValueError,
-                             "series 'a' holds a single sample; a time course needs two time points at least \\(sample 'c1_t3'\\)"),
+    "single sample course": (lambda: grnlp.time_course(LEVELS, SHEET.assign(series=["b"] * 7 + ["a"], time=range(8))),
+                             ValueError, "series 'a' holds a single sample; a time course needs two time points at "
+                             "least \\(sample 'c1_t3'\\)"),
     "time not a number": (lambda: grnlp.time_course(LEVELS, SHEET.assign(time=["x"] * 8)), ValueError,
                           "the time 'x' is not a finite number \\(sample 'c0_t0'\\)"),
     "series and time length": (lambda: grnlp.time_course(LEVELS, time=[1, 2]), ValueError,

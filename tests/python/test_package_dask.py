@@ -10,9 +10,9 @@ import time
 import pandas as pd
 import pytest
 
-grnlp = pytest.importorskip("grnlp", reason="the Python package is not built (GRN_BUILD_PYTHON off)")
-distributed = pytest.importorskip("distributed")
-from studies import network_levels, perturbations  # noqa: E402
+import distributed
+import grnlp
+from studies import network_levels, perturbations
 
 
 @pytest.fixture(scope="module")

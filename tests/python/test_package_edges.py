@@ -7,10 +7,11 @@ import numpy as np
 import pandas as pd
 import pytest
 
-grnlp = pytest.importorskip("grnlp", reason="the Python package is not built (GRN_BUILD_PYTHON off)")
-from studies import network_levels, table_edges, write_tables  # noqa: E402
+import conftest
+import grnlp
+from studies import network_levels, table_edges, write_tables
 
-DREAM4 = pathlib.Path(__file__).resolve().parents[3] / "shared" / "dream4"
+DREAM4 = conftest.DREAM4
 EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "examples"
 
 
@@ -82,7 +83,8 @@ def quarn_example_frames():
     """examples/quarn/input.txt as a frame of levels (genes and TFs as columns) and its sample sheet."""
     lines = (EXAMPLES / "quarn" / "input.txt").read_text().splitlines()
     genes = lines[lines.index("Target gene names") + 1:][:int(lines[7])]
-    tfs = lines[lines.index("Transcription factor names") + 1:][:int(lines[lines.index("Transcription factor names") - 1])]
+    tf_names = lines.index("Transcription factor names")
+    tfs = lines[tf_names + 1:][:int(lines[tf_names - 1])]
     blocks, sheet = [], []
     for k, line in enumerate(lines):
         if line.startswith("Time points"):
@@ -115,7 +117,7 @@ def test_log2_levels(build_dir, tmp_path):
     assert grnlp.edge_list_text(edges) == table_edges(build_dir, tmp_path, options, time_course=True)
 
 
-@pytest.mark.skipif(not (DREAM4 / "insilico_size10_1").exists(), reason="DREAM4 data not on this machine")
+@pytest.mark.dream4
 def test_dream4_time_series_read_by_pandas(build_dir, tmp_path):
     """DREAM4's time-series file read by pandas (courses end at each time 0) against the tables' own
     reader of the same file."""

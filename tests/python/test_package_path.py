@@ -1,7 +1,6 @@
 """The weight path, cross-validation, stability ranking and knockout evidence through the package against
 the command line's table path on the same study written as table files: the edge list texts must be
 equal (the same pairs in the same order, every number the same double)."""
-import pathlib
 import re
 import subprocess
 
@@ -9,10 +8,11 @@ import numpy as np
 import pandas as pd
 import pytest
 
-grnlp = pytest.importorskip("grnlp", reason="the Python package is not built (GRN_BUILD_PYTHON off)")
-from studies import network_levels, perturbations, table_edges, write_perturbations, write_tables  # noqa: E402
+import conftest
+import grnlp
+from studies import network_levels, perturbations, table_edges, write_perturbations, write_tables
 
-DREAM4 = pathlib.Path(__file__).resolve().parents[3] / "shared" / "dream4" / "insilico_size10_1"
+DREAM4 = conftest.DREAM4 / "insilico_size10_1"
 
 FLAGS = ("intercept", "scale", "self_edges", "subsample_intervals", "log2", "knockout_factors", "course_ensemble")
 
@@ -44,7 +44,7 @@ TIME_COURSE_CASES = {
     "the same under stability": dict(perturbed_until=35.0, self_term="free", stability=6, subsample_intervals=True),
     "the course ensemble": dict(course_ensemble=True, perturbed_until=35.0, intercept=True, self_term="free"),
     "the course ensemble at a ratio, a threshold": dict(course_ensemble=True, perturbed_until=20.0, lambda_ratio=0.3,
-                                                       threshold=0.01),
+                                                        threshold=0.01),
 }
 
 
@@ -81,7 +81,7 @@ KNOCKOUT_CASES = {
                                               ("knockouts", "wildtype")),
     "steady state, knockouts, cv": (False, dict(select="cv:3", lambda_path=6), ("knockouts",)),
     "time course, the course ensemble with knockouts": (True, dict(course_ensemble=True, perturbed_until=35.0,
-                                                                    self_term="free"), ("knockouts", "wildtype")),
+                                                                   self_term="free"), ("knockouts", "wildtype")),
     "time course, knockouts guiding the fit": (True, dict(knockout_factors=True, intercept=True),
                                                ("knockouts", "wildtype")),
     "steady state, knockouts guiding the fit": (False, dict(knockout_factors=True), ("knockouts",)),
@@ -118,7 +118,7 @@ def test_knockouts_indexed_by_gene_in_any_order_read_as_the_file():
                                   check_exact=True)
 
 
-@pytest.mark.skipif(not DREAM4.is_dir(), reason="the DREAM4 data are not beside the project")
+@pytest.mark.dream4
 @pytest.mark.parametrize("kwargs", [dict(intercept=True), dict(stability=20, subsample_intervals=True,
                                                                intercept=True, self_term="free")],
                          ids=["fit", "stability"])

@@ -142,12 +142,19 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 }
 
 std::filesystem::path dream4_folder() {
-  if (const char* given = std::getenv("GRN_DREAM4_DIR")) return given;
-  const std::filesystem::path project = PROJECT_DIR;
-  for (const auto& candidate : {project / "../shared/dream4", project / "../../shared/dream4"}) {
-    if (std::filesystem::is_directory(candidate)) return candidate;
-  }
-  return {};
+  const char* given = std::getenv("GRN_DREAM4_DIR");
+  return given != nullptr && *given != '\0' ? given : GRN_DREAM4_DEFAULT_DIR;
+}
+
+std::string dream4_missing() {
+  const std::filesystem::path folder = dream4_folder();
+  if (std::filesystem::is_directory(folder / "insilico_size10_1")) return {};
+  return "no DREAM4 networks in " + folder.string() + ": set GRN_DREAM4_DIR to the folder of insilico_size10_1, ...";
+}
+
+bool in_ci() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
 }
 
 }  // namespace testing_support

@@ -52,10 +52,26 @@ std::vector<std::vector<std::string>> read_tsv(const std::string& text, std::siz
 void expect_known_network(const std::string& edges, const std::function<double(double)>& tolerance);
 
 // The folder of the DREAM4 benchmark networks (insilico_size10_1, ...): the
-// environment's GRN_DREAM4_DIR, else the shared data beside the main tree or
-// beside the folder of worktrees; empty when the machine has none. The data
-// is not part of the repository, so tests that read it skip without it.
+// environment's GRN_DREAM4_DIR, else shared/dream4 beside the project (the
+// Python tests read the same folder). The data is not part of the repository.
 std::filesystem::path dream4_folder();
+
+// Why the DREAM4 networks cannot be read, naming the folder and
+// GRN_DREAM4_DIR; empty when dream4_folder() holds them.
+std::string dream4_missing();
+
+// Whether the tests run in CI (the environment's CI=true).
+bool in_ci();
+
+// Ends a test that reads the DREAM4 networks when they are not there: a skip
+// that says why, or a failure in CI, where they are always beside the clone.
+#define SKIP_WITHOUT_DREAM4()                                                                \
+  do {                                                                                       \
+    if (const std::string missing = ::testing_support::dream4_missing(); !missing.empty()) { \
+      if (::testing_support::in_ci()) FAIL() << missing;                                     \
+      GTEST_SKIP() << missing;                                                               \
+    }                                                                                        \
+  } while (0)
 
 // How often `what` occurs in `text`.
 std::size_t count_occurrences(const std::string& text, const std::string& what);

@@ -24,10 +24,8 @@ tables::StudyFiles network_files(const std::filesystem::path& network) {
 }
 
 TEST(Dream4Files, TimeSeriesAndPerturbationsOfEveryNetwork) {
+  SKIP_WITHOUT_DREAM4();
   const std::filesystem::path folder = testing_support::dream4_folder();
-  if (folder.empty() || !std::filesystem::exists(folder / "insilico_size10_1/timeseries.tsv")) {
-    GTEST_SKIP() << "the DREAM4 files are not on this machine";
-  }
   for (const int size : {10, 100}) {
     for (int network = 1; network <= 3; ++network) {
       const std::filesystem::path dir = folder / ("insilico_size" + std::to_string(size) + "_" + std::to_string(network));
