@@ -30,8 +30,9 @@ def edge_list_text(edges):
     lines = ["\t".join(columns)]
     text = _core.strength_text
     for regulator, target, strength, sign, *numbers in edges[columns].itertuples(index=False, name=None):
-        lines.append("\t".join([_field(regulator), _field(target), text(strength),
-                                 "+1" if sign > 0 else "-1" if sign < 0 else "0"] + [text(v) for v in numbers]))
+        sign_text = "+1" if sign > 0 else "-1" if sign < 0 else "0"
+        fields = [_field(regulator), _field(target), text(strength), sign_text] + [text(v) for v in numbers]
+        lines.append("\t".join(fields))
     return "\n".join(lines) + "\n"
 
 
