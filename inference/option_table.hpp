@@ -20,7 +20,7 @@
 namespace inference {
 
 // The weight share of lambda_max taken when neither --lambda nor
-// --lambda-ratio is given (measured on DREAM4: README, the table path).
+// --lambda-ratio is given (chosen on the DREAM4 networks: bench/README.md).
 inline constexpr double kDefaultLambdaRatio = 0.2;
 
 // Which program declares the options: the time-course options are quarn's
