@@ -6,10 +6,11 @@
 // exactly one block, and an entry whose row and column belong to different
 // blocks is zero; only the objective row, the work row and the constants
 // column are shared. A program fitted gene by gene is such a tableau, with
-// one block per gene. An exchange keeps this shape: its pivot row and column lie in one
-// block, so every entry of another block's rows or columns meets a zero
-// factor and keeps its value (detail/exchange.hpp), and the exchange changes only
-// that block and the two shared corner entries T(1, 1) and T(m + 2, 1).
+// one block per gene. An exchange keeps this shape: its pivot row and column
+// lie in one block, so every entry of another block's rows or columns meets a
+// zero factor and keeps its value (detail/exchange.hpp), and the exchange
+// changes only that block and the two shared corner entries T(1, 1) and
+// T(m + 2, 1).
 //
 // block_simplx therefore runs simplx's method step by step in the same
 // order, with the same searches over the whole program's rows and columns,
@@ -31,10 +32,10 @@
 // numbers are increasing and together cover 1..m and 1..n once each; each
 // block's row capacity is at least rows + 2. The call returns no result, with
 // the tableaus in an unknown state, when the input breaks these rules or when
-// an exchange meets a factor that is not finite: the dense exchange, whose
-// result simplx gives, then writes NaN into other blocks
-// (detail/exchange.hpp), which the blocks cannot hold. The caller then
-// solves the whole tableau with simplx, which gives that result.
+// an exchange meets a factor that is not finite: the whole tableau's
+// exchange then writes NaN into other blocks (detail/exchange.hpp), which
+// the blocks cannot hold. The caller then solves the whole tableau with
+// simplx.
 #pragma once
 
 #include <atomic>
