@@ -87,7 +87,7 @@ BenchTableau quarn_like_tableau(int genes, int tfs, int intervals) {
 
 void run_exchanges(benchmark::State& state, BenchTableau& t) {
   for (auto _ : state) {
-    quarn::simp3(t.entries.data(), t.row_capacity, t.col_capacity, t.m + 1, t.n, t.pivot_row, t.pivot_col);
+    lp::simp3(t.entries.data(), t.row_capacity, t.col_capacity, t.m + 1, t.n, t.pivot_row, t.pivot_col);
     benchmark::DoNotOptimize(t.entries.data());
     benchmark::ClobberMemory();
   }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "lp/block_simplex.hpp"
@@ -59,7 +60,7 @@ Program read_program(Bytes& bytes) {
   p.whole.assign(static_cast<std::size_t>(p.m + 2) * (p.n + 1), 0.0f);
   for (std::int32_t k = 1; k <= p.n; ++k) p.at(1, k + 1) = kValues[bytes.next(16)];
   for (std::int32_t i = 1; i <= p.m; ++i) {
-    p.at(i + 1, 1) = std::fabs(kValues[bytes.next(16)]);  // right-hand sides >= 0: no console pause
+    p.at(i + 1, 1) = std::fabs(kValues[bytes.next(16)]);  // right-hand sides >= 0
     for (std::int32_t k = 1; k <= p.n; ++k)
       if (p.col_block[k - 1] == p.row_block[i - 1] && bytes.next(2) == 1) p.at(i + 1, k + 1) = kValues[bytes.next(16)];
   }
@@ -67,13 +68,13 @@ Program read_program(Bytes& bytes) {
 }
 
 void check_blocks_against_whole(Program p, unsigned threads) {
-  quarn::SimplexOptions<float> options;
-  options.print_var_count = false;
+  const lp::SimplexOptions<float> options;
+  const lp::RowKinds kinds{p.le, p.ge, p.eq};
   Program whole = p;
   std::vector<std::int32_t> nonbasic(static_cast<std::size_t>(p.n)), basic(static_cast<std::size_t>(p.m));
-  std::int32_t outcome = 0;
-  quarn::simplx(whole.whole.data(), p.m, p.n, p.m + 2, p.n + 1, p.le, p.ge, p.eq, outcome, nonbasic.data(),
-                basic.data(), options);
+  const std::int32_t outcome = lp::simplx(lp::Tableau<float>{whole.whole.data(), p.m, p.n, p.m + 2, p.n + 1}, kinds,
+                                          lp::Basis{nonbasic.data(), basic.data()}, options)
+                                   .outcome;
 
   // The blocks, cut from the starting tableau.
   const std::int32_t block_count = 1 + *std::max_element(p.col_block.begin(), p.col_block.end());
@@ -82,7 +83,7 @@ void check_blocks_against_whole(Program p, unsigned threads) {
   for (std::int32_t i = 1; i <= p.m; ++i) rows[p.row_block[i - 1]].push_back(i);
   for (std::int32_t k = 1; k <= p.n; ++k) cols[p.col_block[k - 1]].push_back(k);
   std::vector<std::vector<float>> tableaus(rows.size());
-  std::vector<quarn::TableauBlock<float>> views;
+  std::vector<lp::TableauBlock<float>> views;
   for (std::size_t b = 0; b < rows.size(); ++b) {
     if (rows[b].empty() && cols[b].empty()) continue;
     const auto r_count = static_cast<std::int32_t>(rows[b].size());
@@ -99,13 +100,12 @@ void check_blocks_against_whole(Program p, unsigned threads) {
     views.push_back({tableaus[b].data(), r_count + 2, r_count, c_count, rows[b].data(), cols[b].data()});
   }
   std::vector<std::int32_t> block_nonbasic(nonbasic.size()), block_basic(basic.size());
-  std::int32_t block_outcome = 0;
-  float objective = 0;
-  if (!quarn::block_simplx(views, p.m, p.n, p.le, p.ge, p.eq, 0.0f, block_outcome, block_nonbasic.data(),
-                           block_basic.data(), objective, options, quarn::BlockRunOptions{threads}))
-    return;  // a factor that is not finite: the caller solves the whole tableau
-  if (block_outcome != outcome || block_basic != basic || block_nonbasic != nonbasic ||
-      !same_value(objective, whole.at(1, 1)))
+  const std::optional<lp::BlockResult<float>> solved =
+      lp::block_simplx(lp::BlockedTableau<float>{views, p.m, p.n, 0.0f}, kinds,
+                       lp::Basis{block_nonbasic.data(), block_basic.data()}, options, lp::BlockRunOptions{threads});
+  if (!solved) return;  // a factor that is not finite: the caller solves the whole tableau
+  if (solved->outcome != outcome || block_basic != basic || block_nonbasic != nonbasic ||
+      !same_value(solved->objective, whole.at(1, 1)))
     std::abort();
   for (std::size_t b = 0; b < rows.size(); ++b) {
     if (rows[b].empty() && cols[b].empty()) continue;

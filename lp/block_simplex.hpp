@@ -5,11 +5,12 @@
 // variables. Every constraint row and every column index 1..n belongs to
 // exactly one block, and an entry whose row and column belong to different
 // blocks is zero; only the objective row, the work row and the constants
-// column are shared. quarn's program is such a tableau with one block per
-// gene. An exchange keeps this shape: its pivot row and column lie in one
-// block, so every entry of another block's rows or columns meets a zero
-// factor and keeps its value (detail/exchange.hpp), and the exchange changes only
-// that block and the two shared corner entries T(1, 1) and T(m + 2, 1).
+// column are shared. A program fitted gene by gene is such a tableau, with
+// one block per gene. An exchange keeps this shape: its pivot row and column
+// lie in one block, so every entry of another block's rows or columns meets a
+// zero factor and keeps its value (detail/exchange.hpp), and the exchange
+// changes only that block and the two shared corner entries T(1, 1) and
+// T(m + 2, 1).
 //
 // block_simplx therefore runs simplx's method step by step in the same
 // order, with the same searches over the whole program's rows and columns,
@@ -26,23 +27,26 @@
 // column 1 in rows 1 and rows + 2 are the solver's own. The whole program's
 // T(1, 1) is given apart.
 //
-// Caller's guarantees, checked: the blocks' row and column numbers are
-// increasing and together cover 1..m and 1..n once each; each block's row
-// capacity is at least rows + 2. The call prints nothing of its own (no
-// variable count line) and returns false, with the tableaus in an unknown
-// state, when the lists break these rules or when an exchange meets a factor
-// that is not finite: the exchange of record then writes NaN into other
-// blocks (detail/exchange.hpp), which the blocks cannot hold. The caller then solves
-// the whole tableau with simplx, which gives the result of record.
+// Caller's guarantees, checked: the counts are not negative and the row-kind
+// counts add up to m; the basis lists are given; the blocks' row and column
+// numbers are increasing and together cover 1..m and 1..n once each; each
+// block's row capacity is at least rows + 2. The call returns no result, with
+// the tableaus in an unknown state, when the input breaks these rules or when
+// an exchange meets a factor that is not finite: the whole tableau's
+// exchange then writes NaN into other blocks (detail/exchange.hpp), which
+// the blocks cannot hold. The caller then solves the whole tableau with
+// simplx.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "lp/simplex.hpp"
 
-namespace quarn {
+namespace lp {
 
 template <typename Real>
 struct TableauBlock {
@@ -54,6 +58,16 @@ struct TableauBlock {
   const std::int32_t* column_numbers = nullptr;  // vars entries: the whole program's column index of local index k at [k - 1]
 };
 
+// The whole program of m = rows constraint rows and n = vars variables that
+// the blocks hold, with its T(1, 1) on entry.
+template <typename Real>
+struct BlockedTableau {
+  std::span<const TableauBlock<Real>> blocks;
+  std::int32_t rows = 0;
+  std::int32_t vars = 0;
+  Real objective_start = 0;
+};
+
 // How block_simplx runs. threads > 0: at the start of each phase the blocks
 // take the steps they can on their own on at most that many threads, the
 // calling one among them (runs ahead, detail/block_run_ahead.cpp); the
@@ -61,20 +75,28 @@ struct TableauBlock {
 // (common/thread_budget.hpp), which may grant fewer, and the result is the
 // same on any number. 0: every step in turn.
 // stop: when given and it becomes true (from another thread), the call gives
-// up at its next exchange and returns false.
+// up at its next exchange and returns no result.
 struct BlockRunOptions {
   unsigned threads = 0;
   const std::atomic<bool>* stop = nullptr;
 };
 
-// Solves the program; on true, outcome, nonbasic (n entries), basic (m
-// entries) and objective (the whole program's T(1, 1) at the end) are set and
-// each block's tableau holds its final entries. objective_start is the whole
-// program's T(1, 1) on entry.
+// The result of a solve in blocks: simplx's outcome, the whole program's
+// T(1, 1) at the end, and the constraint rows whose right-hand side was
+// below zero on entry (increasing; the solve goes on from them as simplx
+// does).
 template <typename Real>
-bool block_simplx(std::vector<TableauBlock<Real>>& blocks, std::int32_t row_count, std::int32_t var_count,
-                  std::int32_t le_count, std::int32_t ge_count, std::int32_t eq_count, Real objective_start,
-                  std::int32_t& outcome, std::int32_t* nonbasic, std::int32_t* basic, Real& objective,
-                  const SimplexOptions<Real>& options = {}, const BlockRunOptions& run = {});
+struct BlockResult {
+  std::int32_t outcome = 0;
+  Real objective = 0;
+  std::vector<std::int32_t> negative_rhs_rows;
+};
 
-}  // namespace quarn
+// Solves the program; with a result, the basis lists (n and m entries) are
+// set and each block's tableau holds its final entries.
+template <typename Real>
+std::optional<BlockResult<Real>> block_simplx(const BlockedTableau<Real>& program, RowKinds kinds, Basis basis,
+                                              const SimplexOptions<Real>& options = {},
+                                              const BlockRunOptions& run = {});
+
+}  // namespace lp

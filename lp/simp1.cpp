@@ -4,7 +4,7 @@
 #include "lp/detail/tableau_ref.hpp"
 #include "lp/simplex.hpp"
 
-namespace quarn {
+namespace lp {
 
 template <typename Real>
 void simp1(const Real* tableau, std::int32_t row_capacity, std::int32_t /*col_capacity*/, std::int32_t mm,
@@ -20,4 +20,4 @@ template void simp1<float>(const float*, std::int32_t, std::int32_t, std::int32_
 template void simp1<double>(const double*, std::int32_t, std::int32_t, std::int32_t, const std::int32_t*,
                             std::int32_t, std::int32_t, std::int32_t&, double&);
 
-}  // namespace quarn
+}  // namespace lp

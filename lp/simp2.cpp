@@ -3,7 +3,7 @@
 #include "lp/detail/tableau_ref.hpp"
 #include "lp/simplex.hpp"
 
-namespace quarn {
+namespace lp {
 
 namespace {
 
@@ -63,4 +63,4 @@ template void simp2<float>(const float*, std::int32_t, std::int32_t, std::int32_
 template void simp2<double>(const double*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                             const std::int32_t*, std::int32_t, std::int32_t, std::int32_t&, double&);
 
-}  // namespace quarn
+}  // namespace lp

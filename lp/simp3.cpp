@@ -5,7 +5,7 @@
 #include "lp/detail/exchange.hpp"
 #include "lp/simplex.hpp"
 
-namespace quarn {
+namespace lp {
 
 template <typename Real>
 void simp3(Real* tableau, std::int32_t row_capacity, std::int32_t /*col_capacity*/, std::int32_t last_row,
@@ -19,4 +19,4 @@ template void simp3<float>(float*, std::int32_t, std::int32_t, std::int32_t, std
 template void simp3<double>(double*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                             std::int32_t);
 
-}  // namespace quarn
+}  // namespace lp

@@ -1,38 +1,39 @@
 // Dense two-phase tableau simplex: simplx and its pivot routines simp1, simp2
 // and simp3.
 //
-// The tableau is column by column with leading dimension row_capacity; T(r, c)
-// (both from 1) lies at tableau[(c - 1) * row_capacity + (r - 1)]. Row 1 is the
-// objective row (to be maximised), constraint i lives in row i + 1, row m + 2
+// The tableau of m = rows constraint rows and n = vars variables is column by
+// column with leading dimension row_capacity; T(r, c) (both from 1) lies at
+// data[(c - 1) * row_capacity + (r - 1)]. Row 1 is the objective row (to be
+// maximised), constraint i lives in row i + 1, row m + 2
 // is phase one's work row; column 1 holds constants, column k + 1 the
 // variable that nonbasic(k) names. Constraint rows hold the coefficients with
 // their signs reversed; right-hand sides must be >= 0.
 //
-// The routines are templates on the number type: float is the routine of
-// record, rounded to 32 bits at every operation (the build has no FMA
-// contraction); double uses the same rules and serves quarn's re-solve. The
-// tolerances are the 32-bit constants 1.0e-4f (end of phase one) and 1.0e-6f
-// (ratio-test qualification); the double routines use these float values
-// widened, so the two differ only in the precision of their arithmetic.
+// The routines are templates on the number type: float rounds to 32 bits at
+// every operation (the build has no FMA contraction), which makes a solve
+// reproducible to the bit; double uses the same rules, for a re-solve in
+// higher precision. The tolerances are the 32-bit constants 1.0e-4f (end of
+// phase one) and 1.0e-6f (ratio-test qualification); the double routines use
+// these float values widened, so the two differ only in the precision of
+// their arithmetic.
 //
-// Caller's guarantees: row_capacity >= row_count + 2, col_capacity >=
-// var_count + 1, counts >= 0, and nonbasic / basic hold var_count /
-// row_count entries. simplx checks the capacities and counts before anything
-// else: a call that breaks them writes the reason on standard error, prints
-// nothing on standard output and returns outcome -1 without touching the
-// tableau or the lists. Row-kind counts that do not add up to row_count are not
-// refused: they bring the console pause and the call goes on (rows past
-// row_count are never used).
+// Caller's guarantees: row_capacity >= m + 2, col_capacity >= n + 1,
+// counts >= 0, and the basis lists hold n (nonbasic) and m (basic)
+// entries. simplx checks the capacities and counts before anything else
+// (check_input): a call that breaks them is refused, with outcome -1 and the
+// reason in the result, without touching the tableau or the lists. Row-kind
+// counts that do not add up to the row count are not refused: the result says
+// so and the call goes on (rows past the row count are never used). A
+// negative right-hand side is not refused either: the result lists its row and
+// the call goes on from the tableau as given.
 //
-// Console: simplx writes the variable count line (12 characters,
-// right-justified) unless options.print_var_count is false, and pauses on the
-// console ("bad input constraint counts in simplx", "bad input tableau in
-// simplx" once per negative right-hand side) as quarn's console pause does.
+// The routines write nothing on any stream and read nothing: every finding
+// about the input is in the result, for the caller to report.
 //
 // The work lists are sized from the counts and belong to the call, so the
 // routines have no size limit of their own and are re-entrant. Besides them
 // simplx keeps, for the call, a bit set per constraint row of the columns
-// that may be non-zero in it: row_count x ceil((var_count + 1) / 64) 64-bit
+// that may be non-zero in it: m x ceil((n + 1) / 64) 64-bit
 // words, about 1/32 of a float tableau.
 //
 // simp3 and simplx rewrite only the tableau entries that an exchange can
@@ -54,19 +55,65 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-namespace quarn {
+namespace lp {
 
 // The outcome of a call that stopped because it made no more progress.
 inline constexpr std::int32_t kOutcomeStalled = 2;
 
 template <typename Real>
 struct SimplexOptions {
-  // Phase two stops when no objective-row entry exceeds this (0: the rule of
-  // record, stop when the best entry is <= 0). Phase one is not affected.
+  // Phase two stops when no objective-row entry exceeds this (0: when the
+  // best entry is <= 0). Phase one is not affected.
   Real optimality_tolerance = 0;
-  // Print the variable count line at the start of the call.
-  bool print_var_count = true;
+};
+
+// The caller's tableau (layout above): rows constraint rows and vars
+// variables, in storage of row_capacity x col_capacity entries.
+template <typename Real>
+struct Tableau {
+  Real* data = nullptr;
+  std::int32_t rows = 0;
+  std::int32_t vars = 0;
+  std::int32_t row_capacity = 0;
+  std::int32_t col_capacity = 0;
+};
+
+// How many constraint rows are of each kind: the le less-or-equal rows come
+// first, then the ge greater-or-equal rows, then the eq equality rows.
+struct RowKinds {
+  std::int32_t le = 0;
+  std::int32_t ge = 0;
+  std::int32_t eq = 0;
+};
+
+// The basis lists: nonbasic(k) names the variable of column k + 1 (n
+// entries), basic(i) the variable of constraint row i (m entries). Variables
+// 1..n are the columns', n + i the slack, surplus or artificial of row i.
+struct Basis {
+  std::int32_t* nonbasic = nullptr;
+  std::int32_t* basic = nullptr;
+};
+
+// What a call finds in its input before its first exchange.
+struct InputReport {
+  // Why the call cannot be carried out within its tableau and lists, or
+  // nullptr. A refused call finds nothing else: the fields below are unset.
+  const char* refusal = nullptr;
+  // le + ge + eq is not the row count.
+  bool counts_mismatch = false;
+  // The constraint rows i (1..m) with T(i + 1, 1) < 0, increasing.
+  std::vector<std::int32_t> negative_rhs_rows;
+
+  bool refused() const { return refusal != nullptr; }
+};
+
+// The result of a call: outcome -1 when the call was refused, else as
+// simplx states.
+struct SimplexResult {
+  std::int32_t outcome = -1;
+  InputReport input;
 };
 
 // Largest entry of row mm + 1 over the listed columns (signed, or by
@@ -95,32 +142,36 @@ template <typename Real>
 void simp3(Real* tableau, std::int32_t row_capacity, std::int32_t col_capacity, std::int32_t last_row,
            std::int32_t last_col, std::int32_t pivot_row, std::int32_t pivot_col);
 
-// Maximises row 1 subject to le_count less-or-equal, ge_count
-// greater-or-equal and eq_count equality rows (in that order). outcome: 0
-// optimum (T(1, 1) is the maximum), 1 unbounded, -1 infeasible, 2 given up:
-// the running phase's objective did not rise for 10 (m + n) + 1000
-// exchanges in a row, or the phase took 50 times that many exchanges in all
-// (a cycle whose rounding raises the objective by an ulp a round), so the
-// pivot rules were going round in circles; the tableau and lists then hold
-// the state reached.
+// The checks that simplx makes before anything else, in this order: the
+// counts are not negative, the capacities hold the tableau, the tableau and
+// the lists the counts need are given (else refused); then whether the
+// row-kind counts add up and which right-hand sides are negative. Reads the
+// tableau only when the call is not refused.
 template <typename Real>
-void simplx(Real* tableau, std::int32_t row_count, std::int32_t var_count, std::int32_t row_capacity,
-            std::int32_t col_capacity, std::int32_t le_count, std::int32_t ge_count, std::int32_t eq_count,
-            std::int32_t& outcome, std::int32_t* nonbasic, std::int32_t* basic,
-            const SimplexOptions<Real>& options = {});
+InputReport check_input(const Tableau<Real>& tableau, RowKinds kinds, Basis basis);
 
-// Phase two alone, from the basis that nonbasic / basic name and the tableau
-// holds (a warm start): for a program of row_count less-or-equal rows whose
-// tableau is the end of an earlier call, with its objective row rewritten
-// for new costs. The right-hand sides are those of a feasible basis, so
-// phase one is not needed; the lists are read, not reset, and every column
-// is a candidate. A right-hand side below zero ends the call with outcome -1
-// before any exchange (no console pause). Otherwise the outcome, checks and
-// variable count line are simplx's; the steps are those of simplx's phase
+// Maximises row 1 subject to the rows of each kind (in that order). outcome:
+// 0 optimum (T(1, 1) is the maximum), 1 unbounded, -1 infeasible or refused,
+// 2 given up: the running phase's objective did not rise for
+// 10 (m + n) + 1000 exchanges in a row, or the phase took 50 times that
+// many exchanges in all (a cycle whose rounding raises the objective by an
+// ulp a round), so the pivot rules were going round in circles; the tableau
+// and lists then hold the state reached. result.input is check_input's
+// report.
+template <typename Real>
+SimplexResult simplx(const Tableau<Real>& tableau, RowKinds kinds, Basis basis,
+                     const SimplexOptions<Real>& options = {});
+
+// Phase two alone, from the basis that the lists name and the tableau holds
+// (a warm start): for a program of less-or-equal rows only whose tableau is
+// the end of an earlier call, with its objective row rewritten for new
+// costs. The right-hand sides are those of a feasible basis, so phase one is
+// not needed; the lists are read, not reset, and every column is a
+// candidate. A right-hand side below zero ends the call with outcome -1
+// before any exchange (input.negative_rhs_rows names the rows). Otherwise
+// the outcome and checks are simplx's; the steps are those of simplx's phase
 // two from that tableau. Instantiated for double.
 template <typename Real>
-void simplx_phase_two(Real* tableau, std::int32_t row_count, std::int32_t var_count, std::int32_t row_capacity,
-                      std::int32_t col_capacity, std::int32_t& outcome, std::int32_t* nonbasic, std::int32_t* basic,
-                      const SimplexOptions<Real>& options = {});
+SimplexResult simplx_phase_two(const Tableau<Real>& tableau, Basis basis, const SimplexOptions<Real>& options = {});
 
-}  // namespace quarn
+}  // namespace lp

@@ -64,7 +64,7 @@ SolveOutcome outcome_of(std::int32_t simplex_outcome) {
       return SolveOutcome::optimal;
     case 1:
       return SolveOutcome::unbounded;
-    case quarn::kOutcomeStalled:
+    case lp::kOutcomeStalled:
       return SolveOutcome::stalled;
     default:
       return SolveOutcome::infeasible;
@@ -196,15 +196,14 @@ void solve_l1_program(const std::vector<double>& response, const std::vector<Pro
     v[0] = -signed_sum - column.penalty;
   }
 
-  quarn::SimplexOptions<double> options;
+  lp::SimplexOptions<double> options;
   options.optimality_tolerance = tolerance_of(columns);
-  options.print_var_count = false;
   space.nonbasic.resize(static_cast<std::size_t>(n));
   space.basic.resize(static_cast<std::size_t>(m));
-  std::int32_t outcome = 0;
-  quarn::simplx(tableau, m, n, row_capacity, n + 1, m, 0, 0, outcome, space.nonbasic.data(), space.basic.data(),
-                options);
-  read_solution(response, columns, space, outcome, solution);
+  const lp::SimplexResult result = lp::simplx(lp::Tableau<double>{tableau, m, n, row_capacity, n + 1},
+                                              lp::RowKinds{m, 0, 0},
+                                              lp::Basis{space.nonbasic.data(), space.basic.data()}, options);
+  read_solution(response, columns, space, result.outcome, solution);
 }
 
 void resolve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
@@ -242,13 +241,12 @@ void resolve_l1_program(const std::vector<double>& response, const std::vector<P
     at(1, col) = value;
   }
 
-  quarn::SimplexOptions<double> options;
+  lp::SimplexOptions<double> options;
   options.optimality_tolerance = tolerance_of(columns);
-  options.print_var_count = false;
-  std::int32_t outcome = 0;
-  quarn::simplx_phase_two(space.tableau, m, n, space.row_capacity, n + 1, outcome, space.nonbasic.data(),
-                          space.basic.data(), options);
-  read_solution(response, columns, space, outcome, solution);
+  const lp::SimplexResult result =
+      lp::simplx_phase_two(lp::Tableau<double>{space.tableau, m, n, space.row_capacity, n + 1},
+                           lp::Basis{space.nonbasic.data(), space.basic.data()}, options);
+  read_solution(response, columns, space, result.outcome, solution);
 }
 
 }  // namespace model

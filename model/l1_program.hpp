@@ -88,7 +88,7 @@ void solve_l1_program(const std::vector<double>& response, const std::vector<Pro
 // re-solve) in `workspace`, with new penalties only. The basis that solve
 // ended in stays feasible (the right-hand sides do not depend on the costs),
 // so the objective row is rewritten for the new penalties in that basis and
-// phase two goes on from it (quarn::simplx_phase_two). The same program as
+// phase two goes on from it (lp::simplx_phase_two). The same program as
 // solve_l1_program with these columns; an optimum of it, in fewer exchanges
 // when the penalties moved little.
 void resolve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,

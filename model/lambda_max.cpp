@@ -77,15 +77,14 @@ void solve_small_program(const std::vector<ProgramColumn>& columns, const std::v
     at(i + 1, 1) = row.rhs;
     for (std::int32_t k = 1; k <= n; ++k) at(i + 1, k + 1) = -row.coefficients[static_cast<std::size_t>(k - 1)];
   }
-  quarn::SimplexOptions<double> options;
+  lp::SimplexOptions<double> options;
   options.optimality_tolerance = 1e-9;
-  options.print_var_count = false;
   std::vector<std::int32_t> nonbasic(static_cast<std::size_t>(n));
   std::vector<std::int32_t> basic(static_cast<std::size_t>(m));
-  std::int32_t outcome = 0;
-  quarn::simplx(tableau.data(), m, n, row_capacity, n + 1, counts[0], counts[1], counts[2], outcome,
-                nonbasic.data(), basic.data(), options);
-  result.outcome = outcome_of(outcome);
+  const lp::SimplexResult solved =
+      lp::simplx(lp::Tableau<double>{tableau.data(), m, n, row_capacity, n + 1},
+                 lp::RowKinds{counts[0], counts[1], counts[2]}, lp::Basis{nonbasic.data(), basic.data()}, options);
+  result.outcome = outcome_of(solved.outcome);
   result.value = result.outcome == SolveOutcome::optimal ? std::max(0.0, -at(1, 1)) : NAN;
 }
 

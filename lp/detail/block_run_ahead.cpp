@@ -19,13 +19,13 @@
 // recording every step's best entry and column and the operands of the
 // corner updates (the pivot row's constant a and the scaled pivot-column
 // entries p of rows 1 and m + 2: the corner becomes x - a p, as in the
-// exchange). Then the steps are merged in the order of the run of record:
+// exchange). Then the steps are merged in the order of the step-by-step run:
 // always the step with the largest best entry next, the earlier column on a
 // tie (the entering-column search takes the earliest of equal entries); the
 // corners are updated and the stall guard fed in that order.
 //
-// Where the merge meets a step that the run of record ends on (a block whose
-// ratio test finds no row: the call ends there), an exchange after which
+// Where the merge meets a step that the step-by-step run ends on (a block
+// whose ratio test finds no row: the call ends there), an exchange after which
 // the guard gives up, or the end of a block that stopped early because it
 // took more steps than the guard lets pass without progress (it may be
 // going round in circles, and only the run's guard can tell), the state must be the one just before it: the blocks
@@ -52,7 +52,7 @@
 #include "lp/detail/run_state.hpp"
 #include "lp/detail/tableau_ref.hpp"
 
-namespace quarn::detail {
+namespace lp::detail {
 
 namespace {
 
@@ -183,7 +183,7 @@ class BlockRunAhead {
   // x - a p, the corner's update in an exchange; a zero factor leaves it.
   static Real corner_after(Real x, Real a, Real p) { return a != 0 && p != 0 ? static_cast<Real>(x - a * p) : x; }
 
-  // The steps in the order of the run of record. True when every recorded
+  // The steps in the order of the step-by-step run. True when every recorded
   // step was taken; false with taken[b] the steps of block b that come
   // before the point where the run must go on step by step.
   bool merge(Real& objective_corner, Real& work_corner, std::vector<std::size_t>& taken) {
@@ -301,4 +301,4 @@ void BlockTableau<Real>::run_ahead(bool phase_one, RunState<Real>& state) {
 template void BlockTableau<float>::run_ahead(bool, RunState<float>&);
 template void BlockTableau<double>::run_ahead(bool, RunState<double>&);
 
-}  // namespace quarn::detail
+}  // namespace lp::detail

@@ -5,7 +5,7 @@
 
 #include "lp/simplex.hpp"
 
-namespace quarn::detail {
+namespace lp::detail {
 
 template <typename Real>
 bool BlockTableau<Real>::map_blocks() {
@@ -210,4 +210,4 @@ void BlockTableau<Real>::mirror(const TableauBlock<Real>& block, std::int32_t c,
 template class BlockTableau<float>;
 template class BlockTableau<double>;
 
-}  // namespace quarn::detail
+}  // namespace lp::detail

@@ -3,7 +3,8 @@
 // method's steps can run in one block at a time).
 //
 // Each block's tableau holds its rows and columns whole, its objective and
-// work rows included, and is exchanged with the sparse exchange of record.
+// work rows included, and is exchanged with the sparse exchange
+// (exchange.hpp).
 // The entering-column searches run over the whole program's objective and
 // work rows, kept as contiguous copies (SearchedRow) that mirror the blocks'
 // entries after every change; entry 1 of each copy is the whole program's
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "lp/block_simplex.hpp"
@@ -28,12 +30,12 @@
 #include "lp/detail/tableau_ref.hpp"
 #include "lp/simplex.hpp"
 
-namespace quarn::detail {
+namespace lp::detail {
 
 template <typename Real>
 class BlockTableau {
  public:
-  BlockTableau(std::vector<TableauBlock<Real>>& blocks, std::int32_t m, std::int32_t n, Real objective_start,
+  BlockTableau(std::span<const TableauBlock<Real>> blocks, std::int32_t m, std::int32_t n, Real objective_start,
                const BlockRunOptions& run)
       : blocks_(blocks),
         m_(m),
@@ -173,7 +175,7 @@ class BlockTableau {
   // the work row) into the copies; column 1 is the corner entry.
   void mirror(const TableauBlock<Real>& block, std::int32_t c, bool work);
 
-  std::vector<TableauBlock<Real>>& blocks_;
+  std::span<const TableauBlock<Real>> blocks_;
   std::int32_t m_;
   std::int32_t n_;
   Real objective_start_;
@@ -198,4 +200,4 @@ class BlockTableau {
 extern template class BlockTableau<float>;
 extern template class BlockTableau<double>;
 
-}  // namespace quarn::detail
+}  // namespace lp::detail

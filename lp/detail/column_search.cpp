@@ -18,11 +18,11 @@
 #include "lp/detail/column_search.hpp"
 #include "lp/detail/vector_dispatch.hpp"
 
-#if QUARN_HAS_AVX2_FORM
+#if LP_HAS_AVX2_FORM
 #include <immintrin.h>
 #endif
 
-namespace quarn::detail {
+namespace lp::detail {
 
 namespace {
 
@@ -56,7 +56,7 @@ inline __attribute__((always_inline)) std::int32_t earliest_largest_body(const R
   return 0;
 }
 
-#if QUARN_HAS_AVX2_FORM
+#if LP_HAS_AVX2_FORM
 // The AVX2 operations of the search, for eight floats or four doubles.
 template <typename Real>
 struct Lanes;
@@ -65,16 +65,16 @@ template <>
 struct Lanes<float> {
   using Vector = __m256;
   static constexpr int kWidth = 8;
-  QUARN_AVX2 static Vector load(const float* p) { return _mm256_loadu_ps(p); }
-  QUARN_AVX2 static Vector all(float x) { return _mm256_set1_ps(x); }
-  QUARN_AVX2 static Vector max(Vector a, Vector b) { return _mm256_max_ps(a, b); }
-  QUARN_AVX2 static Vector select(Vector no, Vector yes, Vector mask) { return _mm256_blendv_ps(no, yes, mask); }
-  QUARN_AVX2 static Vector both(Vector a, Vector b) { return _mm256_and_ps(a, b); }
-  QUARN_AVX2 static Vector equal(Vector a, Vector b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
-  QUARN_AVX2 static int bits(Vector mask) { return _mm256_movemask_ps(mask); }
-  QUARN_AVX2 static void store(float* p, Vector x) { _mm256_store_ps(p, x); }
+  LP_AVX2 static Vector load(const float* p) { return _mm256_loadu_ps(p); }
+  LP_AVX2 static Vector all(float x) { return _mm256_set1_ps(x); }
+  LP_AVX2 static Vector max(Vector a, Vector b) { return _mm256_max_ps(a, b); }
+  LP_AVX2 static Vector select(Vector no, Vector yes, Vector mask) { return _mm256_blendv_ps(no, yes, mask); }
+  LP_AVX2 static Vector both(Vector a, Vector b) { return _mm256_and_ps(a, b); }
+  LP_AVX2 static Vector equal(Vector a, Vector b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
+  LP_AVX2 static int bits(Vector mask) { return _mm256_movemask_ps(mask); }
+  LP_AVX2 static void store(float* p, Vector x) { _mm256_store_ps(p, x); }
   // The lanes of x that take part: a candidate flag set and not NaN.
-  QUARN_AVX2 static Vector takes_part(const std::uint8_t* flags, Vector x) {
+  LP_AVX2 static Vector takes_part(const std::uint8_t* flags, Vector x) {
     std::int64_t bytes;
     std::memcpy(&bytes, flags, sizeof bytes);
     const __m256i wide = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(bytes));
@@ -87,15 +87,15 @@ template <>
 struct Lanes<double> {
   using Vector = __m256d;
   static constexpr int kWidth = 4;
-  QUARN_AVX2 static Vector load(const double* p) { return _mm256_loadu_pd(p); }
-  QUARN_AVX2 static Vector all(double x) { return _mm256_set1_pd(x); }
-  QUARN_AVX2 static Vector max(Vector a, Vector b) { return _mm256_max_pd(a, b); }
-  QUARN_AVX2 static Vector select(Vector no, Vector yes, Vector mask) { return _mm256_blendv_pd(no, yes, mask); }
-  QUARN_AVX2 static Vector both(Vector a, Vector b) { return _mm256_and_pd(a, b); }
-  QUARN_AVX2 static Vector equal(Vector a, Vector b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
-  QUARN_AVX2 static int bits(Vector mask) { return _mm256_movemask_pd(mask); }
-  QUARN_AVX2 static void store(double* p, Vector x) { _mm256_store_pd(p, x); }
-  QUARN_AVX2 static Vector takes_part(const std::uint8_t* flags, Vector x) {
+  LP_AVX2 static Vector load(const double* p) { return _mm256_loadu_pd(p); }
+  LP_AVX2 static Vector all(double x) { return _mm256_set1_pd(x); }
+  LP_AVX2 static Vector max(Vector a, Vector b) { return _mm256_max_pd(a, b); }
+  LP_AVX2 static Vector select(Vector no, Vector yes, Vector mask) { return _mm256_blendv_pd(no, yes, mask); }
+  LP_AVX2 static Vector both(Vector a, Vector b) { return _mm256_and_pd(a, b); }
+  LP_AVX2 static Vector equal(Vector a, Vector b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+  LP_AVX2 static int bits(Vector mask) { return _mm256_movemask_pd(mask); }
+  LP_AVX2 static void store(double* p, Vector x) { _mm256_store_pd(p, x); }
+  LP_AVX2 static Vector takes_part(const std::uint8_t* flags, Vector x) {
     std::int32_t bytes;
     std::memcpy(&bytes, flags, sizeof bytes);
     const __m256i wide = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(bytes));
@@ -110,7 +110,7 @@ struct Lanes<double> {
 // vector maximum may return either zero when both meet, which the equality
 // test does not tell apart.
 template <typename Real>
-QUARN_AVX2 std::int32_t earliest_largest_avx2(const Real* entries, const std::uint8_t* candidate, std::int32_t first,
+LP_AVX2 std::int32_t earliest_largest_avx2(const Real* entries, const std::uint8_t* candidate, std::int32_t first,
                                               std::int32_t last) {
   using L = Lanes<Real>;
   constexpr int width = L::kWidth;
@@ -152,7 +152,7 @@ QUARN_AVX2 std::int32_t earliest_largest_avx2(const Real* entries, const std::ui
 template <typename Real>
 std::int32_t earliest_largest(const Real* entries, const std::uint8_t* candidate, std::int32_t first,
                               std::int32_t last) {
-#if QUARN_HAS_AVX2_FORM
+#if LP_HAS_AVX2_FORM
   if (cpu_has_avx2()) return earliest_largest_avx2(entries, candidate, first, last);
 #endif
   return earliest_largest_body(entries, candidate, first, last);
@@ -161,4 +161,4 @@ std::int32_t earliest_largest(const Real* entries, const std::uint8_t* candidate
 template std::int32_t earliest_largest<float>(const float*, const std::uint8_t*, std::int32_t, std::int32_t);
 template std::int32_t earliest_largest<double>(const double*, const std::uint8_t*, std::int32_t, std::int32_t);
 
-}  // namespace quarn::detail
+}  // namespace lp::detail

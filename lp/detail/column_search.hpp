@@ -1,15 +1,15 @@
-// The entering-column search, in one place: the rule of record
-// (largest_entry), the contiguous row copy that answers the signed search
-// without reading every candidate column each time (SearchedRow), and the
-// search of one group of columns inside it (earliest_largest).
+// The entering-column search, in one place: the rule (largest_entry), the
+// contiguous row copy that answers the signed search without reading every
+// candidate column each time (SearchedRow), and the search of one group of
+// columns inside it (earliest_largest).
 //
-// The rule of record: the largest entry of one row over a list of column
-// indices, earliest list entry first among equal maxima; simp1 applies it to
-// the tableau row itself, the block storage to a row gathered from a block.
-// The row is read through a function of the column index, so that the same
+// The rule: the largest entry of one row over a list of column indices,
+// earliest list entry first among equal maxima; simp1 applies it to the
+// tableau row itself, the block storage to a row gathered from a block. The
+// row is read through a function of the column index, so that the same
 // comparisons run on the tableau row or on a copy of it.
 //
-// SearchedRow. The search of record, in signed mode, walks the candidate
+// SearchedRow. The rule, in signed mode, walks the candidate
 // columns in increasing order and lets an entry x win when x - best > 0. With
 // gradual underflow that difference is 0 only when x == best and positive
 // only when x > best, and both tests are false when either side is NaN; so
@@ -34,7 +34,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace quarn::detail {
+namespace lp::detail {
 
 // entry(c) is the row's entry in column index c. An empty list reports
 // best_col 0 and best_value 0.
@@ -178,4 +178,4 @@ class SearchedRow {
   bool search_all_ = false;                 // no marks are kept: every group is searched
 };
 
-}  // namespace quarn::detail
+}  // namespace lp::detail

@@ -9,7 +9,7 @@
 #include "lp/detail/exchange.hpp"
 #include "lp/detail/tableau_ref.hpp"
 
-namespace quarn::detail {
+namespace lp::detail {
 
 namespace {
 
@@ -56,4 +56,4 @@ void dense_exchange(Real* tableau, std::int32_t row_capacity, std::int32_t last_
 template void dense_exchange<float>(float*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
 template void dense_exchange<double>(double*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
 
-}  // namespace quarn::detail
+}  // namespace lp::detail

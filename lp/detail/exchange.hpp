@@ -25,9 +25,9 @@
 // entry that is non-zero; for all of these, operands equal up to the sign of
 // zeros give results equal up to the sign of zeros (and comparisons give the
 // same answer, since -0 == +0). The caller of simplx reads T(1, 1) and the
-// right-hand sides of basic rows; quarn prints them with no sign on a value
-// that is or rounds to zero. The same holds for NaN payloads: the solver
-// only compares NaNs, and quarn prints every NaN alike.
+// right-hand sides of basic rows, and must print them with no sign on a
+// value that is or rounds to zero. The same holds for NaN payloads: the
+// solver only compares NaNs, and a caller must print every NaN alike.
 //
 // Row patterns. To find the non-zeros of a pivot row without a pass over
 // every column (a strided pass in this layout), the sparse exchange can keep,
@@ -46,11 +46,12 @@
 #include <cstdint>
 #include <vector>
 
-namespace quarn::detail {
+namespace lp::detail {
 
-// The exchange of record, over rows 1..last_row + 1 and columns
-// 1..last_col + 1, entry by entry as the method states it (down columns,
-// which are contiguous here). Every entry of the range is rewritten.
+// The exchange as the method states it, over rows 1..last_row + 1 and
+// columns 1..last_col + 1, entry by entry (down columns, which are
+// contiguous here): every entry of the range is rewritten. Its values are
+// the ones the sparse exchange must give.
 template <typename Real>
 void dense_exchange(Real* tableau, std::int32_t row_capacity, std::int32_t last_row, std::int32_t last_col,
                     std::int32_t pivot_row, std::int32_t pivot_col);
@@ -176,4 +177,4 @@ class SparseExchange {
   std::vector<std::int32_t> pivot_words_;   // words of the pivot row's pattern that are not zero
 };
 
-}  // namespace quarn::detail
+}  // namespace lp::detail

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace quarn::detail {
+namespace lp::detail {
 
 // Counts the exchanges since the objective of the running phase last rose
 // above its best value. A degenerate program, or rounding that undoes what an
@@ -81,4 +81,4 @@ struct RunState {
   Real optimality_tolerance;
 };
 
-}  // namespace quarn::detail
+}  // namespace lp::detail

@@ -10,10 +10,10 @@
 // run; its entry is set after the run's update.
 //
 // Two forms of the column work. On a tableau whose columns lie close
-// together (a gene's small tableau) one pass reads each candidate column's
+// together (a block's small tableau) one pass reads each candidate column's
 // pivot-row entry and updates the column at once, its pivot-row entry and
 // its entries of the copied rows included. On a tableau whose columns lie
-// far apart (the whole study's) the pivot row is gathered first, so that
+// far apart (a large whole tableau) the pivot row is gathered first, so that
 // the update can give the hardware fetch hints for the columns ahead.
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,7 @@
 #include "lp/detail/tableau_ref.hpp"
 #include "lp/detail/vector_dispatch.hpp"
 
-namespace quarn::detail {
+namespace lp::detail {
 
 namespace {
 
@@ -149,9 +149,9 @@ inline __attribute__((always_inline)) void update_rectangle_body(Real* tableau, 
   }
 }
 
-#if QUARN_HAS_AVX2_FORM
+#if LP_HAS_AVX2_FORM
 template <typename Real>
-QUARN_AVX2 void update_rectangle_avx2(Real* tableau, std::size_t row_capacity, const Real* pcol,
+LP_AVX2 void update_rectangle_avx2(Real* tableau, std::size_t row_capacity, const Real* pcol,
                                       const PivotRowEntry<Real>* entries, std::size_t entry_count,
                                       const std::int32_t* runs, std::size_t run_bounds,
                                       const ColumnExtras<Real>& extras) {
@@ -163,7 +163,7 @@ template <typename Real>
 void update_rectangle(Real* tableau, std::size_t row_capacity, const Real* pcol, const PivotRowEntry<Real>* entries,
                       std::size_t entry_count, const std::int32_t* runs, std::size_t run_bounds,
                       const ColumnExtras<Real>& extras) {
-#if QUARN_HAS_AVX2_FORM
+#if LP_HAS_AVX2_FORM
   if (cpu_has_avx2()) {
     update_rectangle_avx2(tableau, row_capacity, pcol, entries, entry_count, runs, run_bounds, extras);
     return;
@@ -289,9 +289,9 @@ inline __attribute__((always_inline)) std::size_t pass_columns_body(const Column
   return visit_columns<Real, false>(pass, bits, col_end, kc, out, all_finite);
 }
 
-#if QUARN_HAS_AVX2_FORM
+#if LP_HAS_AVX2_FORM
 template <typename Real>
-QUARN_AVX2 std::size_t pass_columns_avx2(const ColumnPass<Real>& pass, const std::uint64_t* bits,
+LP_AVX2 std::size_t pass_columns_avx2(const ColumnPass<Real>& pass, const std::uint64_t* bits,
                                          std::int32_t col_end, std::int32_t kc, PivotRowEntry<Real>* out,
                                          bool& all_finite) {
   return pass_columns_body(pass, bits, col_end, kc, out, all_finite);
@@ -301,7 +301,7 @@ QUARN_AVX2 std::size_t pass_columns_avx2(const ColumnPass<Real>& pass, const std
 template <typename Real>
 std::size_t pass_columns(const ColumnPass<Real>& pass, const std::uint64_t* bits, std::int32_t col_end,
                          std::int32_t kc, PivotRowEntry<Real>* out, bool& all_finite) {
-#if QUARN_HAS_AVX2_FORM
+#if LP_HAS_AVX2_FORM
   if (cpu_has_avx2()) return pass_columns_avx2(pass, bits, col_end, kc, out, all_finite);
 #endif
   return pass_columns_body(pass, bits, col_end, kc, out, all_finite);
@@ -610,4 +610,4 @@ void SparseExchange<Real>::mark_columns_not_finite() {
 template class SparseExchange<float>;
 template class SparseExchange<double>;
 
-}  // namespace quarn::detail
+}  // namespace lp::detail

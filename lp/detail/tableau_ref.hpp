@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace quarn::detail {
+namespace lp::detail {
 
 // The tolerances are 32-bit constants. The double instantiation uses the same
 // float values widened (1.0e-4f is 9.99999974737875e-05 as a double), so that
@@ -34,4 +34,4 @@ class TableauRef {
   std::int32_t row_capacity_;
 };
 
-}  // namespace quarn::detail
+}  // namespace lp::detail

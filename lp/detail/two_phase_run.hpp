@@ -8,7 +8,6 @@
 // and writing of tableau entries goes through the storage, which offers, in
 // the whole program's row and column numbers:
 //   start()                         before the first search
-//   rhs(i)                          T(i + 1, 1)
 //   fill_work_row(le)               T(m + 2, c) = -(sum of rows le + 1..m)
 //   entering_column(work, list, kp, v)
 //                                   the signed entering-column search on row 1
@@ -41,12 +40,11 @@
 #include <utility>
 #include <vector>
 
-#include "quarn/output/console_pause.hpp"
 #include "lp/detail/run_state.hpp"
 #include "lp/detail/tableau_ref.hpp"
 #include "lp/simplex.hpp"
 
-namespace quarn::detail {
+namespace lp::detail {
 
 // The outcome of a run whose storage could not carry out an exchange.
 inline constexpr std::int32_t kOutcomeAbandoned = -99;
@@ -54,19 +52,19 @@ inline constexpr std::int32_t kOutcomeAbandoned = -99;
 template <typename Real, typename Storage>
 class TwoPhaseRun {
  public:
-  TwoPhaseRun(Storage& storage, std::int32_t m, std::int32_t n, std::int32_t le_count, std::int32_t ge_count,
-              std::int32_t eq_count, std::int32_t* nonbasic, std::int32_t* basic,
+  // A call that check_input does not refuse (or block_simplx's checks).
+  TwoPhaseRun(Storage& storage, std::int32_t m, std::int32_t n, RowKinds kinds, Basis basis,
               const SimplexOptions<Real>& options)
       : storage_(storage),
         m_(m),
         n_(n),
-        le_(std::min(le_count, m)),
-        ge_(std::min(ge_count, m - le_)),
-        nonbasic_(nonbasic),
-        basic_(basic),
+        le_(std::min(kinds.le, m)),
+        ge_(std::min(kinds.ge, m - le_)),
+        nonbasic_(basis.nonbasic),
+        basic_(basis.basic),
         options_(options),
         guard_(m, n),
-        phase_one_(static_cast<std::int64_t>(ge_count) + eq_count != 0) {}
+        phase_one_(static_cast<std::int64_t>(kinds.ge) + kinds.eq != 0) {}
 
   // The whole call after its checks: the outcome.
   std::int32_t solve() {
@@ -77,16 +75,12 @@ class TwoPhaseRun {
     return outcome;
   }
 
-  // Phase two alone from the basis the lists already name (a warm start):
-  // every column is a candidate, the lists are kept, and a right-hand side
-  // below zero (a basis that is not feasible) ends the call with -1 before
-  // any exchange.
+  // Phase two alone from the basis the lists already name (a warm start),
+  // whose right-hand sides the caller has found >= 0: every column is a
+  // candidate and the lists are kept.
   std::int32_t solve_from_basis() {
     candidate_cols_.resize(static_cast<std::size_t>(n_));
     for (std::int32_t k = 1; k <= n_; ++k) candidate_cols_[k - 1] = k;
-    for (std::int32_t i = 1; i <= m_; ++i) {
-      if (storage_.rhs(i) < 0) return -1;
-    }
     storage_.start();
     const std::int32_t outcome = phase_two();
     storage_.finish();
@@ -94,18 +88,14 @@ class TwoPhaseRun {
   }
 
  private:
-  // Sets up the basis lists and the candidate list, pausing once per
-  // negative right-hand side.
+  // Sets up the basis lists and the candidate list.
   void start() {
     candidate_cols_.resize(static_cast<std::size_t>(n_));
     for (std::int32_t k = 1; k <= n_; ++k) {
       candidate_cols_[k - 1] = k;
       nonbasic_[k - 1] = k;
     }
-    for (std::int32_t i = 1; i <= m_; ++i) {
-      if (storage_.rhs(i) < 0) console_pause("bad input tableau in simplx");
-      basic_[i - 1] = n_ + i;
-    }
+    for (std::int32_t i = 1; i <= m_; ++i) basic_[i - 1] = n_ + i;
     artificial_.assign(static_cast<std::size_t>(ge_), 1);
     storage_.start();
   }
@@ -265,4 +255,4 @@ class TwoPhaseRun {
   bool phase_one_;
 };
 
-}  // namespace quarn::detail
+}  // namespace lp::detail

@@ -5,7 +5,7 @@
 
 #include "lp/simplex.hpp"
 
-namespace quarn::detail {
+namespace lp::detail {
 
 template <typename Real>
 void WholeTableau<Real>::start() {
@@ -111,4 +111,4 @@ void WholeTableau<Real>::finish() {
 template class WholeTableau<float>;
 template class WholeTableau<double>;
 
-}  // namespace quarn::detail
+}  // namespace lp::detail

@@ -24,7 +24,7 @@
 #include "lp/detail/exchange.hpp"
 #include "lp/detail/tableau_ref.hpp"
 
-namespace quarn::detail {
+namespace lp::detail {
 
 template <typename Real>
 class WholeTableau {
@@ -37,7 +37,6 @@ class WholeTableau {
         row_capacity_(row_capacity),
         col_capacity_(col_capacity) {}
 
-  Real rhs(std::int32_t i) const { return t_(i + 1, 1); }
   void start();
   void fill_work_row(std::int32_t le);
   void entering_column(bool work, const std::vector<std::int32_t>& candidates, std::int32_t& kp, Real& v);
@@ -89,4 +88,4 @@ class WholeTableau {
 extern template class WholeTableau<float>;
 extern template class WholeTableau<double>;
 
-}  // namespace quarn::detail
+}  // namespace lp::detail

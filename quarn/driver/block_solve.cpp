@@ -66,11 +66,11 @@ bool build_blocks(const Study& study, std::vector<GeneBlock<Real>>& blocks) {
 }
 
 template <typename Real>
-std::vector<TableauBlock<Real>> block_views(std::vector<GeneBlock<Real>>& blocks) {
-  std::vector<TableauBlock<Real>> views;
+std::vector<lp::TableauBlock<Real>> block_views(std::vector<GeneBlock<Real>>& blocks) {
+  std::vector<lp::TableauBlock<Real>> views;
   views.reserve(blocks.size());
   for (GeneBlock<Real>& block : blocks) {
-    TableauBlock<Real> view;
+    lp::TableauBlock<Real> view;
     view.tableau = block.tableau.entries.data();
     view.row_capacity = block.tableau.row_capacity;
     view.rows = static_cast<std::int32_t>(block.rows.size());
@@ -96,27 +96,24 @@ std::vector<Real> row_constants(const std::vector<GeneBlock<Real>>& blocks, std:
 }  // namespace
 
 template <typename Real>
-std::optional<SolveResult> solve_study_in_blocks(const Study& study, const SimplexOptions<Real>& options,
-                                                 const BlockRunOptions& run) {
+std::optional<SolveResult> solve_study_in_blocks(const Study& study, const lp::SimplexOptions<Real>& options,
+                                                 const lp::BlockRunOptions& run) {
   if (study.gene_count <= 0) return std::nullopt;
   const std::int32_t m = study.constraint_count;
   const std::int32_t n = study.variable_count;
   try {
     std::vector<GeneBlock<Real>> blocks;
     if (!build_blocks(study, blocks)) return std::nullopt;
-    std::vector<TableauBlock<Real>> views = block_views(blocks);
+    std::vector<lp::TableauBlock<Real>> views = block_views(blocks);
     std::vector<std::int32_t> nonbasic(static_cast<std::size_t>(n));
     std::vector<std::int32_t> basic(static_cast<std::size_t>(m));
-    SimplexOptions<Real> quiet = options;
-    quiet.print_var_count = false;
-    std::int32_t outcome = 0;
-    Real objective = 0;
     // The whole program's T(1, 1) starts at 0, as the assembly leaves it.
-    if (!block_simplx(views, m, n, 0, 0, m, Real(0), outcome, nonbasic.data(), basic.data(), objective, quiet,
-                      run))
-      return std::nullopt;
+    const std::optional<lp::BlockResult<Real>> solved =
+        lp::block_simplx(lp::BlockedTableau<Real>{views, m, n, Real(0)}, lp::RowKinds{0, 0, m},
+                         lp::Basis{nonbasic.data(), basic.data()}, options, run);
+    if (!solved) return std::nullopt;
     const std::vector<Real> constants = row_constants(blocks, m);
-    return read_solve(study, outcome, objective,
+    return read_solve(study, solved->outcome, solved->objective,
                       variable_values<Real>(
                           [&constants](std::int32_t l) { return constants[static_cast<std::size_t>(l - 1)]; }, basic,
                           n));
@@ -134,9 +131,9 @@ std::uint64_t block_bytes(const Study& study, std::size_t entry_bytes) {
                                                          : static_cast<std::uint64_t>(all);
 }
 
-template std::optional<SolveResult> solve_study_in_blocks(const Study&, const SimplexOptions<float>&,
-                                                          const BlockRunOptions&);
-template std::optional<SolveResult> solve_study_in_blocks(const Study&, const SimplexOptions<double>&,
-                                                          const BlockRunOptions&);
+template std::optional<SolveResult> solve_study_in_blocks(const Study&, const lp::SimplexOptions<float>&,
+                                                          const lp::BlockRunOptions&);
+template std::optional<SolveResult> solve_study_in_blocks(const Study&, const lp::SimplexOptions<double>&,
+                                                          const lp::BlockRunOptions&);
 
 }  // namespace quarn

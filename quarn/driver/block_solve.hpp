@@ -23,8 +23,8 @@ namespace quarn {
 // the blocks cannot be had or the block method gave up (block_simplex.hpp);
 // the caller then solves the whole tableau. `run` as block_simplx takes it.
 template <typename Real>
-std::optional<SolveResult> solve_study_in_blocks(const Study& study, const SimplexOptions<Real>& options,
-                                                 const BlockRunOptions& run = {});
+std::optional<SolveResult> solve_study_in_blocks(const Study& study, const lp::SimplexOptions<Real>& options,
+                                                 const lp::BlockRunOptions& run = {});
 
 // The bytes of the G gene blocks with entries of entry_bytes each:
 // G x (T + 2) x (2 T + 2 F + 1) for T intervals in all.

@@ -42,7 +42,7 @@ ResolveAhead::ResolveAhead(const Study& study) {
     thread_ = std::thread([this, &study](common::ThreadClaim held) {
       try {
         std::optional<SolveResult> result =
-            solve_study_in_blocks(study, resolve_options(study), BlockRunOptions{common::thread_budget(), &stop_});
+            solve_study_in_blocks(study, resolve_options(study), lp::BlockRunOptions{common::thread_budget(), &stop_});
         if (result) result_ = std::move(*result);
         solved_ = result.has_value();
       } catch (...) {

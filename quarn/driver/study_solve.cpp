@@ -64,7 +64,7 @@ SolveResult read_solve(const Study& study, std::int32_t outcome, Real objective,
 }
 
 template <typename Real>
-std::optional<SolveResult> solve_in_tableau(const Study& study, const SimplexOptions<Real>& options,
+std::optional<SolveResult> solve_in_tableau(const Study& study, const lp::SimplexOptions<Real>& options,
                                             TableauWorkspace<Real>& space) {
   const std::int32_t m = study.constraint_count;
   const std::int32_t n = study.variable_count;
@@ -79,9 +79,11 @@ std::optional<SolveResult> solve_in_tableau(const Study& study, const SimplexOpt
 
     space.nonbasic.resize(static_cast<std::size_t>(n));
     space.basic.resize(static_cast<std::size_t>(m));
-    std::int32_t outcome = 0;
-    simplx(placed, m, n, tableau.row_capacity, tableau.col_capacity, 0, 0, m, outcome, space.nonbasic.data(),
-           space.basic.data(), options);
+    // Every row an equality; the assembly makes every right-hand side >= 0.
+    const lp::Tableau<Real> placed_tableau{placed, m, n, tableau.row_capacity, tableau.col_capacity};
+    const std::int32_t outcome =
+        lp::simplx(placed_tableau, lp::RowKinds{0, 0, m}, lp::Basis{space.nonbasic.data(), space.basic.data()}, options)
+            .outcome;
     std::memmove(start, placed, static_cast<std::size_t>(m + 2) * sizeof(Real));
     return read_solve(study, outcome, tableau.at(1, 1), variable_values(tableau, space.basic, n));
   } catch (const std::bad_alloc&) {
@@ -94,16 +96,11 @@ bool program_is_bounded(const Study& study) {
   return study.penalty_weight >= 0 || study.gene_count == 0 || study.tf_count == 0;
 }
 
-SimplexOptions<float> single_options() {
-  SimplexOptions<float> options;
-  options.print_var_count = false;
-  return options;
-}
+lp::SimplexOptions<float> single_options() { return {}; }
 
-SimplexOptions<double> resolve_options(const Study& study) {
-  SimplexOptions<double> options;
+lp::SimplexOptions<double> resolve_options(const Study& study) {
+  lp::SimplexOptions<double> options;
   options.optimality_tolerance = 1e-9 * std::max(1.0, std::fabs(study.penalty_weight));
-  options.print_var_count = false;
   return options;
 }
 
@@ -124,9 +121,9 @@ const char* entry_kind<double>() {
 
 template SolveResult read_solve(const Study&, std::int32_t, float, const std::vector<float>&);
 template SolveResult read_solve(const Study&, std::int32_t, double, const std::vector<double>&);
-template std::optional<SolveResult> solve_in_tableau(const Study&, const SimplexOptions<float>&,
+template std::optional<SolveResult> solve_in_tableau(const Study&, const lp::SimplexOptions<float>&,
                                                      TableauWorkspace<float>&);
-template std::optional<SolveResult> solve_in_tableau(const Study&, const SimplexOptions<double>&,
+template std::optional<SolveResult> solve_in_tableau(const Study&, const lp::SimplexOptions<double>&,
                                                      TableauWorkspace<double>&);
 
 }  // namespace quarn

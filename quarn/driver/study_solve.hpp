@@ -57,22 +57,22 @@ struct TableauWorkspace {
 // still take, usable_memory.hpp) or any other memory of the solve cannot. Creating the storage asks the system how
 // much memory is left; storage of the right size is only cleared.
 template <typename Real>
-std::optional<SolveResult> solve_in_tableau(const Study& study, const SimplexOptions<Real>& options,
+std::optional<SolveResult> solve_in_tableau(const Study& study, const lp::SimplexOptions<Real>& options,
                                             TableauWorkspace<Real>& workspace);
 
 // With every cost non-negative the program is bounded; a negative penalty
 // weight on existing strength variables makes it unbounded.
 bool program_is_bounded(const Study& study);
 
-// The options of the single-precision solve: simplx's own stopping rule
-// (phase two ends when no objective entry is positive), printing nothing
-// (the run prints the variable count line itself).
-SimplexOptions<float> single_options();
+// The options of the single-precision solve: phase two stops when no
+// objective entry is positive. The solve prints nothing (the run prints the
+// variable count line itself).
+lp::SimplexOptions<float> single_options();
 
 // The options of the double-precision re-solve: phase two stops once no
 // objective entry exceeds 1e-9 of the largest cost, so that rounding residues
-// on zero-cost columns do not pass for improving ones. It prints nothing.
-SimplexOptions<double> resolve_options(const Study& study);
+// on zero-cost columns do not pass for improving ones.
+lp::SimplexOptions<double> resolve_options(const Study& study);
 
 // The phrase that describes the tableau of a study in size messages:
 // "the tableau for M = .. constraints and N = .. variables needs .. bytes

@@ -24,8 +24,8 @@ namespace {
 // block method gives up. Nothing, with the reason on standard error, when
 // neither can be had.
 template <typename Real>
-std::optional<SolveResult> solve_whole(const Study& study, const SimplexOptions<Real>& options) {
-  if (auto result = solve_study_in_blocks(study, options, BlockRunOptions{common::thread_budget()})) return result;
+std::optional<SolveResult> solve_whole(const Study& study, const lp::SimplexOptions<Real>& options) {
+  if (auto result = solve_study_in_blocks(study, options, lp::BlockRunOptions{common::thread_budget()})) return result;
   TableauWorkspace<Real> workspace;
   if (auto result = solve_in_tableau(study, options, workspace)) return result;
   const std::uint64_t bytes = tableau_bytes(study.constraint_count, study.variable_count, sizeof(Real));

@@ -38,7 +38,7 @@ void expect_same_result(const quarn::SolveResult& whole, const quarn::SolveResul
 
 // The three solves of one study; counts how often each verdict occurs.
 template <typename Real>
-void expect_same_solves(const quarn::Study& study, const quarn::SimplexOptions<Real>& options, const std::string& what,
+void expect_same_solves(const quarn::Study& study, const lp::SimplexOptions<Real>& options, const std::string& what,
                         int& optimal_runs, int& other_runs) {
   testing::internal::CaptureStdout();
   const std::optional<quarn::SolveResult> whole = plain::solve(study, options);

@@ -106,19 +106,18 @@ TEST(QuarnRobustness, TheSimplexGivesUpOnThatProgramInsteadOfCycling) {
   quarn::InputFault fault;
   ASSERT_TRUE(quarn::read_input(in, study, fault)) << fault.message;
   // Both forms of the method keep the phase objective where the guard looks.
-  for (const auto method : {&quarn::simplx<float>, &simplex_testing::reference_simplx<float>}) {
-    SCOPED_TRACE(method == &quarn::simplx<float> ? "sparse exchange" : "dense exchange");
+  for (const auto method : {&lp::simplx<float>, &simplex_testing::reference_simplx<float>}) {
+    SCOPED_TRACE(method == &lp::simplx<float> ? "sparse exchange" : "dense exchange");
     quarn::Tableau<float> tableau;
     ASSERT_TRUE(quarn::create_tableau(study.constraint_count, study.variable_count, tableau));
     quarn::assemble_tableau(study, tableau);
     std::vector<std::int32_t> nonbasic(static_cast<std::size_t>(study.variable_count));
     std::vector<std::int32_t> basic(static_cast<std::size_t>(study.constraint_count));
-    std::int32_t outcome = 0;
-    quarn::SimplexOptions<float> options;
-    options.print_var_count = false;
-    method(tableau.entries.data(), study.constraint_count, study.variable_count, tableau.row_capacity,
-           tableau.col_capacity, 0, 0, study.constraint_count, outcome, nonbasic.data(), basic.data(), options);
-    EXPECT_EQ(outcome, quarn::kOutcomeStalled);
+    const lp::Tableau<float> view{tableau.entries.data(), study.constraint_count, study.variable_count,
+                                  tableau.row_capacity, tableau.col_capacity};
+    const lp::SimplexResult r =
+        method(view, {0, 0, study.constraint_count}, lp::Basis{nonbasic.data(), basic.data()}, {});
+    EXPECT_EQ(r.outcome, lp::kOutcomeStalled);
   }
 }
 

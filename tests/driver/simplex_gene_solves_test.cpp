@@ -90,8 +90,8 @@ Study random_study(const StudyShape& shape, std::uint32_t seed) {
 
 // One gene by the plain method, with solve_choice's rule for the choice.
 Chosen plain_gene_result(const Study& gene) {
-  const quarn::SimplexOptions<float> single = quarn::single_options();
-  const quarn::SimplexOptions<double> redo = quarn::resolve_options(gene);
+  const lp::SimplexOptions<float> single = quarn::single_options();
+  const lp::SimplexOptions<double> redo = quarn::resolve_options(gene);
   return quarn::choose_solve(
       gene, [&] { return plain::solve(gene, single, plain::Method::reference); },
       [&] { return plain::solve(gene, redo, plain::Method::reference); });

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@
 #include "common/thread_budget.hpp"
 #include "lp/block_simplex.hpp"
 #include "support/fitting_program.hpp"
-#include "tableau_builder.hpp"
+#include "support/tableau_builder.hpp"
 
 namespace {
 
@@ -68,10 +69,10 @@ std::vector<BlockPiece<Real>> cut_blocks(const BlockedProgram<Real>& p) {
 }
 
 template <typename Real>
-std::vector<quarn::TableauBlock<Real>> views(std::vector<BlockPiece<Real>>& pieces) {
-  std::vector<quarn::TableauBlock<Real>> blocks;
+std::vector<lp::TableauBlock<Real>> views(std::vector<BlockPiece<Real>>& pieces) {
+  std::vector<lp::TableauBlock<Real>> blocks;
   for (BlockPiece<Real>& piece : pieces) {
-    quarn::TableauBlock<Real> block;
+    lp::TableauBlock<Real> block;
     block.tableau = piece.tableau.data.data();
     block.row_capacity = piece.tableau.row_capacity;
     block.rows = static_cast<std::int32_t>(piece.rows.size());
@@ -92,32 +93,30 @@ void expect_same_as_whole(const BlockedProgram<Real>& p, const Tableau<Real>& wh
 
 // Solves both ways and compares everything a caller can read.
 template <typename Real>
-void expect_same_solution(const BlockedProgram<Real>& p, const quarn::SimplexOptions<Real>& given,
+void expect_same_solution(const BlockedProgram<Real>& p, const lp::SimplexOptions<Real>& given,
                           const std::string& what) {
-  quarn::SimplexOptions<Real> options = given;
-  options.print_var_count = false;
+  const lp::SimplexOptions<Real>& options = given;
+  const lp::RowKinds kinds{p.le, p.ge, p.eq};
   Tableau<Real> whole = p.whole;
   std::vector<std::int32_t> nonbasic(static_cast<std::size_t>(p.n), -7);
   std::vector<std::int32_t> basic(static_cast<std::size_t>(p.m), -7);
-  std::int32_t outcome = 99;
-  quarn::simplx(whole.data.data(), p.m, p.n, whole.row_capacity, whole.col_capacity, p.le, p.ge, p.eq, outcome,
-                nonbasic.data(), basic.data(), options);
+  const lp::SimplexResult solved =
+      lp::simplx(whole.view(p.m, p.n), kinds, lp::Basis{nonbasic.data(), basic.data()}, options);
 
   // Step by step, and with the runs ahead on one thread and on three.
   for (const unsigned threads : {0u, 1u, 3u}) {
     const std::string how = what + ", " + std::to_string(threads) + " threads";
     std::vector<BlockPiece<Real>> pieces = cut_blocks(p);
-    std::vector<quarn::TableauBlock<Real>> blocks = views(pieces);
+    std::vector<lp::TableauBlock<Real>> blocks = views(pieces);
     std::vector<std::int32_t> block_nonbasic(static_cast<std::size_t>(p.n), -7);
     std::vector<std::int32_t> block_basic(static_cast<std::size_t>(p.m), -7);
-    std::int32_t block_outcome = 99;
-    Real objective = -7;
-    ASSERT_TRUE(quarn::block_simplx(blocks, p.m, p.n, p.le, p.ge, p.eq, p.whole(1, 1), block_outcome,
-                                    block_nonbasic.data(), block_basic.data(), objective, options,
-                                    quarn::BlockRunOptions{threads}))
-        << how;
-    expect_same_as_whole(p, whole, outcome, basic, nonbasic, pieces, block_outcome, block_basic, block_nonbasic,
-                         objective, how);
+    const std::optional<lp::BlockResult<Real>> in_blocks =
+        lp::block_simplx(lp::BlockedTableau<Real>{blocks, p.m, p.n, p.whole(1, 1)}, kinds,
+                         lp::Basis{block_nonbasic.data(), block_basic.data()}, options, lp::BlockRunOptions{threads});
+    ASSERT_TRUE(in_blocks) << how;
+    EXPECT_EQ(in_blocks->negative_rhs_rows, solved.input.negative_rhs_rows) << how;
+    expect_same_as_whole(p, whole, solved.outcome, basic, nonbasic, pieces, in_blocks->outcome, block_basic,
+                         block_nonbasic, in_blocks->objective, how);
   }
 }
 
@@ -254,8 +253,18 @@ BlockedProgram<Real> fitting_program(std::int32_t genes, std::int32_t tfs, const
 TEST(BlockMethod, MatchesWholeTableauOnJoinedPrograms) {
   for (std::uint32_t seed = 1; seed <= 600; ++seed) {
     const std::string what = "joined program, seed " + std::to_string(seed);
-    expect_same_solution(joined_program<float>(seed), quarn::SimplexOptions<float>{}, what);
-    expect_same_solution(joined_program<double>(seed), quarn::SimplexOptions<double>{}, what + " (double)");
+    expect_same_solution(joined_program<float>(seed), lp::SimplexOptions<float>{}, what);
+    expect_same_solution(joined_program<double>(seed), lp::SimplexOptions<double>{}, what + " (double)");
+  }
+}
+
+// Negative right-hand sides: the block solve reports the rows simplx reports
+// and goes on from them as simplx does.
+TEST(BlockMethod, MatchesWholeTableauWithNegativeRightHandSides) {
+  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    BlockedProgram<float> p = joined_program<float>(seed);
+    for (std::int32_t i = 1; i <= p.m; i += 3) p.whole(i + 1, 1) = -p.whole(i + 1, 1) - 1.0f;
+    expect_same_solution(p, lp::SimplexOptions<float>{}, "negated right-hand sides, seed " + std::to_string(seed));
   }
 }
 
@@ -280,8 +289,8 @@ TEST(BlockMethod, MatchesWholeTableauOnFittingPrograms) {
       const std::string what = "fitting program, seed " + std::to_string(seed) + ", " + std::to_string(s.genes) +
                                " genes x " + std::to_string(s.tfs) + " TFs, penalty " + std::to_string(s.penalty);
       expect_same_solution(fitting_program<float>(s.genes, s.tfs, s.intervals, s.penalty, seed),
-                           quarn::SimplexOptions<float>{}, what);
-      quarn::SimplexOptions<double> resolve;
+                           lp::SimplexOptions<float>{}, what);
+      lp::SimplexOptions<double> resolve;
       resolve.optimality_tolerance = 1e-9;
       expect_same_solution(fitting_program<double>(s.genes, s.tfs, s.intervals, s.penalty, seed), resolve,
                            what + " (double)");
@@ -297,7 +306,7 @@ TEST(BlockMethod, RunsAheadDrawTheirThreadsFromTheBudget) {
   for (const unsigned budget : {1u, 2u}) {
     common::set_thread_budget(budget);
     common::reset_thread_peak();
-    expect_same_solution(fitting_program<float>(12, 8, {20}, 0.5, 3), quarn::SimplexOptions<float>{},
+    expect_same_solution(fitting_program<float>(12, 8, {20}, 0.5, 3), lp::SimplexOptions<float>{},
                          "budget of " + std::to_string(budget) + " threads");
     EXPECT_EQ(common::thread_peak(), budget);
   }
@@ -312,28 +321,31 @@ TEST(BlockMethod, RefusesListsThatAreNotAPartition) {
   std::vector<BlockPiece<float>> pieces = cut_blocks(p);
   std::vector<std::int32_t> nonbasic(static_cast<std::size_t>(p.n));
   std::vector<std::int32_t> basic(static_cast<std::size_t>(p.m));
-  std::int32_t outcome = 99;
-  float objective = 0;
-  auto refused = [&](std::vector<quarn::TableauBlock<float>> blocks, std::int32_t m, std::int32_t n) {
-    return !quarn::block_simplx(blocks, m, n, p.le, p.ge, m - p.le - p.ge, 0.0f, outcome, nonbasic.data(),
-                                basic.data(), objective);
+  auto refused = [&](const std::vector<lp::TableauBlock<float>>& blocks, std::int32_t m, std::int32_t n) {
+    return !lp::block_simplx(lp::BlockedTableau<float>{blocks, m, n, 0.0f}, {p.le, p.ge, m - p.le - p.ge},
+                             lp::Basis{nonbasic.data(), basic.data()});
   };
-  std::vector<quarn::TableauBlock<float>> blocks = views(pieces);
+  std::vector<lp::TableauBlock<float>> blocks = views(pieces);
   EXPECT_TRUE(refused(blocks, p.m, p.n + 1)) << "a column in no block";
-  std::vector<quarn::TableauBlock<float>> twice = blocks;
+  std::vector<lp::TableauBlock<float>> twice = blocks;
   twice.push_back(blocks.front());
   EXPECT_TRUE(refused(twice, p.m, p.n)) << "a block given twice";
   std::vector<std::int32_t> reversed = pieces.front().columns;
   std::reverse(reversed.begin(), reversed.end());
-  std::vector<quarn::TableauBlock<float>> unordered = blocks;
+  std::vector<lp::TableauBlock<float>> unordered = blocks;
   unordered.front().column_numbers = reversed.data();
   if (reversed.size() > 1) {
     EXPECT_TRUE(refused(unordered, p.m, p.n)) << "columns out of order";
   }
-  std::vector<quarn::TableauBlock<float>> cramped = blocks;
+  std::vector<lp::TableauBlock<float>> cramped = blocks;
   cramped.front().row_capacity = cramped.front().rows + 1;
   EXPECT_TRUE(refused(cramped, p.m, p.n)) << "no room for the work row";
-  EXPECT_EQ(outcome, 99);
+  EXPECT_FALSE(lp::block_simplx(lp::BlockedTableau<float>{blocks, p.m, p.n, 0.0f}, {p.le, p.ge, p.eq + 1},
+                                lp::Basis{nonbasic.data(), basic.data()}))
+      << "row-kind counts that do not add up";
+  EXPECT_FALSE(lp::block_simplx(lp::BlockedTableau<float>{blocks, p.m, p.n, 0.0f}, {p.le, p.ge, p.eq},
+                                lp::Basis{nullptr, basic.data()}))
+      << "no basis list";
 }
 
 }  // namespace

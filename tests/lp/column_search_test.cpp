@@ -61,7 +61,7 @@ void compare_with_plain_search() {
     for (Real& x : row) x = entry(gen);
     std::vector<std::int32_t> candidates;
     for (std::int32_t k = 1; k <= n; ++k) candidates.push_back(k);
-    quarn::detail::SearchedRow<Real> search;
+    lp::detail::SearchedRow<Real> search;
     search.assign(row.data() + 1, 1, n);  // T(r, 1) is entry 1
 
     for (int step = 0; step < 40; ++step) {
@@ -70,7 +70,7 @@ void compare_with_plain_search() {
       search.best(candidates.empty() ? 0 : candidates.front(), kp, v);
       std::int32_t plain_kp = -1;
       Real plain_v = -7;
-      quarn::detail::largest_entry([&row](std::int32_t c) { return row[static_cast<std::size_t>(c) + 1]; },
+      lp::detail::largest_entry([&row](std::int32_t c) { return row[static_cast<std::size_t>(c) + 1]; },
                                    candidates.data(), static_cast<std::int32_t>(candidates.size()), 0, plain_kp,
                                    plain_v);
       ASSERT_EQ(kp, plain_kp) << "seed " << seed << ", step " << step;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "support/test_support.hpp"
-#include "tableau_builder.hpp"
+#include "support/tableau_builder.hpp"
 
 namespace {
 

@@ -21,6 +21,8 @@ struct Solve {
   std::vector<std::int32_t> nonbasic = std::vector<std::int32_t>(kVars);
   std::vector<std::int32_t> basic = std::vector<std::int32_t>(kRows);
   double& at(std::int32_t r, std::int32_t c) { return t[static_cast<std::size_t>((c - 1) * kRowCapacity + r - 1)]; }
+  lp::Tableau<double> tableau() { return {t.data(), kRows, kVars, kRowCapacity, kColCapacity}; }
+  lp::Basis lists() { return {nonbasic.data(), basic.data()}; }
   // The value of variable k (1, 2) at the basis.
   double value(std::int32_t k) {
     for (std::int32_t i = 0; i < kRows; ++i)
@@ -37,12 +39,7 @@ Solve cold(double cx, double cy) {
     run.at(i + 1, 1) = kB[i - 1];
     for (std::int32_t k = 1; k <= kVars; ++k) run.at(i + 1, k + 1) = -kA[i - 1][k - 1];
   }
-  quarn::SimplexOptions<double> options;
-  options.print_var_count = false;
-  std::int32_t outcome = 9;
-  quarn::simplx(run.t.data(), kRows, kVars, kRowCapacity, kColCapacity, kRows, 0, 0, outcome, run.nonbasic.data(),
-                run.basic.data(), options);
-  EXPECT_EQ(outcome, 0);
+  EXPECT_EQ(lp::simplx(run.tableau(), {kRows, 0, 0}, run.lists()).outcome, 0);
   return run;
 }
 
@@ -62,12 +59,7 @@ TEST(SimplxPhaseTwo, GoesOnFromTheLastBasisToTheNewOptimum) {
   ASSERT_DOUBLE_EQ(run.at(1, 1), 11);
   reprice(run, 1, 4);
   EXPECT_DOUBLE_EQ(run.at(1, 1), 7);  // the old vertex at the new costs
-  quarn::SimplexOptions<double> options;
-  options.print_var_count = false;
-  std::int32_t outcome = 9;
-  quarn::simplx_phase_two(run.t.data(), kRows, kVars, kRowCapacity, kColCapacity, outcome, run.nonbasic.data(),
-                          run.basic.data(), options);
-  EXPECT_EQ(outcome, 0);
+  EXPECT_EQ(lp::simplx_phase_two(run.tableau(), run.lists()).outcome, 0);
   Solve fresh = cold(1, 4);
   EXPECT_DOUBLE_EQ(run.at(1, 1), 8);
   EXPECT_DOUBLE_EQ(fresh.at(1, 1), 8);
@@ -77,9 +69,7 @@ TEST(SimplxPhaseTwo, GoesOnFromTheLastBasisToTheNewOptimum) {
   // Costs the basis is already optimal for: no exchange, the lists kept.
   const std::vector<std::int32_t> nonbasic = run.nonbasic, basic = run.basic;
   reprice(run, 0.5, 4);
-  quarn::simplx_phase_two(run.t.data(), kRows, kVars, kRowCapacity, kColCapacity, outcome, run.nonbasic.data(),
-                          run.basic.data(), options);
-  EXPECT_EQ(outcome, 0);
+  EXPECT_EQ(lp::simplx_phase_two(run.tableau(), run.lists()).outcome, 0);
   EXPECT_EQ(run.nonbasic, nonbasic);
   EXPECT_EQ(run.basic, basic);
   EXPECT_DOUBLE_EQ(run.at(1, 1), 8);
@@ -90,12 +80,9 @@ TEST(SimplxPhaseTwo, RefusesABasisThatIsNotFeasible) {
   run.at(3, 1) = -1;  // a right-hand side below zero
   const std::vector<double> before = run.t;
   const std::vector<std::int32_t> nonbasic = run.nonbasic, basic = run.basic;
-  quarn::SimplexOptions<double> options;
-  options.print_var_count = false;
-  std::int32_t outcome = 9;
-  quarn::simplx_phase_two(run.t.data(), kRows, kVars, kRowCapacity, kColCapacity, outcome, run.nonbasic.data(),
-                          run.basic.data(), options);
-  EXPECT_EQ(outcome, -1);
+  const lp::SimplexResult r = lp::simplx_phase_two(run.tableau(), run.lists());
+  EXPECT_EQ(r.outcome, -1);
+  EXPECT_EQ(r.input.negative_rhs_rows, std::vector<std::int32_t>{2});
   EXPECT_EQ(run.t, before);
   EXPECT_EQ(run.nonbasic, nonbasic);
   EXPECT_EQ(run.basic, basic);

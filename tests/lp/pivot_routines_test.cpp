@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lp/detail/exchange.hpp"
-#include "tableau_builder.hpp"
+#include "support/tableau_builder.hpp"
 
 namespace {
 
@@ -50,7 +50,7 @@ TEST(Simp1, PicksLargestEntryOfTheSearchedRow) {
     for (std::int32_t k = 1; k <= 5; ++k) t(kMm + 1, k + 1) = tc.row[k - 1];
     std::int32_t col = -1;
     float value = -999.0f;
-    quarn::simp1(t.data.data(), t.row_capacity, t.col_capacity, kMm, tc.list.data(),
+    lp::simp1(t.data.data(), t.row_capacity, t.col_capacity, kMm, tc.list.data(),
                  static_cast<std::int32_t>(tc.list.size()), tc.abs_mode, col, value);
     EXPECT_EQ(col, tc.expected_col) << tc.name;
     EXPECT_EQ(value, tc.expected_value) << tc.name;
@@ -85,7 +85,7 @@ void run_simp2(const Simp2Case& tc, std::int32_t& pivot_row, Real& ratio) {
   t(m + 2, kSimp2Col + 1) = -1;
   pivot_row = -1;
   ratio = kUntouched;
-  quarn::simp2(t.data.data(), m, 3, t.row_capacity, t.col_capacity, list.data(), m, kSimp2Col, pivot_row, ratio);
+  lp::simp2(t.data.data(), m, 3, t.row_capacity, t.col_capacity, list.data(), m, kSimp2Col, pivot_row, ratio);
 }
 
 TEST(Simp2, FindsTheLimitingRow) {
@@ -139,7 +139,7 @@ TEST(Simp3, ExchangesOnAHandComputedTableau) {
   const float in[4][4] = {{1, 4, 6, 9}, {8, -2, 2, 9}, {3, 2, -4, 9}, {5, 7, 11, 9}};
   for (std::int32_t r = 1; r <= 4; ++r)
     for (std::int32_t c = 1; c <= 4; ++c) t(r, c) = in[r - 1][c - 1];
-  quarn::simp3(t.data.data(), t.row_capacity, t.col_capacity, 2, 2, 1, 1);
+  lp::simp3(t.data.data(), t.row_capacity, t.col_capacity, 2, 2, 1, 1);
   // Pivot: reciprocal. Pivot row: old / old pivot, sign reversed. Pivot
   // column: old / old pivot. Others: T(r, c) - T(2, c) * new T(r, 2).
   const float expected[4][4] = {{17, -2, 10, 9}, {4, -0.5f, 1, 9}, {11, -1, -2, 9}, {5, 7, 11, 9}};
@@ -198,8 +198,8 @@ void compare_with_row_order(std::uint32_t seed) {
   if (a(ip + 1, kp + 1) == 0) a(ip + 1, kp + 1) = Real(-0.75);
   Tableau<Real> plain = a;
   Tableau<Real> by_rows = a;
-  quarn::simp3(a.data.data(), a.row_capacity, a.col_capacity, last_row, last_col, ip, kp);
-  quarn::detail::dense_exchange(plain.data.data(), plain.row_capacity, last_row, last_col, ip, kp);
+  lp::simp3(a.data.data(), a.row_capacity, a.col_capacity, last_row, last_col, ip, kp);
+  lp::detail::dense_exchange(plain.data.data(), plain.row_capacity, last_row, last_col, ip, kp);
   row_order_exchange(by_rows, last_row, last_col, ip, kp);
   const auto where = [&] {
     return "seed " + std::to_string(seed) + ": " + std::to_string(rows) + "x" + std::to_string(cols) + " last_row " +
@@ -240,7 +240,7 @@ TEST(Simp3, NonFiniteFactorsGiveThePlainResult) {
     for (std::int32_t r = 1; r <= 4; ++r)
       for (std::int32_t c = 1; c <= 4; ++c) a(r, c) = tc.in[r - 1][c - 1];
     Tableau<float> by_rows = a;
-    quarn::simp3(a.data.data(), a.row_capacity, a.col_capacity, 3, 3, 1, 1);
+    lp::simp3(a.data.data(), a.row_capacity, a.col_capacity, 3, 3, 1, 1);
     row_order_exchange(by_rows, 3, 3, 1, 1);
     EXPECT_TRUE(same_up_to_zero_sign(a.data, by_rows.data)) << tc.name;
   }

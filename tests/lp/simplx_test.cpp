@@ -1,17 +1,14 @@
-// simplx on small programs whose solutions are known by hand: phase one
+// lp::simplx on small programs whose solutions are known by hand: phase one
 // skipped or taken, the column removal and conversion of phase one, the
-// outcome codes, the console lines and pauses, and calls it must refuse.
+// outcome codes, the report on its input, and calls it must refuse.
 #include <gtest/gtest.h>
-#include <stdio_ext.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "support/test_support.hpp"
-#include "tableau_builder.hpp"
+#include "support/tableau_builder.hpp"
 
 namespace {
 
@@ -20,11 +17,6 @@ using simplex_testing::same_bits;
 using simplex_testing::Sense;
 using simplex_testing::solve;
 using simplex_testing::Tableau;
-
-std::string var_count_line(std::int32_t n) {
-  std::string digits = std::to_string(n);
-  return std::string(12 - digits.size(), ' ') + digits + "\n";
-}
 
 TEST(Simplx, SolvesLessOrEqualProgramWithoutTouchingWorkRow) {
   // max 3x + 2y, x + y <= 4, x + 3y <= 6, x <= 3: optimum 11 at (3, 1).
@@ -35,7 +27,6 @@ TEST(Simplx, SolvesLessOrEqualProgramWithoutTouchingWorkRow) {
   EXPECT_FLOAT_EQ(r.tableau(1, 1), 11.0f);
   EXPECT_FLOAT_EQ(r.value(1), 3.0f);
   EXPECT_FLOAT_EQ(r.value(2), 1.0f);
-  EXPECT_EQ(r.console, var_count_line(2));
   // Row m + 2 (work row), the spare row and the spare column keep their fill.
   for (std::int32_t c = 1; c <= r.tableau.col_capacity; ++c) {
     EXPECT_EQ(r.tableau(5, c), spare) << "work row, column " << c;
@@ -118,7 +109,6 @@ TEST(Simplx, SolvesProgramsOfEveryRowKind) {
   for (const ProgramCase& tc : cases) {
     const auto r = solve(tc.lp);
     ASSERT_EQ(r.outcome, tc.outcome) << tc.name;
-    EXPECT_EQ(r.console, var_count_line(tc.lp.var_count())) << tc.name;
     if (tc.outcome == 0) {
       EXPECT_FLOAT_EQ(r.tableau(1, 1), tc.optimum) << tc.name;
     }
@@ -143,152 +133,90 @@ TEST(Simplx, WorkRowIsTheNegatedSumOfRowsAfterTheLessOrEqualRows) {
   EXPECT_EQ(r.tableau(lp.row_count() + 2, 1), -33554436.0f);
 }
 
-// Standard input read from a file for the scope of the object, so that the
-// console pause can be fed; the original input comes back afterwards.
-class StdinFromText {
- public:
-  explicit StdinFromText(const std::string& text) : saved_fd_(dup(0)) {
-    testing_support::write_file(dir_ / "stdin.txt", text);
-    EXPECT_NE(std::freopen((dir_ / "stdin.txt").c_str(), "r", stdin), nullptr);
-  }
-  ~StdinFromText() {
-    __fpurge(stdin);
-    dup2(saved_fd_, 0);
-    close(saved_fd_);
-    clearerr(stdin);
-  }
-  StdinFromText(const StdinFromText&) = delete;
-  StdinFromText& operator=(const StdinFromText&) = delete;
-
- private:
-  testing_support::TempDir dir_;
-  int saved_fd_;
-};
-
-struct PauseInput {
-  const char* name;
-  std::string stdin_text;
-  std::string typed_output;  // what the typed command writes, between the two messages
-};
-
-const PauseInput kPauseInputs[] = {
-    {"no input at all", "", ""},
-    {"an empty line", "\n", ""},
-    {"a command line, then an empty line", "echo typed-command\n\n", "typed-command\n"},
-};
-
-std::string pause_output(const std::string& message, const PauseInput& input) {
-  const std::string line = " " + message + "\n";
-  return input.typed_output.empty() ? line : line + input.typed_output + line;
-}
-
-TEST(Simplx, PausesOnConstraintCountsThatDoNotAddUp) {
-  // m = 1 but the counts claim one less-or-equal and two greater-or-equal
-  // rows; the call goes on after the pause and stays within the tableau.
-  const LinearProgram lp{{1, 1}, {{Sense::le, {1, 2}, 4}}};
-  for (const PauseInput& input : kPauseInputs) {
-    auto t = lp.tableau<float>();
-    std::int32_t outcome = 99;
-    std::vector<std::int32_t> nonbasic(2), basic(1);
-    testing::internal::CaptureStdout();
-    {
-      StdinFromText in(input.stdin_text);
-      quarn::simplx(t.data.data(), 1, 2, t.row_capacity, t.col_capacity, 1, 2, 0, outcome, nonbasic.data(),
-                    basic.data());
-    }
-    const std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(console, pause_output("bad input constraint counts in simplx", input) + var_count_line(2))
-        << input.name;
-    EXPECT_EQ(outcome, 0) << input.name;
-    EXPECT_EQ(t(1, 1), 4.0f) << input.name;
-  }
-}
-
-TEST(Simplx, PausesOncePerNegativeRightHandSideThenSolves) {
-  // Rows 1 and 3 have negative right-hand sides: two pauses after the
-  // variable count line, in row order, then the solve goes on.
-  const LinearProgram lp{{-1, -1}, {{Sense::le, {1, 0}, -1}, {Sense::le, {0, 1}, 2}, {Sense::le, {1, 1}, -3}}};
-  for (const PauseInput& input : kPauseInputs) {
-    PauseInput twice = input;
-    if (!input.stdin_text.empty()) twice.stdin_text += input.stdin_text;
-    std::string console;
-    std::int32_t outcome = 99;
-    {
-      StdinFromText in(twice.stdin_text);
-      const auto r = solve(lp);
-      console = r.console;
-      outcome = r.outcome;
-    }
-    const std::string pause = pause_output("bad input tableau in simplx", input);
-    EXPECT_EQ(console, var_count_line(2) + pause + pause) << input.name;
-    EXPECT_EQ(outcome, 0) << input.name;
-  }
-}
-
-TEST(Simplx, RowKindCountsBeyondTheRowsStayInsideTheTableau) {
-  // Counts that claim rows past m (run under the address sanitizer, this
-  // shows that no row past m + 2 is touched). Each call pauses once.
-  struct Counts {
-    std::int32_t le, ge, eq;
-  };
-  const Counts cases[] = {{0, 3, 0}, {3, 0, 0}, {0, 0, 5}, {1, 2, 2}, {0, 1, 0}};
-  const LinearProgram lp{{1, 1}, {{Sense::le, {1, 0}, 1}, {Sense::le, {0, 1}, 1}}};
-  for (const Counts& c : cases) {
-    auto t = lp.tableau<float>();
-    std::int32_t outcome = 99;
+TEST(Simplx, ReportsRowKindCountsThatDoNotAddUpAndGoesOn) {
+  // Counts that claim rows past m, or fewer rows than m (under the address
+  // sanitizer this shows that no row past m + 2 is touched).
+  const lp::RowKinds cases[] = {{0, 3, 0}, {3, 0, 0}, {0, 0, 5}, {1, 2, 2}, {0, 1, 0}};
+  const LinearProgram program{{1, 1}, {{Sense::le, {1, 0}, 1}, {Sense::le, {0, 1}, 1}}};
+  for (const lp::RowKinds& kinds : cases) {
+    const std::string what = std::to_string(kinds.le) + " " + std::to_string(kinds.ge) + " " +
+                             std::to_string(kinds.eq);
+    auto t = program.tableau<float>();
     std::vector<std::int32_t> nonbasic(2), basic(2);
-    testing::internal::CaptureStdout();
-    {
-      StdinFromText in("");
-      quarn::simplx(t.data.data(), 2, 2, t.row_capacity, t.col_capacity, c.le, c.ge, c.eq, outcome,
-                    nonbasic.data(), basic.data());
-    }
-    const std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(console, " bad input constraint counts in simplx\n" + var_count_line(2))
-        << c.le << " " << c.ge << " " << c.eq;
-    EXPECT_NE(outcome, 99);
+    const lp::SimplexResult r = lp::simplx(t.view(2, 2), kinds, lp::Basis{nonbasic.data(), basic.data()});
+    EXPECT_TRUE(r.input.counts_mismatch) << what;
+    EXPECT_FALSE(r.input.refused()) << what;
+    EXPECT_TRUE(r.input.negative_rhs_rows.empty()) << what;
   }
+  // m = 1 but the counts claim one less-or-equal and two greater-or-equal
+  // rows: the row stays a less-or-equal row and the solve ends at the optimum.
+  const LinearProgram one{{1, 1}, {{Sense::le, {1, 2}, 4}}};
+  auto t = one.tableau<float>();
+  std::vector<std::int32_t> nonbasic(2), basic(1);
+  const lp::SimplexResult r = lp::simplx(t.view(1, 2), {1, 2, 0}, lp::Basis{nonbasic.data(), basic.data()});
+  EXPECT_TRUE(r.input.counts_mismatch);
+  EXPECT_EQ(r.outcome, 0);
+  EXPECT_EQ(t(1, 1), 4.0f);
 }
 
-TEST(Simplx, PrintsNoVariableCountLineWhenAskedNot) {
-  quarn::SimplexOptions<float> options;
-  options.print_var_count = false;
-  EXPECT_EQ(solve(LinearProgram{{1}, {{Sense::le, {1}, 1}}}, options).console, "");
-  EXPECT_EQ(solve(LinearProgram{std::vector<double>(150, -1.0), {}}).console, "         150\n");
+TEST(Simplx, ReportsNegativeRightHandSidesInRowOrderThenSolves) {
+  const LinearProgram program{{-1, -1}, {{Sense::le, {1, 0}, -1}, {Sense::le, {0, 1}, 2}, {Sense::le, {1, 1}, -3}}};
+  const auto r = solve(program);
+  EXPECT_EQ(r.input.negative_rhs_rows, (std::vector<std::int32_t>{1, 3}));
+  EXPECT_FALSE(r.input.counts_mismatch);
+  EXPECT_EQ(r.outcome, 0);
+}
+
+TEST(Simplx, WritesNothingOnAnyStream) {
+  const LinearProgram program{{1, 1}, {{Sense::le, {1, 0}, -1}}};
+  auto t = program.tableau<float>();
+  std::vector<std::int32_t> nonbasic(2), basic(1);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  lp::simplx(t.view(1, 2), {1, 2, 0}, lp::Basis{nonbasic.data(), basic.data()});  // counts and a negative rhs
+  lp::simplx(t.view(1, 2), {1, 0, 0}, lp::Basis{nonbasic.data(), nullptr});       // refused
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(Simplx, RefusesCallsOutsideItsTableauAndLists) {
   struct Call {
-    const char* name;
+    const char* reason;
     std::int32_t m, n, row_capacity, col_capacity, le, ge, eq;
+    bool tableau = true, nonbasic = true, basic = true;
   };
   const Call calls[] = {
-      {"row capacity below m + 2", 2, 2, 3, 3, 2, 0, 0},
-      {"column capacity below n + 1", 2, 2, 4, 2, 2, 0, 0},
-      {"negative row count", -1, 2, 4, 3, 0, 0, 0},
-      {"negative variable count", 2, -1, 4, 3, 2, 0, 0},
-      {"negative less-or-equal count", 2, 2, 4, 3, -1, 3, 0},
-      {"negative greater-or-equal count", 2, 2, 4, 3, 3, -1, 0},
-      {"negative equality count", 2, 2, 4, 3, 0, 3, -1},
+      {"row capacity less than row count + 2", 2, 2, 3, 3, 2, 0, 0},
+      {"column capacity less than variable count + 1", 2, 2, 4, 2, 2, 0, 0},
+      {"negative row or variable count", -1, 2, 4, 3, 0, 0, 0},
+      {"negative row or variable count", 2, -1, 4, 3, 2, 0, 0},
+      {"negative constraint count", 2, 2, 4, 3, -1, 3, 0},
+      {"negative constraint count", 2, 2, 4, 3, 3, -1, 0},
+      {"negative constraint count", 2, 2, 4, 3, 0, 3, -1},
+      // The counts come before the capacities.
+      {"negative constraint count", 2, 2, 1, 1, 0, 0, -1},
+      {"no tableau", 2, 2, 4, 3, 2, 0, 0, false},
+      {"no basis list", 2, 2, 4, 3, 2, 0, 0, true, false},
+      {"no basis list", 2, 2, 4, 3, 2, 0, 0, true, true, false},
   };
   for (const Call& call : calls) {
     // Storage of exactly the stated capacities, filled with a mark.
     Tableau<float> t(call.row_capacity, call.col_capacity, 3.0f);
     const Tableau<float> before = t;
     std::vector<std::int32_t> nonbasic(3, -7), basic(3, -7);
-    std::int32_t outcome = 99;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    quarn::simplx(t.data.data(), call.m, call.n, call.row_capacity, call.col_capacity, call.le, call.ge, call.eq,
-                  outcome, nonbasic.data(), basic.data());
-    const std::string err = testing::internal::GetCapturedStderr();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(outcome, -1) << call.name;
-    EXPECT_EQ(out, "") << call.name;
-    EXPECT_NE(err.find("simplx: "), std::string::npos) << call.name << ": " << err;
-    EXPECT_TRUE(same_bits(t.data, before.data)) << call.name;
-    EXPECT_EQ(nonbasic, std::vector<std::int32_t>(3, -7)) << call.name;
-    EXPECT_EQ(basic, std::vector<std::int32_t>(3, -7)) << call.name;
+    const lp::Tableau<float> view{call.tableau ? t.data.data() : nullptr, call.m, call.n, call.row_capacity,
+                                  call.col_capacity};
+    const lp::SimplexResult r =
+        lp::simplx(view, {call.le, call.ge, call.eq},
+                   lp::Basis{call.nonbasic ? nonbasic.data() : nullptr, call.basic ? basic.data() : nullptr});
+    EXPECT_EQ(r.outcome, -1) << call.reason;
+    ASSERT_TRUE(r.input.refused()) << call.reason;
+    EXPECT_EQ(std::string(r.input.refusal), call.reason);
+    EXPECT_FALSE(r.input.counts_mismatch) << call.reason;
+    EXPECT_TRUE(r.input.negative_rhs_rows.empty()) << call.reason;
+    EXPECT_TRUE(same_bits(t.data, before.data)) << call.reason;
+    EXPECT_EQ(nonbasic, std::vector<std::int32_t>(3, -7)) << call.reason;
+    EXPECT_EQ(basic, std::vector<std::int32_t>(3, -7)) << call.reason;
   }
 }
 
@@ -306,7 +234,7 @@ TEST(Simplx, FloatPhaseTwoHasNoTolerance) {
 }
 
 TEST(Simplx, DoubleOptimalityToleranceEndsPhaseTwo) {
-  quarn::SimplexOptions<double> options;
+  lp::SimplexOptions<double> options;
   options.optimality_tolerance = 1e-9;
   const auto r = solve<double>(kZeroCostRay, options);
   EXPECT_EQ(r.outcome, 0);

@@ -1,8 +1,7 @@
 // The sparse method against the plain one: simplx and the reference method
 // (support/reference_simplex.hpp) on the same tableaus must give the same
-// outcome, basis, console output and final tableau (up to the sign of
-// zeros), and a run of tracked sparse exchanges must stay equal to plain
-// exchanges. The programs
+// outcome, basis and final tableau (up to the sign of zeros), and a run of
+// tracked sparse exchanges must stay equal to plain exchanges. The programs
 // are shaped like quarn's fitting programs (equality rows in blocks by gene,
 // each row with its own error pair) and, for the other paths of the method,
 // random mixes of row kinds with many zero coefficients and right-hand sides.
@@ -19,7 +18,7 @@
 
 #include "lp/detail/exchange.hpp"
 #include "support/fitting_program.hpp"
-#include "tableau_builder.hpp"
+#include "support/tableau_builder.hpp"
 
 namespace {
 
@@ -59,7 +58,6 @@ void expect_same_runs(const LinearProgram& lp, const Tableau<Real>& start, const
   ASSERT_EQ(a.outcome, b.outcome) << what;
   EXPECT_EQ(a.basic, b.basic) << what;
   EXPECT_EQ(a.nonbasic, b.nonbasic) << what;
-  EXPECT_EQ(a.console, b.console) << what;
   EXPECT_TRUE(same_up_to_zero_sign(a.tableau.data, b.tableau.data)) << what;
 }
 
@@ -140,7 +138,7 @@ TEST(SparseMethod, MatchesPlainMethodOnMixedPrograms) {
 
 // Every non-zero entry of a tracked row must be in its pattern.
 template <typename Real>
-testing::AssertionResult patterns_cover(const quarn::detail::SparseExchange<Real>& exchange, const Tableau<Real>& t,
+testing::AssertionResult patterns_cover(const lp::detail::SparseExchange<Real>& exchange, const Tableau<Real>& t,
                                         std::int32_t m, std::int32_t n) {
   for (std::int32_t i = 1; i <= m; ++i)
     for (std::int32_t c = 1; c <= n + 1; ++c)
@@ -167,7 +165,7 @@ void run_tracked_exchanges(bool with_row_copies) {
       first_row[c] = sparse(1, c);
       work_row[c] = sparse(m + 2, c);
     }
-    quarn::detail::SparseExchange<float> exchange;
+    lp::detail::SparseExchange<float> exchange;
     exchange.track_rows(sparse.data.data(), sparse.row_capacity, m, n);
     std::mt19937 gen(seed);
     for (int step = 0; step < 60; ++step) {
@@ -200,7 +198,7 @@ void run_tracked_exchanges(bool with_row_copies) {
       } else {
         exchange.exchange(sparse.data.data(), sparse.row_capacity, last_row, n, ip, kp);
       }
-      quarn::detail::dense_exchange(plain.data.data(), plain.row_capacity, last_row, n, ip, kp);
+      lp::detail::dense_exchange(plain.data.data(), plain.row_capacity, last_row, n, ip, kp);
       Tableau<float> seen = sparse;
       if (with_row_copies) {
         for (std::int32_t c = 1; c <= n + 1; ++c) {
@@ -259,7 +257,7 @@ void run_exchanges_on(const ExchangeShape& shape, std::uint32_t seed) {
     first_row[c] = sparse(1, c);
     work_row[c] = sparse(m + 2, c);
   }
-  quarn::detail::SparseExchange<Real> exchange;
+  lp::detail::SparseExchange<Real> exchange;
   exchange.track_rows(sparse.data.data(), sparse.row_capacity, m, n);
   for (int step = 0; step < 24; ++step) {
     std::int32_t ip = 0;
@@ -285,7 +283,7 @@ void run_exchanges_on(const ExchangeShape& shape, std::uint32_t seed) {
     if (work_takes_part) sparse(m + 2, kp + 1) = work_row[kp + 1];
     exchange.exchange(sparse.data.data(), sparse.row_capacity, last_row, n, ip, kp, first_row.data(),
                       work_takes_part ? work_row.data() : nullptr);
-    quarn::detail::dense_exchange(plain.data.data(), plain.row_capacity, last_row, n, ip, kp);
+    lp::detail::dense_exchange(plain.data.data(), plain.row_capacity, last_row, n, ip, kp);
     Tableau<Real> seen = sparse;
     for (std::int32_t c = 1; c <= n + 1; ++c) {
       seen(1, c) = first_row[c];

@@ -11,7 +11,7 @@
 
 namespace {
 
-using quarn::detail::StallGuard;
+using lp::detail::StallGuard;
 
 // The exchange after which the guard gives up, for a sequence of objectives.
 template <typename Objective>

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "lp/detail/exchange.hpp"
-#include "lp/detail/simplx_call.hpp"
 #include "lp/detail/tableau_ref.hpp"
 #include "lp/detail/two_phase_run.hpp"
 
@@ -25,8 +24,6 @@ class PlainTableau {
         row_capacity_(row_capacity),
         col_capacity_(col_capacity) {}
 
-  Real rhs(std::int32_t i) const { return t_(i + 1, 1); }
-
   void start() {
     candidate_rows_.resize(static_cast<std::size_t>(m_));
     for (std::int32_t i = 1; i <= m_; ++i) candidate_rows_[i - 1] = i;
@@ -41,22 +38,22 @@ class PlainTableau {
   }
 
   void entering_column(bool work, const std::vector<std::int32_t>& candidates, std::int32_t& kp, Real& v) const {
-    quarn::simp1(data_, row_capacity_, col_capacity_, work ? m_ + 1 : 0, candidates.data(),
+    lp::simp1(data_, row_capacity_, col_capacity_, work ? m_ + 1 : 0, candidates.data(),
                  static_cast<std::int32_t>(candidates.size()), 0, kp, v);
   }
 
   void largest_magnitude_column(std::int32_t row, const std::vector<std::int32_t>& candidates, std::int32_t& kp,
                                 Real& v) const {
-    quarn::simp1(data_, row_capacity_, col_capacity_, row, candidates.data(),
+    lp::simp1(data_, row_capacity_, col_capacity_, row, candidates.data(),
                  static_cast<std::int32_t>(candidates.size()), 1, kp, v);
   }
 
   void ratio_test(std::int32_t /*last_row*/, std::int32_t kp, std::int32_t& ip, Real& ratio) const {
-    quarn::simp2(data_, m_, n_, row_capacity_, col_capacity_, candidate_rows_.data(), m_, kp, ip, ratio);
+    lp::simp2(data_, m_, n_, row_capacity_, col_capacity_, candidate_rows_.data(), m_, kp, ip, ratio);
   }
 
   bool exchange(std::int32_t last_row, std::int32_t ip, std::int32_t kp) {
-    quarn::detail::dense_exchange(data_, row_capacity_, last_row, n_, ip, kp);
+    lp::detail::dense_exchange(data_, row_capacity_, last_row, n_, ip, kp);
     return true;
   }
 
@@ -78,7 +75,7 @@ class PlainTableau {
 
  private:
   Real* data_;
-  quarn::detail::TableauRef<Real> t_;
+  lp::detail::TableauRef<Real> t_;
   std::int32_t m_;
   std::int32_t n_;
   std::int32_t row_capacity_;
@@ -89,26 +86,20 @@ class PlainTableau {
 }  // namespace
 
 template <typename Real>
-void reference_simplx(Real* tableau, std::int32_t row_count, std::int32_t var_count, std::int32_t row_capacity,
-                      std::int32_t col_capacity, std::int32_t le_count, std::int32_t ge_count, std::int32_t eq_count,
-                      std::int32_t& outcome, std::int32_t* nonbasic, std::int32_t* basic,
-                      const quarn::SimplexOptions<Real>& options) {
-  if (!quarn::detail::begin_simplx_call(tableau, row_count, var_count, row_capacity, col_capacity, le_count,
-                                        ge_count, eq_count, nonbasic, basic, options.print_var_count)) {
-    outcome = -1;
-    return;
-  }
-  PlainTableau<Real> storage(tableau, row_count, var_count, row_capacity, col_capacity);
-  quarn::detail::TwoPhaseRun<Real, PlainTableau<Real>> run(storage, row_count, var_count, le_count, ge_count,
-                                                           eq_count, nonbasic, basic, options);
-  outcome = run.solve();
+lp::SimplexResult reference_simplx(const lp::Tableau<Real>& tableau, lp::RowKinds kinds, lp::Basis basis,
+                                   const lp::SimplexOptions<Real>& options) {
+  lp::SimplexResult result;
+  result.input = lp::check_input(tableau, kinds, basis);
+  if (result.input.refused()) return result;
+  PlainTableau<Real> storage(tableau.data, tableau.rows, tableau.vars, tableau.row_capacity, tableau.col_capacity);
+  lp::detail::TwoPhaseRun<Real, PlainTableau<Real>> run(storage, tableau.rows, tableau.vars, kinds, basis, options);
+  result.outcome = run.solve();
+  return result;
 }
 
-template void reference_simplx<float>(float*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                      std::int32_t, std::int32_t, std::int32_t&, std::int32_t*, std::int32_t*,
-                                      const quarn::SimplexOptions<float>&);
-template void reference_simplx<double>(double*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                       std::int32_t, std::int32_t, std::int32_t, std::int32_t&, std::int32_t*,
-                                       std::int32_t*, const quarn::SimplexOptions<double>&);
+template lp::SimplexResult reference_simplx<float>(const lp::Tableau<float>&, lp::RowKinds, lp::Basis,
+                                                   const lp::SimplexOptions<float>&);
+template lp::SimplexResult reference_simplx<double>(const lp::Tableau<double>&, lp::RowKinds, lp::Basis,
+                                                    const lp::SimplexOptions<double>&);
 
 }  // namespace simplex_testing

@@ -1,6 +1,6 @@
 // Test helpers for the simplex routines: a column-by-column tableau with
 // one-based access, a linear program in natural form turned into that
-// tableau, and a run of simplx whose console output is captured.
+// tableau, and a run of lp::simplx (or of the plain reference) on it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lp/simplex.hpp"
@@ -25,6 +26,10 @@ struct Tableau {
   Real operator()(std::int32_t r, std::int32_t c) const {
     return data[static_cast<std::size_t>(c - 1) * row_capacity + (r - 1)];
   }
+
+  // The solver's view of this storage for a program of m rows and n
+  // variables.
+  lp::Tableau<Real> view(std::int32_t m, std::int32_t n) { return {data.data(), m, n, row_capacity, col_capacity}; }
 
   std::int32_t row_capacity;
   std::int32_t col_capacity;
@@ -78,6 +83,7 @@ struct LinearProgram {
     for (const Constraint& c : constraints) k += c.sense == sense;
     return k;
   }
+  lp::RowKinds kinds() const { return {count(Sense::le), count(Sense::ge), count(Sense::eq)}; }
 
   // The input tableau: objective in row 1, constraint i in row i + 1 with its
   // coefficients negated; spare rows and columns beyond the used ones are
@@ -99,10 +105,10 @@ struct LinearProgram {
 template <typename Real>
 struct SolveResult {
   std::int32_t outcome = 99;
+  lp::InputReport input;
   std::vector<std::int32_t> nonbasic;
   std::vector<std::int32_t> basic;
   Tableau<Real> tableau{1, 1};
-  std::string console;  // everything written on standard output
 
   // Value of variable k (1..n) at the solution: the constant of its row when
   // basic, else 0.
@@ -113,31 +119,29 @@ struct SolveResult {
   }
 };
 
-// Which form of the method solves: simplx, or the plain reference
+// Which form of the method solves: lp::simplx, or the plain reference
 // (support/reference_simplex.hpp).
 enum class Method { simplx, reference };
 
-// Solves `tableau` as given, with the row-kind counts of `lp`, capturing
-// stdout.
+// Solves `tableau` as given, with the row-kind counts of `program`.
 template <typename Real>
-SolveResult<Real> solve(const LinearProgram& lp, Tableau<Real> tableau,
-                        const quarn::SimplexOptions<Real>& options = {}, Method method = Method::simplx) {
+SolveResult<Real> solve(const LinearProgram& program, Tableau<Real> tableau,
+                        const lp::SimplexOptions<Real>& options = {}, Method method = Method::simplx) {
   SolveResult<Real> result;
-  result.nonbasic.assign(static_cast<std::size_t>(lp.var_count()), -7);
-  result.basic.assign(static_cast<std::size_t>(lp.row_count()), -7);
-  const auto run = method == Method::simplx ? &quarn::simplx<Real> : &reference_simplx<Real>;
-  testing::internal::CaptureStdout();
-  run(tableau.data.data(), lp.row_count(), lp.var_count(), tableau.row_capacity, tableau.col_capacity,
-      lp.count(Sense::le), lp.count(Sense::ge), lp.count(Sense::eq), result.outcome, result.nonbasic.data(),
-      result.basic.data(), options);
-  result.console = testing::internal::GetCapturedStdout();
+  result.nonbasic.assign(static_cast<std::size_t>(program.var_count()), -7);
+  result.basic.assign(static_cast<std::size_t>(program.row_count()), -7);
+  const auto run = method == Method::simplx ? &lp::simplx<Real> : &reference_simplx<Real>;
+  lp::SimplexResult solved = run(tableau.view(program.row_count(), program.var_count()), program.kinds(),
+                                 lp::Basis{result.nonbasic.data(), result.basic.data()}, options);
+  result.outcome = solved.outcome;
+  result.input = std::move(solved.input);
   result.tableau = std::move(tableau);
   return result;
 }
 
 template <typename Real = float>
-SolveResult<Real> solve(const LinearProgram& lp, const quarn::SimplexOptions<Real>& options = {}) {
-  return solve<Real>(lp, lp.tableau<Real>(), options);
+SolveResult<Real> solve(const LinearProgram& program, const lp::SimplexOptions<Real>& options = {}) {
+  return solve<Real>(program, program.tableau<Real>(), options);
 }
 
 }  // namespace simplex_testing
