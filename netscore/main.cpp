@@ -21,6 +21,13 @@
 
 namespace {
 
+// The texts joined by blanks, as the help shows a list of defaults.
+std::string join(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (const std::string& text : texts) joined += (joined.empty() ? "" : " ") + text;
+  return joined;
+}
+
 constexpr const char* kFooter =
     "Files:\n"
     "  PREDICTION  an edge list with a header naming regulator and target (the confidence is the column\n"
@@ -102,13 +109,14 @@ int main(int argc, char** argv) {
   app.footer(kFooter);
   app.set_version_flag("--version", std::string("netscore ") + GRN_VERSION, "Print the program's version and exit");
   std::string prediction_path, gold_path, column, svg_path;
-  std::vector<std::string> depth_texts{"10", "100"};
+  std::vector<std::string> depth_texts;
+  for (const std::size_t depth : netscore::kDefaultDepths) depth_texts.push_back(std::to_string(depth));
   app.add_option("PREDICTION", prediction_path, "The ranked edge list")->required();
   app.add_option("GOLD", gold_path, "The gold standard")->required();
   app.add_option("--by", column, "Rank by this column of the prediction's header (default: score, else |strength|)")
       ->type_name("COLUMN");
   app.add_option("--at", depth_texts,
-                 "Print the precision at these depths, whole numbers K >= 1 (default: 10 100)")
+                 "Print the precision at these depths, whole numbers K >= 1 (default: " + join(depth_texts) + ")")
       ->type_name("K");
   app.add_option("--svg", svg_path, "Draw the precision-recall and ROC curves as SVG into FILE")->type_name("FILE");
   try {

@@ -61,6 +61,9 @@ Scores score(const RankedLabels& labels);
 // Expected precision at the first `depth` pairs (1 <= depth <= pair_count).
 double precision_at(const RankedLabels& labels, std::size_t depth);
 
+// The depths at which the precision is reported when none are asked for.
+inline constexpr std::size_t kDefaultDepths[] = {10, 100};
+
 // The expected curves, one point per depth 0..pair_count: recall and
 // precision (precision at depth 0 taken as that at depth 1), and the false
 // and true positive rates.

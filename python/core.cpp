@@ -429,6 +429,9 @@ PYBIND11_MODULE(_core, m) {
   m.def("warning_lines", &warning_lines, py::arg("study"), py::arg("result"), py::arg("settings"));
   m.def("exp2", &exp2_levels, py::arg("levels"));
   m.def("strength_text", &strength_text, py::arg("value"));
+  py::list default_depths;
+  for (const std::size_t depth : netscore::kDefaultDepths) default_depths.append(depth);
+  m.attr("default_depths") = py::tuple(default_depths);
   m.def("score", &score, py::arg("regulators"), py::arg("targets"), py::arg("confidence"),
         py::arg("gold_regulators"), py::arg("gold_targets"), py::arg("gold_edges"), py::arg("depths"));
 }

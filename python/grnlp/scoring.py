@@ -71,11 +71,14 @@ def _note(seen, regulator, target, where):
     seen.add((regulator, target))
 
 
-def score(edges, gold, at=(10, 100)):
+def score(edges, gold, at=None):
     """Scores ranked edges against a gold standard. `edges`: a frame with regulator and target, ranked by
     its score column (else |strength|); `gold`: regulator/target[/edge] or DREAM's three columns.
+    `at`: the depths of the precision (default: netscore's, ``_core.default_depths``).
     Returns aupr, auroc, the counts of pairs, gold edges, ranked and left-out pairs, and precision_at
     (depth -> expected precision)."""
+    if at is None:
+        at = _core.default_depths
     if not isinstance(edges, pd.DataFrame):
         raise TypeError(f"edges must be a pandas DataFrame, not {type(edges).__name__}")
     for needed in ("regulator", "target"):
