@@ -51,8 +51,8 @@ bool abandoned(int directory, const char* name, pid_t writer) {
   const int fd = openat(directory, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
-  const bool free = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                    (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);
+  const bool free =
+      fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);
   ::close(fd);
   return free;
 }

@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <string_view>
+#include <thread>
 
 #include "common/interrupts.hpp"
 
@@ -103,7 +103,8 @@ std::optional<std::string> find_program(const std::string& name) {
   std::size_t begin = 0;
   for (;;) {
     const std::size_t end = path.find(':', begin);
-    std::string_view directory = std::string_view(path).substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    std::string_view directory =
+        std::string_view(path).substr(begin, end == std::string::npos ? std::string::npos : end - begin);
     if (directory.empty()) directory = ".";
     std::string candidate;
     candidate.reserve(directory.size() + 1 + name.size());

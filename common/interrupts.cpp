@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <exception>
-#include <cerrno>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -63,7 +63,8 @@ void reap(pid_t pid) {
       }
       // The run's other threads go on until the process ends and may remove
       // or add a file meanwhile, which stops one pass: try again.
-      for (int pass = 0; pass < 1000 && std::filesystem::exists(std::filesystem::symlink_status(path, ignored)); ++pass) {
+      for (int pass = 0; pass < 1000 && std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+           ++pass) {
         std::filesystem::remove_all(path, ignored);
       }
     }
@@ -115,7 +116,8 @@ void yield_to_interrupt() {
     sigpending(&pending);
     bool coming = interrupt_received;
     for (const int signal_number : kInterrupts) {
-      coming = coming || (sigismember(&handled_signals, signal_number) == 1 && sigismember(&pending, signal_number) == 1);
+      coming =
+          coming || (sigismember(&handled_signals, signal_number) == 1 && sigismember(&pending, signal_number) == 1);
     }
     if (!coming) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the interrupt thread ends the process
@@ -140,8 +142,8 @@ bool create_temporary(TemporaryKind kind, const std::function<bool(std::string& 
 void forget_temporary(const std::string& path) {
   Registry& r = registry();
   const std::lock_guard<std::mutex> held(r.lock);
-  const auto found = std::find_if(r.temporaries.begin(), r.temporaries.end(),
-                                  [&](const auto& entry) { return entry.second == path; });
+  const auto found =
+      std::find_if(r.temporaries.begin(), r.temporaries.end(), [&](const auto& entry) { return entry.second == path; });
   if (found != r.temporaries.end()) r.temporaries.erase(found);
 }
 

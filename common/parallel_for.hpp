@@ -109,10 +109,12 @@ void parallel_workers(std::size_t count, unsigned threads, Worker&& worker) {
       if (share.count() == 0) return;
       try {
         if (helpers.capacity() == helpers.size()) helpers.reserve(most_helpers);
-        helpers.emplace_back([&run_worker](ThreadClaim held) {
-          run_worker();
-          held.release(1);
-        }, std::move(share));
+        helpers.emplace_back(
+            [&run_worker](ThreadClaim held) {
+              run_worker();
+              held.release(1);
+            },
+            std::move(share));
         started.fetch_add(1);
       } catch (const std::exception&) {
         // std::system_error or std::bad_alloc: the threads running take every item.

@@ -71,9 +71,9 @@ std::uint64_t physical_memory_bytes() {
 }
 
 std::uint64_t usable_memory_bytes() {
-  const std::uint64_t least = std::min({system_available(), control_group_room(),
-                                        resource_limit_room(RLIMIT_AS, "VmSize:"),
-                                        resource_limit_room(RLIMIT_DATA, "VmData:")});
+  const std::uint64_t least =
+      std::min({system_available(), control_group_room(), resource_limit_room(RLIMIT_AS, "VmSize:"),
+                resource_limit_room(RLIMIT_DATA, "VmData:")});
   return least == kUnknown ? 0 : least;
 }
 

@@ -106,8 +106,7 @@ std::vector<SourceWeight> source_weights(const std::vector<PairScores>& sources,
     for (std::size_t o = 0; o < sources.size(); ++o) {
       if (o == s) continue;
       std::vector<std::size_t> shared;
-      std::set_intersection(tops[s].begin(), tops[s].end(), tops[o].begin(), tops[o].end(),
-                            std::back_inserter(shared));
+      std::set_intersection(tops[s].begin(), tops[s].end(), tops[o].begin(), tops[o].end(), std::back_inserter(shared));
       const double overlap = static_cast<double>(shared.size()) / static_cast<double>(best);
       sum += chance < 1 ? std::max(0.0, (overlap - chance) / (1 - chance)) : 1.0;
     }

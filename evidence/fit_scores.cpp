@@ -33,7 +33,8 @@ class PairFiller {
 PairScores fit_scores(const model::FitResult& fit, const model::StudyData& study) {
   PairFiller filler(study, fit.genes.size());
   for (std::size_t t = 0; t < fit.genes.size(); ++t) {
-    for (const model::Strength& strength : fit.genes[t].strengths) filler.put(t, strength.regulator, strength.scaled_size);
+    for (const model::Strength& strength : fit.genes[t].strengths)
+      filler.put(t, strength.regulator, strength.scaled_size);
   }
   return filler.take();
 }

@@ -27,9 +27,7 @@ struct PairScores {
   double& at(std::size_t r, std::size_t t) { return values[r * targets.size() + t]; }
   double at(std::size_t r, std::size_t t) const { return values[r * targets.size() + t]; }
   bool is_self(std::size_t r, std::size_t t) const { return regulators[r] == targets[t]; }
-  bool same_pairs(const PairScores& other) const {
-    return regulators == other.regulators && targets == other.targets;
-  }
+  bool same_pairs(const PairScores& other) const { return regulators == other.regulators && targets == other.targets; }
   // The scores of every pair that is not a self pair, in regulator-major order.
   std::vector<double> ranked_values() const;
 };

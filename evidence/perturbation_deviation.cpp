@@ -23,8 +23,7 @@ double standard_deviation(const model::LevelMatrix& matrix, std::size_t gene) {
 }  // namespace
 
 std::vector<double> resting_levels(const model::Perturbations& perturbations) {
-  const model::LevelMatrix* matrices[] = {&perturbations.knockouts, &perturbations.knockdowns,
-                                          &perturbations.wildtype};
+  const model::LevelMatrix* matrices[] = {&perturbations.knockouts, &perturbations.knockdowns, &perturbations.wildtype};
   std::size_t genes = 0;
   for (const model::LevelMatrix* matrix : matrices) genes = std::max(genes, matrix->gene_count());
   std::vector<double> levels(genes);
@@ -45,8 +44,7 @@ std::vector<double> resting_levels(const model::Perturbations& perturbations) {
 }
 
 PairScores perturbation_deviation(const model::LevelMatrix& perturbed, const std::vector<double>& reference,
-                                  const std::vector<std::size_t>& regulators,
-                                  const std::vector<std::size_t>& targets) {
+                                  const std::vector<std::size_t>& regulators, const std::vector<std::size_t>& targets) {
   if (perturbed.sample_count() != perturbed.gene_count() || reference.size() != perturbed.gene_count()) {
     throw std::invalid_argument("a perturbation matrix has one sample per gene and one reference level per gene");
   }

@@ -39,7 +39,6 @@ std::vector<double> resting_levels(const model::Perturbations& perturbations);
 // A matrix that is not square, a reference of another length or an index
 // outside the matrix throws std::invalid_argument.
 PairScores perturbation_deviation(const model::LevelMatrix& perturbed, const std::vector<double>& reference,
-                                  const std::vector<std::size_t>& regulators,
-                                  const std::vector<std::size_t>& targets);
+                                  const std::vector<std::size_t>& regulators, const std::vector<std::size_t>& targets);
 
 }  // namespace evidence

@@ -101,8 +101,8 @@ std::vector<std::size_t> screened(const PairScores& screen, std::size_t t, std::
 
 }  // namespace
 
-PairScores subset_average(const std::vector<const model::StudyData*>& alternatives,
-                          const model::FitOptions& options, const SubsetAverageOptions& average) {
+PairScores subset_average(const std::vector<const model::StudyData*>& alternatives, const model::FitOptions& options,
+                          const SubsetAverageOptions& average) {
   if (alternatives.empty()) throw std::invalid_argument("the subset average needs at least one set of free terms");
   if (!(average.penalty > 0)) throw std::invalid_argument("the subset average's penalty must be positive");
   const model::StudyData& first = *alternatives.front();
@@ -157,8 +157,7 @@ PairScores subset_average(const std::vector<const model::StudyData*>& alternativ
         }
         const double n = static_cast<double>(rows);
         const double p = free_terms + static_cast<double>(s.size());
-        log_weight.push_back(-0.5 * (n * std::log(rss / n) + average.penalty * p * log_rows) -
-                             log_choose(k, s.size()));
+        log_weight.push_back(-0.5 * (n * std::log(rss / n) + average.penalty * p * log_rows) - log_choose(k, s.size()));
       }
     }
     const double top = *std::max_element(log_weight.begin(), log_weight.end());

@@ -58,7 +58,7 @@ struct SubsetAverageOptions {
 // covariates, at least one (std::invalid_argument otherwise, and for what
 // model::SharedDesign refuses). `options` as for model::fit_study (only the
 // intercept and the self term matter here).
-PairScores subset_average(const std::vector<const model::StudyData*>& alternatives,
-                          const model::FitOptions& options, const SubsetAverageOptions& average = {});
+PairScores subset_average(const std::vector<const model::StudyData*>& alternatives, const model::FitOptions& options,
+                          const SubsetAverageOptions& average = {});
 
 }  // namespace evidence

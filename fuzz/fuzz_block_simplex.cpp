@@ -32,8 +32,8 @@ class Bytes {
   std::size_t at_ = 0;
 };
 
-constexpr float kValues[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, -0.5f, 3.0f, 1e-7f, -1e-7f, 1e-30f, 1e30f, -1e30f,
-                             0.1f, -2.5f, 1e-4f, 7.0f};
+constexpr float kValues[] = {0.0f,   -0.0f,  1.0f,  -1.0f,  2.0f, -0.5f, 3.0f,  1e-7f,
+                             -1e-7f, 1e-30f, 1e30f, -1e30f, 0.1f, -2.5f, 1e-4f, 7.0f};
 
 bool same_value(float a, float b) {
   return std::memcmp(&a, &b, sizeof a) == 0 || (a == 0 && b == 0) || (std::isnan(a) && std::isnan(b));
@@ -116,7 +116,8 @@ void check_blocks_against_whole(Program p, unsigned threads) {
       for (std::int32_t r = 1; r <= r_count + 1; ++r) {
         if (c == 0 && r == 1) continue;  // the corner is the call's own
         const std::int32_t whole_row = r == 1 ? 1 : rows[b][r - 2] + 1;
-        if (!same_value(tableaus[b][static_cast<std::size_t>(c) * (r_count + 2) + (r - 1)], whole.at(whole_row, whole_col)))
+        if (!same_value(tableaus[b][static_cast<std::size_t>(c) * (r_count + 2) + (r - 1)],
+                        whole.at(whole_row, whole_col)))
           std::abort();
       }
     }

@@ -46,8 +46,7 @@ void expect_table_or_fault(Read&& read) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto source =
-      tables::TableSource::in_memory({reinterpret_cast<const char*>(data), size}, std::string(kName));
+  const auto source = tables::TableSource::in_memory({reinterpret_cast<const char*>(data), size}, std::string(kName));
 
   for (const auto orientation : {tables::Orientation::genes_in_rows, tables::Orientation::samples_in_rows}) {
     expect_table_or_fault([&] {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "inference/path_network.hpp"
+#include "inference/path_request.hpp"
 #include "model/fit_options.hpp"
 #include "model/path_result.hpp"
 #include "model/study_data.hpp"
-#include "inference/path_network.hpp"
-#include "inference/path_request.hpp"
 
 namespace inference {
 

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "evidence/fit_scores.hpp"
 #include "evidence/evidence_factors.hpp"
-#include "inference/fit_network.hpp"
+#include "evidence/fit_scores.hpp"
 #include "evidence/perturbation_evidence.hpp"
+#include "inference/fit_network.hpp"
 
 namespace inference {
 

@@ -47,7 +47,8 @@ std::string not_optimal_text(const model::StudyData& study, const std::vector<co
     const model::SolveOutcome outcome = gene->reported_outcome();
     if (outcome == model::SolveOutcome::optimal) continue;
     if (++count <= kGenesNamed) {
-      labels.push_back(common::shown_text(study.levels.genes[gene->target]) + " (" + model::outcome_name(outcome) + ")");
+      labels.push_back(common::shown_text(study.levels.genes[gene->target]) + " (" + model::outcome_name(outcome) +
+                       ")");
     }
   }
   if (count == 0) return {};

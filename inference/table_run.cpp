@@ -9,14 +9,14 @@
 #include "common/exit_status.hpp"
 #include "common/progress_line.hpp"
 #include "evidence/course_ensemble.hpp"
-#include "model/fit.hpp"
-#include "model/phase_covariates.hpp"
-#include "netexport/edge_list.hpp"
 #include "inference/fit_network.hpp"
 #include "inference/path_network.hpp"
 #include "inference/path_run.hpp"
 #include "inference/perturbation_ranking.hpp"
 #include "inference/run_summary.hpp"
+#include "model/fit.hpp"
+#include "model/phase_covariates.hpp"
+#include "netexport/edge_list.hpp"
 #include "tables/table_error.hpp"
 
 namespace inference {

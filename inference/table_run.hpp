@@ -20,8 +20,8 @@
 // the run finished with some that are not, 1 on a fault.
 #pragma once
 
-#include "netexport/exports.hpp"
 #include "inference/table_options.hpp"
+#include "netexport/exports.hpp"
 
 namespace inference {
 

@@ -22,7 +22,8 @@ std::string edge_list_text(const NamedNetwork& network, double threshold) {
             strength_text(edge.strength, network.precision) + '\t' + sign;
     if (scores) text += '\t' + strength_text(edge.score, Precision::double_precision);
     for (const PairColumn& column : network.columns) {
-      text += '\t' + strength_text(column.values[edge.gene * network.tf_count() + edge.tf], Precision::double_precision);
+      text +=
+          '\t' + strength_text(column.values[edge.gene * network.tf_count() + edge.tf], Precision::double_precision);
     }
     text += '\n';
   }

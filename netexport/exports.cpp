@@ -99,11 +99,10 @@ std::string unwritable_exports(const ExportRequest& request) {
 
 std::string clashing_files(const ExportRequest& request, const std::vector<OwnFile>& own_files) {
   std::vector<OwnFile> files = own_files;
-  const std::pair<const char*, const std::optional<fs::path>*> requested[] = {
-      {"--edges", &request.edges_file},
-      {"--matrix", &request.matrix_file},
-      {"--dot", &request.dot_file},
-      {"--svg", &request.svg_file}};
+  const std::pair<const char*, const std::optional<fs::path>*> requested[] = {{"--edges", &request.edges_file},
+                                                                              {"--matrix", &request.matrix_file},
+                                                                              {"--dot", &request.dot_file},
+                                                                              {"--svg", &request.svg_file}};
   for (const auto& [option, path] : requested) {
     if (!*path) continue;
     for (const OwnFile& earlier : files) {

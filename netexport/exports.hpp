@@ -28,8 +28,8 @@ struct ExportRequest {
   std::optional<std::filesystem::path> dot_file;
   std::optional<std::filesystem::path> svg_file;
   std::optional<std::filesystem::path> matrix_file;  // the network matrix (network_matrix.hpp), table path only
-  double threshold = 0;  // >= 0; an edge needs |strength| > threshold
-  std::optional<double> time_limit;  // seconds dot may run (--solver-time-limit); none: no limit
+  double threshold = 0;                              // >= 0; an edge needs |strength| > threshold
+  std::optional<double> time_limit;                  // seconds dot may run (--solver-time-limit); none: no limit
 
   bool any() const { return edges_file || dot_file || svg_file || matrix_file; }
 };

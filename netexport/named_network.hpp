@@ -66,7 +66,7 @@ struct Edge {
   std::size_t tf = 0;
   std::size_t gene = 0;
   double strength = 0;
-  double score = 0;  // |strength|, or the network's score of the pair
+  double score = 0;      // |strength|, or the network's score of the pair
   double tie_score = 0;  // the network's tie score of the pair; 0 without them
 };
 

@@ -95,7 +95,8 @@ bool render_svg(const std::string& drawing, const std::filesystem::path& svg_fil
     return fail(svg_file, std::string("cannot create it: ") + std::strerror(file.failure_reason()), error);
   }
   int pipe_ends[2];
-  if (pipe2(pipe_ends, O_CLOEXEC) != 0) return fail(svg_file, std::string("cannot start dot: ") + std::strerror(errno), error);
+  if (pipe2(pipe_ends, O_CLOEXEC) != 0)
+    return fail(svg_file, std::string("cannot start dot: ") + std::strerror(errno), error);
   Descriptor from_dot(pipe_ends[0]);
   Descriptor to_us(pipe_ends[1]);
 
@@ -114,8 +115,9 @@ bool render_svg(const std::string& drawing, const std::filesystem::path& svg_fil
   if (end.timed_out || !in_time) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", time_limit.value_or(0));
-    return fail(svg_file, std::string("dot did not finish within the time limit of ") + seconds +
-                              " seconds and was stopped", error);
+    return fail(svg_file,
+                std::string("dot did not finish within the time limit of ") + seconds + " seconds and was stopped",
+                error);
   }
   if (WIFSIGNALED(end.status)) {
     return fail(svg_file, "dot was stopped by signal " + std::to_string(WTERMSIG(end.status)), error);
@@ -124,8 +126,10 @@ bool render_svg(const std::string& drawing, const std::filesystem::path& svg_fil
     return fail(svg_file, "dot failed with exit status " + std::to_string(WEXITSTATUS(end.status)), error);
   }
   if (!file.commit(file_error)) {
-    return fail(svg_file, std::string(file.creation_failed() ? "cannot create it: " : "cannot write it: ") +
-                              std::strerror(file.failure_reason()), error);
+    return fail(svg_file,
+                std::string(file.creation_failed() ? "cannot create it: " : "cannot write it: ") +
+                    std::strerror(file.failure_reason()),
+                error);
   }
   return true;
 }

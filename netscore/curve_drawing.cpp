@@ -8,8 +8,8 @@ namespace netscore {
 
 namespace {
 
-constexpr double kPanel = 300;   // side of a panel's plotting square, in pixels
-constexpr double kMargin = 50;   // room for the axis labels around it
+constexpr double kPanel = 300;  // side of a panel's plotting square, in pixels
+constexpr double kMargin = 50;  // room for the axis labels around it
 constexpr double kWidth = 2 * (kPanel + 2 * kMargin);
 constexpr double kHeight = kPanel + 2 * kMargin;
 

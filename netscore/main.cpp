@@ -2,7 +2,6 @@
 // AUROC and precision at chosen depths, in the DREAM challenges'
 // convention; see netscore/ranking_score.hpp and netscore/pair_files.hpp).
 #include <CLI/CLI.hpp>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -146,7 +145,8 @@ int main(int argc, char** argv) {
       std::perror("netscore: standard output");
       return 1;
     }
-    if (!svg_path.empty() && !write_svg(svg_path, netscore::curve_drawing_svg(netscore::curves(ranking.labels), scores)))
+    if (!svg_path.empty() &&
+        !write_svg(svg_path, netscore::curve_drawing_svg(netscore::curves(ranking.labels), scores)))
       return 1;
   } catch (const tables::TableError& error) {
     std::fprintf(stderr, "netscore: %s\n", error.what());

@@ -34,7 +34,8 @@ std::optional<Header> header_of(const DelimitedReader& reader, const Record& fir
   const auto regulator = column("regulator");
   const auto target = column("target");
   if (!regulator || !target) {
-    if (!score_column.empty()) tables::fail(reader.line_place(first), "no header naming the column " + tables::quoted(score_column));
+    if (!score_column.empty())
+      tables::fail(reader.line_place(first), "no header naming the column " + tables::quoted(score_column));
     return std::nullopt;
   }
   Header header{*regulator, *target, column(score_column.empty() ? "score" : score_column), column("strength"),
@@ -52,7 +53,9 @@ void need_cells(const DelimitedReader& reader, const Record& record, std::size_t
 
 double number_cell(const DelimitedReader& reader, const Record& record, std::size_t cell, const char* what) {
   const std::optional<double> value = tables::parse_number(record.cells[cell]);
-  if (!value) tables::fail(reader.cell_place(record, cell), std::string("the ") + what + " " + tables::not_a_number(record.cells[cell]));
+  if (!value)
+    tables::fail(reader.cell_place(record, cell),
+                 std::string("the ") + what + " " + tables::not_a_number(record.cells[cell]));
   return *value;
 }
 
@@ -62,8 +65,8 @@ class PairsSeen {
   void add(const DelimitedReader& reader, const Record& record, const std::string& regulator,
            const std::string& target) {
     if (!seen_.emplace(regulator, target).second)
-      tables::fail(reader.line_place(record), "the pair " + tables::quoted(regulator) + " -> " + tables::quoted(target) +
-                                                  " is listed twice");
+      tables::fail(reader.line_place(record),
+                   "the pair " + tables::quoted(regulator) + " -> " + tables::quoted(target) + " is listed twice");
   }
   bool contains(const std::string& regulator, const std::string& target) const {
     return seen_.count({regulator, target}) > 0;

@@ -22,8 +22,7 @@ namespace {
 // The expected sum of precisions at the positives of one tied group of L
 // pairs with R positives, after `before` pairs holding `true_before`
 // positives.
-double expected_precision_sum(std::size_t before, std::size_t true_before, std::size_t pairs,
-                              std::size_t positives) {
+double expected_precision_sum(std::size_t before, std::size_t true_before, std::size_t pairs, std::size_t positives) {
   if (positives == 0) return 0;
   const double l = static_cast<double>(pairs);
   const double r = static_cast<double>(positives);

@@ -28,17 +28,17 @@
 #include "core_network.hpp"
 #include "core_settings.hpp"
 #include "evidence/course_ensemble.hpp"
-#include "model/fit.hpp"
-#include "model/phase_covariates.hpp"
-#include "model/path_fit.hpp"
-#include "netexport/named_network.hpp"
-#include "netscore/labelled_ranking.hpp"
-#include "netscore/ranking_score.hpp"
 #include "inference/fit_network.hpp"
 #include "inference/path_network.hpp"
 #include "inference/perturbation_ranking.hpp"
 #include "inference/run_summary.hpp"
 #include "inference/table_run.hpp"
+#include "model/fit.hpp"
+#include "model/path_fit.hpp"
+#include "model/phase_covariates.hpp"
+#include "netexport/named_network.hpp"
+#include "netscore/labelled_ranking.hpp"
+#include "netscore/ranking_score.hpp"
 
 namespace py = pybind11;
 using grnlp::array_of;
@@ -97,8 +97,9 @@ py::tuple phase_covariates(std::size_t sample_count, const std::vector<py::tuple
 // factor_targets and factors (the penalty factors' pairs), knockouts,
 // knockdowns and wildtype (perturbation_of; empty when not given).
 constexpr const char* kStudyFields[] = {
-    "levels", "genes", "samples", "series", "regulators", "targets", "covariate_names", "covariates",
-    "factor_regulators", "factor_targets", "factors", "knockouts", "knockdowns", "wildtype"};
+    "levels",          "genes",      "samples",           "series",         "regulators", "targets",
+    "covariate_names", "covariates", "factor_regulators", "factor_targets", "factors",    "knockouts",
+    "knockdowns",      "wildtype"};
 
 template <typename T>
 T field(const py::dict& arrays, const char* name) {
@@ -351,8 +352,7 @@ py::dict network(const Study& study, const py::dict& result, const grnlp::FitSet
 // The warnings the command line shows for a fit of the whole study (as
 // network reads it): the model's first inference::kWarningsShown, a count of
 // the rest, and the genes whose program is not optimal.
-std::vector<std::string> warning_lines(const Study& study, const py::dict& result,
-                                       const grnlp::FitSettings& settings) {
+std::vector<std::string> warning_lines(const Study& study, const py::dict& result, const grnlp::FitSettings& settings) {
   std::vector<std::string> lines =
       inference::shown_warnings(result["warnings"].cast<std::vector<std::string>>(), inference::kWarningsShown);
   const std::string not_optimal = settings.request().path.mode == inference::PathMode::none
@@ -432,6 +432,6 @@ PYBIND11_MODULE(_core, m) {
   py::list default_depths;
   for (const std::size_t depth : netscore::kDefaultDepths) default_depths.append(depth);
   m.attr("default_depths") = py::tuple(default_depths);
-  m.def("score", &score, py::arg("regulators"), py::arg("targets"), py::arg("confidence"),
-        py::arg("gold_regulators"), py::arg("gold_targets"), py::arg("gold_edges"), py::arg("depths"));
+  m.def("score", &score, py::arg("regulators"), py::arg("targets"), py::arg("confidence"), py::arg("gold_regulators"),
+        py::arg("gold_targets"), py::arg("gold_edges"), py::arg("depths"));
 }

@@ -11,9 +11,9 @@ namespace grnlp {
 namespace {
 
 model::SolveOutcome outcome_of(const std::string& name) {
-  for (const model::SolveOutcome outcome : {model::SolveOutcome::optimal, model::SolveOutcome::unbounded,
-                                            model::SolveOutcome::infeasible, model::SolveOutcome::stalled,
-                                            model::SolveOutcome::inexact}) {
+  for (const model::SolveOutcome outcome :
+       {model::SolveOutcome::optimal, model::SolveOutcome::unbounded, model::SolveOutcome::infeasible,
+        model::SolveOutcome::stalled, model::SolveOutcome::inexact}) {
     if (name == model::outcome_name(outcome)) return outcome;
   }
   throw py::value_error("'" + name + "' is not a solve outcome");
@@ -156,10 +156,10 @@ std::vector<model::GenePath> paths_of(const py::dict& arrays) {
   const auto strength = read<double>(arrays, "pair_strength");
   const auto scaled_size = read<double>(arrays, "pair_scaled_size");
   check_length(ratio.size(), fit.genes.size(), "ratio");
-  for (const auto& [size, key] : {std::pair{pair_regulator.size(), "pair_regulator"},
-                                  std::pair{entry_ratio.size(), "entry_ratio"},
-                                  std::pair{stability.size(), "stability"}, std::pair{strength.size(), "pair_strength"},
-                                  std::pair{scaled_size.size(), "pair_scaled_size"}})
+  for (const auto& [size, key] :
+       {std::pair{pair_regulator.size(), "pair_regulator"}, std::pair{entry_ratio.size(), "entry_ratio"},
+        std::pair{stability.size(), "stability"}, std::pair{strength.size(), "pair_strength"},
+        std::pair{scaled_size.size(), "pair_scaled_size"}})
     check_length(size, pair_target.size(), key);
 
   std::vector<model::GenePath> genes(fit.genes.size());

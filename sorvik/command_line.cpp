@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/per_gene_options.hpp"
-#include "netexport/export_options.hpp"
 #include "inference/table_options.hpp"
+#include "netexport/export_options.hpp"
 #include "sorvik/failure.hpp"
 #include "sorvik/run_files.hpp"
 #include "sorvik/text_tokens.hpp"
@@ -84,7 +84,8 @@ void take_table_path(CommandLine& line, const inference::TableOptions& table_opt
   if (!export_fault.empty()) usage_error(export_fault);
   const std::string parallel_fault = per_gene_options.take(line.parallel);
   if (!parallel_fault.empty()) usage_error(parallel_fault);
-  if (line.parallel.per_gene) usage_error("--per-gene is for EXPRESSION_FILE; the table path always solves one program per gene");
+  if (line.parallel.per_gene)
+    usage_error("--per-gene is for EXPRESSION_FILE; the table path always solves one program per gene");
   inference::TableRequest& table = line.table.emplace();
   const std::string table_fault = table_options.take(table, line.exports);
   if (!table_fault.empty()) usage_error(table_fault);

@@ -28,8 +28,8 @@
 #include <string>
 
 #include "common/per_gene_options.hpp"
-#include "netexport/exports.hpp"
 #include "inference/table_options.hpp"
+#include "netexport/exports.hpp"
 
 namespace sorvik {
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/usable_memory.hpp"
 #include "sorvik/failure.hpp"
 #include "sorvik/text_tokens.hpp"
-#include "common/usable_memory.hpp"
 
 namespace sorvik {
 
@@ -39,9 +39,7 @@ class LineSource {
   [[noreturn]] void fail_line(const std::string& fault) const {
     throw Failure(kStatusFault, path_ + ":" + std::to_string(number_) + ": " + fault);
   }
-  [[noreturn]] void fail_file(const std::string& fault) const {
-    throw Failure(kStatusFault, path_ + ": " + fault);
-  }
+  [[noreturn]] void fail_file(const std::string& fault) const { throw Failure(kStatusFault, path_ + ": " + fault); }
 
  private:
   std::string path_;
@@ -93,13 +91,15 @@ void check_memory(const ExpressionCounts& counts, const std::string& path) {
     throw Failure(kStatusFault,
                   path + ":6: the counts need " + decimal(bytes) +
                       " bytes for the matrices ((genes + TFs) x samples levels and three genes x TFs tables of "
-                      "doubles), more than the " + std::to_string(usable) + " bytes of memory the run can still take");
+                      "doubles), more than the " +
+                      std::to_string(usable) + " bytes of memory the run can still take");
   }
 }
 
 // Appends the first `samples` tokens of one row to `levels`.
 void read_row(LineSource& lines, const std::string& row_name, int samples, std::vector<double>& levels) {
-  const auto tokens = first_tokens(lines.next("the row of " + row_name), kSeparators, static_cast<std::size_t>(samples));
+  const auto tokens =
+      first_tokens(lines.next("the row of " + row_name), kSeparators, static_cast<std::size_t>(samples));
   if (tokens.size() < static_cast<std::size_t>(samples)) {
     lines.fail_line("the row of " + row_name + " holds " + std::to_string(tokens.size()) + " of its " +
                     std::to_string(samples) + " values");
@@ -114,8 +114,7 @@ void read_row(LineSource& lines, const std::string& row_name, int samples, std::
   }
 }
 
-void read_matrix(LineSource& lines, const std::string& row_kind, int rows, int samples,
-                 std::vector<double>& levels) {
+void read_matrix(LineSource& lines, const std::string& row_kind, int rows, int samples, std::vector<double>& levels) {
   // Reserve no more than a bounded amount up front: a count far larger than
   // the file would otherwise claim memory before the missing rows are found.
   constexpr std::size_t kMaxReserve = std::size_t{1} << 20;

@@ -17,8 +17,7 @@ using common::kStatusUsage;
 
 class Failure : public std::runtime_error {
  public:
-  Failure(int exit_status, const std::string& message)
-      : std::runtime_error(message), exit_status_(exit_status) {}
+  Failure(int exit_status, const std::string& message) : std::runtime_error(message), exit_status_(exit_status) {}
   int exit_status() const { return exit_status_; }
 
  private:

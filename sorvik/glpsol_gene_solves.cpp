@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "common/parallel_for.hpp"
-
 #include "sorvik/failure.hpp"
 #include "sorvik/lp_model_writer.hpp"
 #include "sorvik/run_steps.hpp"
@@ -71,8 +70,8 @@ void GeneSolves::solve(int gene, GeneOutcome& outcome) {
     run_solver_on(model, report_file, log);
   } catch (const Failure& failure) {
     const std::string output = tail_of_file(log);
-    throw Failure(kStatusFault, std::string(failure.what()) +
-                                    (output.empty() ? "" : "; the solver's output:\n" + output));
+    throw Failure(kStatusFault,
+                  std::string(failure.what()) + (output.empty() ? "" : "; the solver's output:\n" + output));
   }
   const SolutionReport report = read_solution_report(report_file, data_.counts.genes, data_.counts.tfs, gene);
   const auto first = static_cast<std::size_t>(gene) * data_.counts.tfs;

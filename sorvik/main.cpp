@@ -15,13 +15,13 @@
 #include "common/interrupts.hpp"
 #include "common/standard_output.hpp"
 #include "common/thread_budget.hpp"
+#include "inference/table_run.hpp"
 #include "netexport/exports.hpp"
 #include "sorvik/command_line.hpp"
 #include "sorvik/failure.hpp"
 #include "sorvik/per_gene_run.hpp"
-#include "sorvik/sorvik_run.hpp"
 #include "sorvik/solver_run.hpp"
-#include "inference/table_run.hpp"
+#include "sorvik/sorvik_run.hpp"
 
 namespace {
 

@@ -45,10 +45,12 @@ class ModelRecord {
     common::ThreadClaim share(1);
     if (share.count() > 0) {
       try {
-        writer_ = std::thread([write](common::ThreadClaim held) {
-          write();
-          held.release(1);
-        }, std::move(share));
+        writer_ = std::thread(
+            [write](common::ThreadClaim held) {
+              write();
+              held.release(1);
+            },
+            std::move(share));
         return;
       } catch (const std::exception&) {
         // No thread (the share went back with it): written here.

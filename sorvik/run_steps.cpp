@@ -84,8 +84,7 @@ void print_and_write_network(const std::vector<double>& network, const Expressio
   print_network(stdout, network, counts.genes, counts.tfs);
   // TRN.dat follows a console report that was printed whole.
   if (!common::standard_output_good()) {
-    throw Failure(kStatusFault, std::string("standard output: ") +
-                                    std::strerror(errno) +
+    throw Failure(kStatusFault, std::string("standard output: ") + std::strerror(errno) +
                                     " (the network was not printed; TRN.dat is not written)");
   }
   write_network_file(kNetworkFile, network, counts.genes, counts.tfs);

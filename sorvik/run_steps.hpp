@@ -8,7 +8,6 @@
 
 #include "netexport/named_network.hpp"
 #include "sorvik/command_line.hpp"
-
 #include "sorvik/expression_file.hpp"
 #include "sorvik/solution_report.hpp"
 
@@ -46,7 +45,6 @@ netexport::NamedNetwork names_for_exports(const CommandLine& command_line, const
 
 // Writes the network files the command line asks for, if any; a Failure with
 // exit status 1 when one cannot be written. network: genes x TFs, row by row.
-void write_exports(const CommandLine& command_line, netexport::NamedNetwork& named,
-                   const std::vector<double>& network);
+void write_exports(const CommandLine& command_line, netexport::NamedNetwork& named, const std::vector<double>& network);
 
 }  // namespace sorvik

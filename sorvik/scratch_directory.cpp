@@ -23,8 +23,8 @@ ScratchDirectory::ScratchDirectory(const std::string& prefix) {
     return true;
   });
   if (!created) {
-    throw Failure(kStatusFault, "cannot create a directory " + pattern + " in the working directory: " +
-                                    std::strerror(errno));
+    throw Failure(kStatusFault,
+                  "cannot create a directory " + pattern + " in the working directory: " + std::strerror(errno));
   }
   name_ = text.data();
 }

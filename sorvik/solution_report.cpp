@@ -28,8 +28,9 @@ class ReportLines {
   bool next() {
     const LineRead read = read_line(in_, line_);
     if (read == LineRead::too_long) {
-      throw Failure(kStatusFault, path_ + ":" + std::to_string(number_ + 1) + ": malformed report: the line is longer than " +
-                                      std::to_string(kLongestLine) + " characters");
+      throw Failure(kStatusFault, path_ + ":" + std::to_string(number_ + 1) +
+                                      ": malformed report: the line is longer than " + std::to_string(kLongestLine) +
+                                      " characters");
     }
     if (read == LineRead::end_of_file) return false;
     ++number_;
@@ -133,8 +134,9 @@ std::string read_column_table(ReportLines& lines, int genes, int tfs, SolutionRe
       activity_text = tokens[3];
     }
     const auto activity = parse_real(activity_text);
-    if (!activity) lines.malformed("the activity '" + shown_token(activity_text) + "' of column " + shown_token(name) +
-                                   " is not a number");
+    if (!activity)
+      lines.malformed("the activity '" + shown_token(activity_text) + "' of column " + shown_token(name) +
+                      " is not a number");
 
     const std::size_t entry = static_cast<std::size_t>(column->gene) * tfs + column->tf;
     (column->is_u ? report.u : report.v)[entry] = *activity;

@@ -86,8 +86,7 @@ void wait_for_solver(pid_t pid, const std::string& report) {
     fail(std::string("the solver ") + kSolver + " was stopped by signal " + std::to_string(WTERMSIG(status)));
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-    fail(std::string("the solver ") + kSolver + " failed with exit status " +
-         std::to_string(WEXITSTATUS(status)));
+    fail(std::string("the solver ") + kSolver + " failed with exit status " + std::to_string(WEXITSTATUS(status)));
   }
 }
 

@@ -99,8 +99,7 @@ bool write_drawing(std::FILE* out, const char* names, const double* matrix, std:
 
 }  // namespace
 
-DotFileStatus write_dotfile(const char* names, const double* matrix, std::int32_t r, std::int32_t c,
-                            double threshold) {
+DotFileStatus write_dotfile(const char* names, const double* matrix, std::int32_t r, std::int32_t c, double threshold) {
   if (r < 0 || c < 0 || c > r) {
     std::fprintf(stderr,
                  "write_dotfile: %s not written: row count %d and column count %d must satisfy "

@@ -46,7 +46,6 @@ enum class DotFileStatus {
 // Length of every node label in `names`.
 inline constexpr int kDotLabelLength = 9;
 
-DotFileStatus write_dotfile(const char* names, const double* matrix, std::int32_t r, std::int32_t c,
-                            double threshold);
+DotFileStatus write_dotfile(const char* names, const double* matrix, std::int32_t r, std::int32_t c, double threshold);
 
 }  // namespace quarn

@@ -6,11 +6,11 @@
 #include <new>
 #include <vector>
 
+#include "lp/block_simplex.hpp"
 #include "quarn/driver/gene_study.hpp"
 #include "quarn/driver/lp_assembly.hpp"
 #include "quarn/driver/solution.hpp"
 #include "quarn/driver/tableau.hpp"
-#include "lp/block_simplex.hpp"
 
 namespace quarn {
 
@@ -32,7 +32,8 @@ std::vector<std::int32_t> gene_rows(const Study& study, std::int32_t gene) {
   std::int32_t before = 0;
   for (const DataSet& set : study.data_sets) {
     const std::int32_t intervals = set.interval_count();
-    for (std::int32_t t = 1; t <= intervals; ++t) rows.push_back(before * study.gene_count + (gene - 1) * intervals + t);
+    for (std::int32_t t = 1; t <= intervals; ++t)
+      rows.push_back(before * study.gene_count + (gene - 1) * intervals + t);
     before += intervals;
   }
   return rows;
@@ -113,10 +114,10 @@ std::optional<SolveResult> solve_study_in_blocks(const Study& study, const lp::S
                          lp::Basis{nonbasic.data(), basic.data()}, options, run);
     if (!solved) return std::nullopt;
     const std::vector<Real> constants = row_constants(blocks, m);
-    return read_solve(study, solved->outcome, solved->objective,
-                      variable_values<Real>(
-                          [&constants](std::int32_t l) { return constants[static_cast<std::size_t>(l - 1)]; }, basic,
-                          n));
+    return read_solve(
+        study, solved->outcome, solved->objective,
+        variable_values<Real>([&constants](std::int32_t l) { return constants[static_cast<std::size_t>(l - 1)]; },
+                              basic, n));
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
@@ -126,7 +127,8 @@ std::uint64_t block_bytes(const Study& study, std::size_t entry_bytes) {
   std::int64_t intervals = 0;
   for (const DataSet& set : study.data_sets) intervals += set.interval_count();
   const std::uint64_t one = tableau_bytes(intervals, 2 * intervals + 2 * std::int64_t{study.tf_count}, entry_bytes);
-  const unsigned __int128 all = static_cast<unsigned __int128>(one) * static_cast<unsigned>(std::max(study.gene_count, 0));
+  const unsigned __int128 all =
+      static_cast<unsigned __int128>(one) * static_cast<unsigned>(std::max(study.gene_count, 0));
   return all > std::numeric_limits<std::uint64_t>::max() ? std::numeric_limits<std::uint64_t>::max()
                                                          : static_cast<std::uint64_t>(all);
 }

@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "quarn/driver/study.hpp"
-#include "quarn/driver/study_solve.hpp"
 #include "lp/block_simplex.hpp"
 #include "lp/simplex.hpp"
+#include "quarn/driver/study.hpp"
+#include "quarn/driver/study_solve.hpp"
 
 namespace quarn {
 

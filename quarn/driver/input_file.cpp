@@ -202,15 +202,15 @@ bool check_block_counts(std::size_t k, std::int32_t block_genes, std::int32_t n,
 // Bytes of the tables the study holds so far.
 std::uint64_t table_bytes(const Study& study) {
   std::uint64_t values = 0;
-  for (const DataSet& set : study.data_sets) values += set.gene_levels.size() + set.tf_levels.size() + set.slopes.size();
+  for (const DataSet& set : study.data_sets)
+    values += set.gene_levels.size() + set.tf_levels.size() + set.slopes.size();
   return values * sizeof(double);
 }
 
 // A slash ends a row early, so a short file can stand for rows of any
 // length: the rows of data set k are only stored when they fit in the memory
 // the program can still take, with the line numbers kept while it is read.
-bool check_data_set_memory(std::size_t k, const Study& study, std::int32_t n, std::int64_t line,
-                           InputFault& fault) {
+bool check_data_set_memory(std::size_t k, const Study& study, std::int32_t n, std::int64_t line, InputFault& fault) {
   const auto genes = static_cast<std::uint64_t>(study.gene_count);
   const auto tfs = static_cast<std::uint64_t>(study.tf_count);
   const auto points = static_cast<std::uint64_t>(n);
@@ -220,9 +220,8 @@ bool check_data_set_memory(std::size_t k, const Study& study, std::int32_t n, st
   const std::uint64_t usable = common::usable_memory_bytes();
   if (usable != 0 && needed > usable) {
     return fail(fault, line,
-                "data set " + std::to_string(k) + ": the level and slope tables would need " +
-                    std::to_string(needed) + " bytes, more than the " + std::to_string(usable) +
-                    " bytes of memory the run can still take");
+                "data set " + std::to_string(k) + ": the level and slope tables would need " + std::to_string(needed) +
+                    " bytes, more than the " + std::to_string(usable) + " bytes of memory the run can still take");
   }
   return true;
 }

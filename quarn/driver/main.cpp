@@ -13,11 +13,11 @@
 #include "common/interrupts.hpp"
 #include "common/standard_output.hpp"
 #include "common/thread_budget.hpp"
+#include "inference/table_run.hpp"
 #include "netexport/exports.hpp"
 #include "quarn/driver/diagnostics.hpp"
 #include "quarn/driver/options.hpp"
 #include "quarn/driver/quarn_run.hpp"
-#include "inference/table_run.hpp"
 
 namespace {
 

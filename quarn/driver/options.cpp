@@ -4,8 +4,8 @@
 
 #include "common/exit_status.hpp"
 #include "common/per_gene_options.hpp"
-#include "netexport/export_options.hpp"
 #include "inference/table_options.hpp"
+#include "netexport/export_options.hpp"
 
 namespace quarn {
 

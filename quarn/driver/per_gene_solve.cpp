@@ -9,8 +9,8 @@
 #include "common/progress_line.hpp"
 #include "common/usable_memory.hpp"
 #include "quarn/driver/diagnostics.hpp"
-#include "quarn/driver/simplex_gene_solves.hpp"
 #include "quarn/driver/gene_study.hpp"
+#include "quarn/driver/simplex_gene_solves.hpp"
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/study_solve.hpp"
 #include "quarn/driver/tableau.hpp"
@@ -85,7 +85,8 @@ SolveResult combine(const Study& study, const std::vector<Chosen>& results) {
     if (whole.outcome == 0) whole.outcome = gene.outcome;
     whole.optimum = whole.optimum + gene.optimum;
     whole.optimal = whole.optimal && gene.optimal;
-    for (std::size_t j = 0; j < static_cast<std::size_t>(study.tf_count); ++j) whole.network[j * g + i] = gene.network[j];
+    for (std::size_t j = 0; j < static_cast<std::size_t>(study.tf_count); ++j)
+      whole.network[j * g + i] = gene.network[j];
   }
   return whole;
 }

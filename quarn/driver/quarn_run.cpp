@@ -7,16 +7,16 @@
 
 #include "common/exit_status.hpp"
 #include "common/thread_budget.hpp"
+#include "netexport/exports.hpp"
 #include "quarn/driver/diagnostics.hpp"
 #include "quarn/driver/input_file.hpp"
-#include "quarn/driver/report_network.hpp"
 #include "quarn/driver/per_gene_solve.hpp"
 #include "quarn/driver/report.hpp"
+#include "quarn/driver/report_network.hpp"
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/study_strategy.hpp"
 #include "quarn/driver/whole_study_solve.hpp"
 #include "quarn/output/network_file.hpp"
-#include "netexport/exports.hpp"
 
 namespace quarn {
 

@@ -39,19 +39,21 @@ ResolveAhead::ResolveAhead(const Study& study) {
   try {
     // The thread holds the share while it solves and gives it back as soon
     // as it is done, for the single-precision solve if that is still running.
-    thread_ = std::thread([this, &study](common::ThreadClaim held) {
-      try {
-        std::optional<SolveResult> result =
-            solve_study_in_blocks(study, resolve_options(study), lp::BlockRunOptions{common::thread_budget(), &stop_});
-        if (result) result_ = std::move(*result);
-        solved_ = result.has_value();
-      } catch (...) {
-        solved_ = false;  // the run re-solves afterwards
-      }
-      held.release(1);
-      finished_.store(true);
-      common::wake_helpers();
-    }, std::move(share));
+    thread_ = std::thread(
+        [this, &study](common::ThreadClaim held) {
+          try {
+            std::optional<SolveResult> result = solve_study_in_blocks(
+                study, resolve_options(study), lp::BlockRunOptions{common::thread_budget(), &stop_});
+            if (result) result_ = std::move(*result);
+            solved_ = result.has_value();
+          } catch (...) {
+            solved_ = false;  // the run re-solves afterwards
+          }
+          held.release(1);
+          finished_.store(true);
+          common::wake_helpers();
+        },
+        std::move(share));
   } catch (const std::exception&) {
     // No thread (the share went back with it): the run re-solves afterwards.
   }

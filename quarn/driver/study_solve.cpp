@@ -36,8 +36,7 @@ std::int32_t padded_row_capacity(std::int32_t m) {
 template <typename Real>
 bool clear_or_create(std::int32_t m, std::int32_t n, Tableau<Real>& tableau) {
   const std::int32_t row_capacity = padded_row_capacity<Real>(m);
-  const std::size_t entries =
-      kLead<Real> + static_cast<std::size_t>(row_capacity) * static_cast<std::size_t>(n + 1);
+  const std::size_t entries = kLead<Real> + static_cast<std::size_t>(row_capacity) * static_cast<std::size_t>(n + 1);
   if (tableau.row_capacity == row_capacity && tableau.col_capacity == n + 1 && tableau.entries.size() == entries)
     return tableau.entries.reset(entries);
   tableau.row_capacity = row_capacity;

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "lp/simplex.hpp"
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/tableau.hpp"
-#include "lp/simplex.hpp"
 
 namespace quarn {
 

@@ -29,7 +29,8 @@ std::optional<SolveResult> solve_whole(const Study& study, const lp::SimplexOpti
   TableauWorkspace<Real> workspace;
   if (auto result = solve_in_tableau(study, options, workspace)) return result;
   const std::uint64_t bytes = tableau_bytes(study.constraint_count, study.variable_count, sizeof(Real));
-  complain(std::string("the ") + entry_kind<Real>() + " solve could not be made in blocks (too little memory for them, or the block method gave up), and " +
+  complain(std::string("the ") + entry_kind<Real>() +
+           " solve could not be made in blocks (too little memory for them, or the block method gave up), and " +
            tableau_size_text(study, bytes, entry_kind<Real>()) + ", more than the program can still take");
   return std::nullopt;
 }

@@ -30,9 +30,7 @@ std::string exponent_form(float value) {
 
 }  // namespace
 
-std::string format_integer(std::int32_t value) {
-  return right_justify(std::to_string(value), kIntegerWidth);
-}
+std::string format_integer(std::int32_t value) { return right_justify(std::to_string(value), kIntegerWidth); }
 
 std::string format_real(float value) {
   if (std::isnan(value)) return right_justify("NaN", kRealWidth);

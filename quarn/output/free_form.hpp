@@ -51,7 +51,6 @@ class FreeFormStatement {
 
 // Writes the statement's lines, each followed by `line_end`. Returns false
 // when the stream reports a write error.
-bool write_statement(std::FILE* out, const FreeFormStatement& statement,
-                     std::string_view line_end = "\n");
+bool write_statement(std::FILE* out, const FreeFormStatement& statement, std::string_view line_end = "\n");
 
 }  // namespace quarn

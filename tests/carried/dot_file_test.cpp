@@ -92,12 +92,11 @@ TEST_F(DotFileTest, SmallDrawingExactBytes) {
   const std::string names = labels({"TF1", "geneB", "X23456789"});
   // 3 x 2, column by column. Entries at +-threshold give no edge; edges come
   // by target row, so the blue edge into TF1 precedes the red one into geneB.
-  const double matrix[] = {0.0, 0.7, -0.5,    // column 1: source TF1
-                           -0.9, 0.5, 0.2};   // column 2: source geneB
+  const double matrix[] = {0.0,  0.7, -0.5,  // column 1: source TF1
+                           -0.9, 0.5, 0.2};  // column 2: source geneB
   ASSERT_EQ(write_dotfile(names.data(), matrix, 3, 2, 0.5), DotFileStatus::written);
-  const std::string expected = kHead +
-                               "geneB      ->  TF1      \r\n" + kBlue +
-                               "TF1        ->  geneB    \r\n" + kRed + kClosing;
+  const std::string expected =
+      kHead + "geneB      ->  TF1      \r\n" + kBlue + "TF1        ->  geneB    \r\n" + kRed + kClosing;
   EXPECT_EQ(read_file(dot_path()), expected);
 }
 
@@ -115,12 +114,11 @@ TEST_F(DotFileTest, NoEntryBeyondThresholdGivesHeadAndClosingOnly) {
 
 TEST_F(DotFileTest, ZeroThresholdDrawsEveryNonZeroEntryIncludingSelfEdges) {
   const std::string names = labels({"p", "q"});
-  const double matrix[] = {-1e-300, 0.0,   // column 1: p -> p repression, nothing into q
-                           2.0, -0.0};     // column 2: q -> p activation, q -> q nothing
+  const double matrix[] = {-1e-300, 0.0,  // column 1: p -> p repression, nothing into q
+                           2.0, -0.0};    // column 2: q -> p activation, q -> q nothing
   ASSERT_EQ(write_dotfile(names.data(), matrix, 2, 2, 0.0), DotFileStatus::written);
-  EXPECT_EQ(read_file(dot_path()), kHead +
-                                       "p          ->  p        \r\n" + kBlue +
-                                       "q          ->  p        \r\n" + kRed + kClosing);
+  EXPECT_EQ(read_file(dot_path()),
+            kHead + "p          ->  p        \r\n" + kBlue + "q          ->  p        \r\n" + kRed + kClosing);
 }
 
 TEST_F(DotFileTest, BadCountsAreRefusedAndWriteNoFile) {
@@ -177,10 +175,10 @@ TEST_F(DotFileTest, GraphvizReadsTheDrawingAndDrawsEveryEdge) {
   const int r = 5;
   const int c = 4;
   // Column by column; 5 red (one a self-edge) and 3 blue entries beyond 0.1.
-  const double matrix[] = {0.0,  0.5,  -0.3, 0.05, 0.0,    // source lexA
-                           0.2,  0.0,  0.0,  -0.1, 0.9,    // source recA (-0.1: no edge)
-                           0.0,  -0.7, 0.4,  0.0,  -0.2,   // source umuDC (self-edge)
-                           0.0,  0.0,  0.0,  0.0,  0.15};  // source polB_2
+  const double matrix[] = {0.0, 0.5,  -0.3, 0.05, 0.0,    // source lexA
+                           0.2, 0.0,  0.0,  -0.1, 0.9,    // source recA (-0.1: no edge)
+                           0.0, -0.7, 0.4,  0.0,  -0.2,   // source umuDC (self-edge)
+                           0.0, 0.0,  0.0,  0.0,  0.15};  // source polB_2
   ASSERT_EQ(write_dotfile(names.data(), matrix, r, c, 0.1), DotFileStatus::written);
   const std::string content = read_file(dot_path());
   ASSERT_EQ(count(content, kRed), 5u);

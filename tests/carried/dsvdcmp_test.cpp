@@ -209,14 +209,22 @@ TEST(Dsvdcmp, RandomMatricesOfManyShapes) {
     Kind kind;
   };
   const Shape shapes[] = {
-      {6, 4, Kind::plain},           {5, 5, Kind::plain},
-      {3, 7, Kind::plain},           {1, 6, Kind::plain},
-      {7, 1, Kind::plain},           {2, 2, Kind::plain},
-      {40, 25, Kind::plain},         {25, 40, Kind::plain},
-      {30, 30, Kind::plain},         {10, 8, Kind::rank_deficient},
-      {8, 8, Kind::rank_deficient},  {6, 11, Kind::rank_deficient},
-      {13, 6, Kind::rows_badly_scaled}, {6, 13, Kind::rows_badly_scaled},
-      {9, 7, Kind::columns_badly_scaled}, {7, 9, Kind::columns_badly_scaled},
+      {6, 4, Kind::plain},
+      {5, 5, Kind::plain},
+      {3, 7, Kind::plain},
+      {1, 6, Kind::plain},
+      {7, 1, Kind::plain},
+      {2, 2, Kind::plain},
+      {40, 25, Kind::plain},
+      {25, 40, Kind::plain},
+      {30, 30, Kind::plain},
+      {10, 8, Kind::rank_deficient},
+      {8, 8, Kind::rank_deficient},
+      {6, 11, Kind::rank_deficient},
+      {13, 6, Kind::rows_badly_scaled},
+      {6, 13, Kind::rows_badly_scaled},
+      {9, 7, Kind::columns_badly_scaled},
+      {7, 9, Kind::columns_badly_scaled},
   };
   std::mt19937_64 rng(5);
   for (const Shape& shape : shapes) {
@@ -309,7 +317,7 @@ TEST(Dpythag, Values) {
       {0, 0, 0},
       {0, -7, 7},
       {5, 0, 5},
-      {1e300, 1e300, 1.4142135623730951e300},    // a^2 would overflow
+      {1e300, 1e300, 1.4142135623730951e300},      // a^2 would overflow
       {1e-300, -1e-300, 1.4142135623730951e-300},  // a^2 would underflow
       {1e200, 1, 1e200},
   };

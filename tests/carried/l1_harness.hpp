@@ -44,8 +44,7 @@ struct L1Run {
 // Calls L1 on a tableau with extra_rows and extra_cols beyond the normal
 // m + 2 by n + 2. Every cell L1 does not read on entry, and x, e and w, start
 // as a marker value, so that a cell used before it is written shows.
-inline L1Run run_l1(const System& s, float tol = 1.0e-6f, std::int32_t extra_rows = 0,
-                    std::int32_t extra_cols = 0) {
+inline L1Run run_l1(const System& s, float tol = 1.0e-6f, std::int32_t extra_rows = 0, std::int32_t extra_cols = 0) {
   constexpr double marker = 1.0e5;
   L1Run run{s.m, s.n, s.m + 2 + extra_rows, s.n + 2 + extra_cols, {}, {}, {}};
   run.T.assign(static_cast<std::size_t>(run.R) * run.C, marker);

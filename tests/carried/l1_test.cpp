@@ -23,7 +23,7 @@ struct WorkedCase {
   double minimum_sum;
   double rank;
   double exit_code;
-  double pivots;                       // negative: not checked
+  double pivots;                      // negative: not checked
   std::vector<double> row_labels;     // final T(1..m, C); empty: not checked
   std::vector<double> column_labels;  // final T(R, 1..n); empty: not checked
 };
@@ -143,11 +143,7 @@ TEST(L1, SetAsideColumnIsLeftAlone) {
   const double tiny = 1.0e-7;
   const L1Run got = run_l1({3, 2, {tiny, 2, tiny, -2, tiny, 0}, {1, 2, 3}});
   const std::vector<std::vector<double>> expected = {
-      {tiny, 0.5, 0.5, 2},
-      {tiny, 1, 3, 4},
-      {tiny, 0, 3, 5},
-      {tiny + tiny + tiny, 0, 6, 1},
-      {1, 3, 0, 1},
+      {tiny, 0.5, 0.5, 2}, {tiny, 1, 3, 4}, {tiny, 0, 3, 5}, {tiny + tiny + tiny, 0, 6, 1}, {1, 3, 0, 1},
   };
   for (std::int32_t i = 1; i <= got.R; ++i) {
     for (std::int32_t j = 1; j <= got.C; ++j) {

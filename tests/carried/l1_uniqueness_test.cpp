@@ -87,8 +87,8 @@ Vertices optimal_vertices(const System& s) {
   };
   for (std::size_t k = 0; k < all.size(); ++k) {
     if (sums[k] > v.minimum + 1.0e-9) continue;
-    const bool known = std::any_of(v.optimal.begin(), v.optimal.end(),
-                                   [&](const std::vector<double>& x) { return same(x, all[k]); });
+    const bool known =
+        std::any_of(v.optimal.begin(), v.optimal.end(), [&](const std::vector<double>& x) { return same(x, all[k]); });
     if (!known) v.optimal.push_back(all[k]);
   }
   return v;

@@ -4,15 +4,13 @@
 #include "common/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -102,11 +100,11 @@ TEST(AtomicFile, TheNextWriteRemovesTheTemporariesOfWritersThatAreGone) {
     std::string name;
     bool removed;
   } const table[] = {
-      {".TRN.dat." + gone + ".abc123", true},      // left by a run killed outright
-      {".TRN.dat." + alive + ".abc123", false},    // a writer still at work
-      {".TRN.dat." + gone + ".locked", false},     // locked: a writer whose pid cannot be seen here
-      {".GRN.dot." + gone + ".abc123", false},     // another target's
-      {".TRN.dat." + gone + ".abc12", false},      // not a temporary's name
+      {".TRN.dat." + gone + ".abc123", true},    // left by a run killed outright
+      {".TRN.dat." + alive + ".abc123", false},  // a writer still at work
+      {".TRN.dat." + gone + ".locked", false},   // locked: a writer whose pid cannot be seen here
+      {".GRN.dot." + gone + ".abc123", false},   // another target's
+      {".TRN.dat." + gone + ".abc12", false},    // not a temporary's name
       {".TRN.dat.abc123", false},
       {"TRN.dat." + gone + ".abc123", false},
   };

@@ -2,12 +2,11 @@
 // removes its temporaries and ends with 128 + the signal; a run killed with
 // SIGKILL still takes its solver with it.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
@@ -129,9 +128,9 @@ struct Scene {
   const char* what;
   std::string program;
   std::vector<std::string> args;
-  const char* stand_in;               // the program the stand-in replaces
-  std::vector<std::string> left;      // the directory's entries afterwards, sorted
-  std::string maybe = {};             // an entry that may be there too (written beside the solves)
+  const char* stand_in;           // the program the stand-in replaces
+  std::vector<std::string> left;  // the directory's entries afterwards, sorted
+  std::string maybe = {};         // an entry that may be there too (written beside the solves)
 };
 
 std::vector<Scene> scenes() {
@@ -139,9 +138,16 @@ std::vector<Scene> scenes() {
   const std::string quarn = QUARN_BIN;
   return {
       {"sorvik, whole model", sorvik, {"data.txt", "0.1"}, "glpsol", {"TRN.lp", "data.txt", "input.txt"}},
-      {"sorvik, per gene", sorvik, {"--per-gene", "--threads", "2", "data.txt", "0.1"}, "glpsol",
-       {"data.txt", "input.txt"}, "TRN.lp"},
-      {"sorvik, drawing", sorvik, {"--svg", "n.svg", "data.txt", "0.1"}, "dot",
+      {"sorvik, per gene",
+       sorvik,
+       {"--per-gene", "--threads", "2", "data.txt", "0.1"},
+       "glpsol",
+       {"data.txt", "input.txt"},
+       "TRN.lp"},
+      {"sorvik, drawing",
+       sorvik,
+       {"--svg", "n.svg", "data.txt", "0.1"},
+       "dot",
        {"TRN.dat", "TRN.lp", "TRN.out", "data.txt", "input.txt"}},
       {"quarn, drawing", quarn, {"--svg", "n.svg"}, "dot", {"TRN.dat", "data.txt", "input.txt"}},
   };

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
-#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -35,7 +35,8 @@ TEST(ParallelFor, EveryItemOnceForAnyThreadCount) {
     for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{1000}}) {
       std::vector<std::atomic<int>> seen(count);
       common::parallel_for(count, threads, [&seen](std::size_t item) { seen[item].fetch_add(1); });
-      for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(seen[i].load(), 1) << "item " << i << " of " << count << ", " << threads << " threads";
+      for (std::size_t i = 0; i < count; ++i)
+        EXPECT_EQ(seen[i].load(), 1) << "item " << i << " of " << count << ", " << threads << " threads";
     }
   }
 }

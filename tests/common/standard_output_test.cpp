@@ -1,9 +1,8 @@
 // Both programs promise with status 0 that their console report was printed:
 // a standard output that is full or closed is a fault (status 1, a message
 // naming standard output), and sorvik then writes no TRN.dat.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>

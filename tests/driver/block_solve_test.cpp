@@ -3,6 +3,8 @@
 // network and verdict to the bit, in single precision and in the
 // double-precision re-solve, and the solve in a padded tableau
 // (solve_in_tableau, the whole-tableau fall-back) as well.
+#include "quarn/driver/block_solve.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,7 +15,6 @@
 
 #include "driver/generated_study.hpp"
 #include "driver/plain_solve.hpp"
-#include "quarn/driver/block_solve.hpp"
 #include "quarn/driver/input_file.hpp"
 #include "quarn/driver/study_solve.hpp"
 #include "quarn/driver/tableau.hpp"

@@ -148,8 +148,11 @@ TEST(QuarnOptions, Faults) {
        1,
        "quarn: cannot draw no/such/n.svg: cannot create it: No such file or directory",
        false},
-      {"time limit not a number", {"--solver-time-limit", "soon"}, 2,
-       "--solver-time-limit 'soon' is not a positive number of seconds", false},
+      {"time limit not a number",
+       {"--solver-time-limit", "soon"},
+       2,
+       "--solver-time-limit 'soon' is not a positive number of seconds",
+       false},
       {"time limit zero", {"--solver-time-limit=0"}, 2, "--solver-time-limit '0' is not a positive", false},
       {"no input, no files", {"--edges", "e.tsv", "--dot", "n.dot"}, 1, "input.txt", false, false},
   };
@@ -189,7 +192,8 @@ TEST(QuarnOptions, ExampleStudyEdgeListIsTheKnownNetwork) {
   fs::copy_file(fs::path(EXAMPLES_DIR) / "quarn" / "input.txt", dir / "input.txt");
   const RunResult run = run_quarn(dir, {"--threshold", "0.05", "--edges", "edges.tsv"});
   ASSERT_EQ(run.status, 0) << run.err;
-  testing_support::expect_known_network(read_file(dir / "edges.tsv"), [](double truth) { return 0.05 * std::fabs(truth); });
+  testing_support::expect_known_network(read_file(dir / "edges.tsv"),
+                                        [](double truth) { return 0.05 * std::fabs(truth); });
 }
 
 }  // namespace

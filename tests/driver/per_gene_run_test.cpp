@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "common/thread_budget.hpp"
 #include "driver/example_file.hpp"
 #include "driver/generated_study.hpp"
 #include "driver/in_process_run.hpp"
-#include "common/thread_budget.hpp"
 #include "quarn/driver/quarn_run.hpp"
 #include "support/test_support.hpp"
 

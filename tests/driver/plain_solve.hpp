@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
+#include "lp/simplex.hpp"
 #include "quarn/driver/lp_assembly.hpp"
 #include "quarn/driver/solution.hpp"
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/study_solve.hpp"
 #include "quarn/driver/tableau.hpp"
-#include "lp/simplex.hpp"
 #include "support/reference_simplex.hpp"
 
 namespace plain {

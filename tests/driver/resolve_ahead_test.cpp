@@ -15,8 +15,8 @@ namespace {
 using generated::StudyRecipe;
 using generated::Units;
 using testing_support::read_file;
-using testing_support::RunResult;
 using testing_support::run_program;
+using testing_support::RunResult;
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -38,7 +38,8 @@ Outputs run_quarn(const std::string& input_txt, bool one_core) {
 }
 
 TEST(ResolveAhead, OneCoreOrMoreGiveTheSameRun) {
-  if (!std::filesystem::exists(kTaskset) || run_program(kTaskset, {"-c", "0", "/bin/true"}, ".", std::string()).status != 0)
+  if (!std::filesystem::exists(kTaskset) ||
+      run_program(kTaskset, {"-c", "0", "/bin/true"}, ".", std::string()).status != 0)
     GTEST_SKIP() << "taskset cannot pin a process here";
   int resolved = 0;
   int accepted = 0;

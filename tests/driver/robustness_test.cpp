@@ -14,11 +14,11 @@
 
 #include "driver/busy_study.hpp"
 #include "driver/example_file.hpp"
+#include "lp/simplex.hpp"
 #include "output/small_filesystem.hpp"
 #include "quarn/driver/input_file.hpp"
 #include "quarn/driver/lp_assembly.hpp"
 #include "quarn/driver/tableau.hpp"
-#include "lp/simplex.hpp"
 #include "support/reference_simplex.hpp"
 #include "support/test_support.hpp"
 
@@ -274,9 +274,9 @@ TEST(QuarnRobustness, UnderAMemoryLimitARunIsCorrectOrAFault) {
   for (const char* options : {"", "--per-gene"}) {
     TempDir reference;
     write_file(reference / "input.txt", input);
-    const RunResult free = run_program(QUARN_BIN, options[0] == '\0' ? std::vector<std::string>{}
-                                                                       : std::vector<std::string>{options},
-                                       reference.path());
+    const RunResult free =
+        run_program(QUARN_BIN, options[0] == '\0' ? std::vector<std::string>{} : std::vector<std::string>{options},
+                    reference.path());
     ASSERT_EQ(free.status, 0) << free.err;
     const std::string network = read_file(reference / "TRN.dat");
     int correct = 0;

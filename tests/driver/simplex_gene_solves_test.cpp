@@ -6,6 +6,8 @@
 // built in memory at the per-gene mode's working size (100 TFs, 49
 // intervals, where most genes are re-solved) and at small sizes with
 // several data sets, zero TF levels, no penalty and a negative one.
+#include "quarn/driver/simplex_gene_solves.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "driver/plain_solve.hpp"
-#include "quarn/driver/simplex_gene_solves.hpp"
 #include "quarn/driver/gene_study.hpp"
 #include "quarn/driver/study.hpp"
 #include "quarn/driver/study_solve.hpp"
@@ -87,7 +88,6 @@ Study random_study(const StudyShape& shape, std::uint32_t seed) {
   return study;
 }
 
-
 // One gene by the plain method, with solve_choice's rule for the choice.
 Chosen plain_gene_result(const Study& gene) {
   const lp::SimplexOptions<float> single = quarn::single_options();
@@ -123,10 +123,10 @@ void expect_same_as_plain(const StudyShape& shape, std::uint32_t seed, int& reso
 
 TEST(GeneSolves, SameAsThePlainMethodToTheBit) {
   const StudyShape shapes[] = {
-      {3, 100, {50}, 0.5, 4.0},         // the benchmark's gene: 49 x 298, natural units
-      {4, 7, {13, 10}, 0.1, 6.0},       // two data sets
-      {4, 5, {9, 8, 6}, 0.0, 1.0},      // no penalty: strengths not unique
-      {3, 4, {12}, -0.25, 2.0},         // a negative penalty: unbounded
+      {3, 100, {50}, 0.5, 4.0},     // the benchmark's gene: 49 x 298, natural units
+      {4, 7, {13, 10}, 0.1, 6.0},   // two data sets
+      {4, 5, {9, 8, 6}, 0.0, 1.0},  // no penalty: strengths not unique
+      {3, 4, {12}, -0.25, 2.0},     // a negative penalty: unbounded
   };
   int resolved = 0;
   for (const StudyShape& shape : shapes)

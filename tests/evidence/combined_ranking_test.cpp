@@ -1,6 +1,8 @@
 // The combination of per-pair sources: each counts by how far its best pairs
 // stand above its bulk, so an uninformative source cannot drag an informative
 // one down; and the penalty factors read from the same scale.
+#include "evidence/combined_ranking.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "evidence/combined_ranking.hpp"
 #include "evidence/evidence_factors.hpp"
 
 namespace {
@@ -95,8 +96,7 @@ TEST(CombinedRanking, ASourceTheOthersDoNotBearOutCountsForNothing) {
   const Sources s = sources();
   // By separation alone the other network's source would weigh most.
   EXPECT_GT(evidence::source_weight(s.elsewhere).weight, evidence::source_weight(s.informative).weight);
-  const std::vector<evidence::SourceWeight> weights =
-      evidence::source_weights({s.informative, s.second, s.elsewhere});
+  const std::vector<evidence::SourceWeight> weights = evidence::source_weights({s.informative, s.second, s.elsewhere});
   EXPECT_EQ(weights[2].weight, 0.0);
   EXPECT_EQ(weights[2].agreement, 0.0);
   EXPECT_DOUBLE_EQ(weights[0].agreement, 0.5);  // all of its best pairs are the second's, none the third's
@@ -180,7 +180,8 @@ TEST(CombinedRanking, TheMedianBulkReadsASparseFitThatTheUpperDecileMisses) {
   for (double& v : scaled.values) v *= 1000;
   evidence::PairScores flat(genes(12), genes(12));
   for (double& v : flat.values) v = 0.5;
-  const std::vector<std::size_t> ranked = order(evidence::combined_ranking({s.knockouts, s.fit}, evidence::Bulk::median));
+  const std::vector<std::size_t> ranked =
+      order(evidence::combined_ranking({s.knockouts, s.fit}, evidence::Bulk::median));
   EXPECT_EQ(order(evidence::combined_ranking({s.knockouts, scaled}, evidence::Bulk::median)), ranked);
   EXPECT_EQ(evidence::source_weight(flat, evidence::Bulk::median).weight, 0.0);
 }

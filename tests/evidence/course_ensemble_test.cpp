@@ -1,15 +1,15 @@
 // The course ensemble: on courses simulated from a known network whose
 // perturbation pushes other genes in each course, the true edges lead the
 // combined ranking; a study without courses is refused.
+#include "evidence/course_ensemble.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
-
-#include "evidence/course_ensemble.hpp"
 
 namespace {
 
@@ -33,8 +33,9 @@ model::StudyData cascade() {
       course.times.push_back(static_cast<double>(t));
       study.levels.samples.push_back(course.name + std::to_string(t));
       for (std::size_t g = 0; g < genes; ++g) level[g].push_back(x[g]);
-      std::vector<double> slope = {walk(random), walk(random), 0.8 * x[0] - 0.5 * x[2], -0.6 * x[1] - 0.4 * x[3],
-                                   0.7 * x[2] - 0.5 * x[4], walk(random)};
+      std::vector<double> slope = {
+          walk(random), walk(random), 0.8 * x[0] - 0.5 * x[2], -0.6 * x[1] - 0.4 * x[3], 0.7 * x[2] - 0.5 * x[4],
+          walk(random)};
       if (t < 10) slope[pushed] += 0.5;
       for (std::size_t g = 0; g < genes; ++g) x[g] += slope[g] + noise(random);
     }

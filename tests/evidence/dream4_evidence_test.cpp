@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/scoring/gold_scoring.hpp"
 #include "evidence/combined_ranking.hpp"
 #include "evidence/fit_scores.hpp"
-#include "bench/scoring/gold_scoring.hpp"
 #include "evidence/perturbation_evidence.hpp"
 #include "model/fit.hpp"
 #include "netscore/pair_files.hpp"
@@ -40,8 +40,8 @@ TEST(Dream4Evidence, KnockoutsRankTheFirstNetworks) {
     const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
 
     const netscore::Scores knockouts = bench::score_against(found.knockouts, study.levels.genes, gold);
-    const netscore::Scores combined = bench::score_against(
-        evidence::combined_ranking({found.knockouts, found.knockdowns}), study.levels.genes, gold);
+    const netscore::Scores combined =
+        bench::score_against(evidence::combined_ranking({found.knockouts, found.knockdowns}), study.levels.genes, gold);
     EXPECT_EQ(knockouts.positives + knockouts.negatives, static_cast<std::size_t>(c.size * (c.size - 1)));
     EXPECT_GT(knockouts.aupr, c.knockouts_aupr);
     EXPECT_GT(combined.aupr, c.combined_aupr);

@@ -1,10 +1,10 @@
 // A fit read as per-pair evidence: its scaled sizes land on their pairs, and
 // the self term and regulators outside the study's list are no pairs.
+#include "evidence/fit_scores.hpp"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-
-#include "evidence/fit_scores.hpp"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Knockout and knockdown evidence on hand-made cascades whose direct and
 // indirect pairs are known, and the fallbacks when a table is missing.
+#include "evidence/perturbation_evidence.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "evidence/combined_ranking.hpp"
 #include "evidence/indirect_paths.hpp"
 #include "evidence/perturbation_deviation.hpp"
-#include "evidence/perturbation_evidence.hpp"
 
 namespace {
 
@@ -107,7 +108,8 @@ TEST(PerturbationEvidence, DownRankingPutsACascadeBelowItsLinks) {
   const evidence::PairScores down = evidence::down_rank_indirect(scores);
   EXPECT_EQ(ranked_pairs(scores)[1], "0>2");
   const std::vector<std::string> ranked = ranked_pairs(down);
-  EXPECT_EQ((std::vector<std::string>{"0>1", "1>2", "0>2"}), std::vector<std::string>(ranked.begin(), ranked.begin() + 3));
+  EXPECT_EQ((std::vector<std::string>{"0>1", "1>2", "0>2"}),
+            std::vector<std::string>(ranked.begin(), ranked.begin() + 3));
   // 0 -> 2 through 1: divided by 1 + min(5, 3).
   EXPECT_DOUBLE_EQ(down.at(0, 2), 4.0 / 4.0);
   // 0 -> 1 has no path through 2 worth speaking of: min(4, 0.3).
@@ -161,8 +163,9 @@ TEST(PerturbationEvidence, WhatIsMissingDecidesWhatIsUsed) {
     const char* name;
     bool knockouts, knockdowns, wildtype;
   };
-  for (const Case& c : {Case{"knockouts only", true, false, false}, Case{"knockdowns only", false, true, false},
-                        Case{"both, no wildtype", true, true, false}, Case{"knockouts and wildtype", true, false, true}}) {
+  for (const Case& c :
+       {Case{"knockouts only", true, false, false}, Case{"knockdowns only", false, true, false},
+        Case{"both, no wildtype", true, true, false}, Case{"knockouts and wildtype", true, false, true}}) {
     SCOPED_TRACE(c.name);
     model::StudyData study = full;
     if (!c.knockouts) study.perturbations.knockouts = {};
@@ -212,8 +215,7 @@ TEST(PerturbationEvidence, PairsAreThoseOfTheStudysRegulatorsAndTargets) {
   EXPECT_EQ(scores.at(0, 1), 0.0);
   EXPECT_GT(scores.at(0, 0), scores.at(1, 0));  // 1 -> 2 above 0 -> 2, which goes through 1
   const std::vector<double> resting(6, 1.0);
-  EXPECT_THROW(evidence::perturbation_deviation(study.perturbations.knockouts, {1.0}, {0}, {1}),
-               std::invalid_argument);
+  EXPECT_THROW(evidence::perturbation_deviation(study.perturbations.knockouts, {1.0}, {0}, {1}), std::invalid_argument);
   EXPECT_THROW(evidence::perturbation_deviation(study.perturbations.knockouts, resting, {0}, {6}),
                std::invalid_argument);
   EXPECT_NO_THROW(evidence::perturbation_deviation(study.perturbations.knockouts, resting, {0}, {5}));

@@ -2,13 +2,14 @@
 // median of its levels, a regulator with a level that is not positive keeps
 // its levels, targets and their slopes are untouched, a copy never explains
 // its own original, and scores go back onto the original regulators.
+#include "evidence/saturated_study.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 
-#include "evidence/saturated_study.hpp"
 #include "evidence/slope_correlation.hpp"
 #include "model/fit.hpp"
 #include "support/course_study.hpp"

@@ -180,7 +180,10 @@ TEST(Exports, UnwritableExportsAreFoundBeforeTheWork) {
       {"all fine", dir / "e.tsv", dir / "n.svg", ""},
       {"missing folder", dir / "no/e.tsv", {}, "cannot create " + (dir / "no/e.tsv").string() + ": No such file"},
       {"a folder", dir / "folder", {}, ": Is a directory"},
-      {"SVG in a missing folder", {}, dir / "no/n.svg", "cannot draw " + (dir / "no/n.svg").string() + ": cannot create it"},
+      {"SVG in a missing folder",
+       {},
+       dir / "no/n.svg",
+       "cannot draw " + (dir / "no/n.svg").string() + ": cannot create it"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -216,7 +219,10 @@ TEST(Exports, ClashingFiles) {
        dir / "link.txt",
        {},
        "--dot " + (dir / "link.txt").string() + " names the same file as the data file"},
-      {"through a hard link", dir / "hard.txt", {}, {},
+      {"through a hard link",
+       dir / "hard.txt",
+       {},
+       {},
        "--edges " + (dir / "hard.txt").string() + " names the same file as the data file"},
       {"a file not yet made", {}, {}, dir / "sub/../TRN.dat", "--svg"},
       {"two options", dir / "a", dir / "b", dir / "a",
@@ -252,10 +258,16 @@ TEST(Exports, BothProgramsRefuseAnInputUnderAnotherName) {
     const char* message;
   } cases[] = {
       {"quarn, hard link", QUARN_BIN, {"--edges", "h"}, "input.txt", "--edges h names the same file as the input file"},
-      {"sorvik, hard link", SORVIK_BIN, {"--dot", "h", "data.txt", "0.1"}, "data.txt",
+      {"sorvik, hard link",
+       SORVIK_BIN,
+       {"--dot", "h", "data.txt", "0.1"},
+       "data.txt",
        "--dot h names the same file as the data file data.txt"},
-      {"sorvik, hard link to the names", SORVIK_BIN, {"--names", "names.txt", "--svg", "h", "data.txt", "0.1"},
-       "names.txt", "--svg h names the same file as the names file names.txt"},
+      {"sorvik, hard link to the names",
+       SORVIK_BIN,
+       {"--names", "names.txt", "--svg", "h", "data.txt", "0.1"},
+       "names.txt",
+       "--svg h names the same file as the names file names.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -18,21 +18,11 @@ struct RealCase {
 
 TEST(FreeFormReal, FormsAroundTheirBoundaries) {
   const RealCase cases[] = {
-      {-0.5f, " -0.5000000    "},
-      {-12.34567f, "  -12.34567    "},
-      {-2.5e7f, " -2.5000000E+07"},
-      {0.0f, "  0.0000000E+00"},
-      {-0.0f, "  0.0000000E+00"},
-      {0.1f, "  0.1000000    "},
-      {0.099999994f, "  9.9999994E-02"},
-      {0.09999f, "  9.9990003E-02"},
-      {1.0f, "   1.000000    "},
-      {1234567.0f, "   1234567.    "},
-      {9999999.0f, "   9999999.    "},
-      {10000000.0f, "  1.0000000E+07"},
-      {1e-7f, "  1.0000000E-07"},
-      {-1e-7f, " -1.0000000E-07"},
-      {3.0e38f, "  3.0000000E+38"},
+      {-0.5f, " -0.5000000    "},        {-12.34567f, "  -12.34567    "}, {-2.5e7f, " -2.5000000E+07"},
+      {0.0f, "  0.0000000E+00"},         {-0.0f, "  0.0000000E+00"},      {0.1f, "  0.1000000    "},
+      {0.099999994f, "  9.9999994E-02"}, {0.09999f, "  9.9990003E-02"},   {1.0f, "   1.000000    "},
+      {1234567.0f, "   1234567.    "},   {9999999.0f, "   9999999.    "}, {10000000.0f, "  1.0000000E+07"},
+      {1e-7f, "  1.0000000E-07"},        {-1e-7f, " -1.0000000E-07"},     {3.0e38f, "  3.0000000E+38"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(quarn::format_real(c.value), c.field) << "value " << c.value;
@@ -47,12 +37,10 @@ TEST(FreeFormReal, NotFinite) {
 TEST(FreeFormStatementLayout, TextNumbersAndLineLimit) {
   EXPECT_EQ(FreeFormStatement().lines(), std::vector<std::string>{" "});
   EXPECT_EQ(FreeFormStatement().text(" ").lines(), std::vector<std::string>{"  "});
-  EXPECT_EQ(FreeFormStatement().integer(12).integer(4).lines(),
-            std::vector<std::string>{"          12           4"});
+  EXPECT_EQ(FreeFormStatement().integer(12).integer(4).lines(), std::vector<std::string>{"          12           4"});
   EXPECT_EQ(FreeFormStatement().text(" Maximum of E.F. = ").real(-0.5f).lines(),
             std::vector<std::string>{"  Maximum of E.F. =  -0.5000000    "});
-  EXPECT_EQ(FreeFormStatement().integer(150).text("abc").lines(),
-            std::vector<std::string>{"         150abc"});
+  EXPECT_EQ(FreeFormStatement().integer(150).text("abc").lines(), std::vector<std::string>{"         150abc"});
   // Six integers fill 72 characters; the seventh does not fit in 80.
   FreeFormStatement seven;
   for (int i = 1; i <= 7; ++i) seven.integer(i);

@@ -72,7 +72,7 @@ class SmallFilesystem {
 
 }  // namespace testing_support
 
-#define SKIP_WITHOUT_SMALL_FILESYSTEM(fs)                                            \
-  do {                                                                              \
+#define SKIP_WITHOUT_SMALL_FILESYSTEM(fs)                                                 \
+  do {                                                                                    \
     if (!(fs).mounted()) GTEST_SKIP() << "cannot mount a small tmpfs: " << (fs).reason(); \
   } while (false)

@@ -132,9 +132,8 @@ TEST(ConsoleSimplx, PausesAndCountLineComeInTheirOrderBeforeTheSolve) {
       // The solve is lp::simplx's, to the bit.
       std::vector<std::int32_t> nonbasic(static_cast<std::size_t>(c.program.var_count()));
       std::vector<std::int32_t> basic(static_cast<std::size_t>(c.program.row_count()));
-      const lp::SimplexResult plain =
-          lp::simplx(expected_tableau.view(c.program.row_count(), c.program.var_count()), c.kinds,
-                     lp::Basis{nonbasic.data(), basic.data()});
+      const lp::SimplexResult plain = lp::simplx(expected_tableau.view(c.program.row_count(), c.program.var_count()),
+                                                 c.kinds, lp::Basis{nonbasic.data(), basic.data()});
       EXPECT_EQ(run.result.outcome, plain.outcome) << what;
       if (c.outcome != kAnyOutcome) {
         EXPECT_EQ(run.result.outcome, c.outcome) << what;

@@ -79,8 +79,8 @@ TEST(SorvikCrossCheck, NetworkObjectiveMatchesGlpsolAndClp) {
   // With so little noise the network found is the known one, entry by entry:
   // a check that rows are genes and columns TFs, and of the signs.
   for (std::size_t entry = 0; entry < network.size(); ++entry) {
-    EXPECT_NEAR(network[entry], known_network[entry], 0.1)
-        << "gene " << entry / 5 << ", TF " << entry % 5 << " in\n" << read_file(dir / "TRN.dat");
+    EXPECT_NEAR(network[entry], known_network[entry], 0.1) << "gene " << entry / 5 << ", TF " << entry % 5 << " in\n"
+                                                           << read_file(dir / "TRN.dat");
   }
 }
 

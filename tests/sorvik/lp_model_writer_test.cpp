@@ -32,8 +32,7 @@ TEST(LpModelWriter, WritesTheWorkedExampleByteForByte) {
 }
 
 TEST(LpModelWriter, NoGenesWritesTheEmptyFrame) {
-  EXPECT_EQ(model_text(make_data(0, 2, 3, {}, {1, 2, 3, 4, 5, 6}), 0.1),
-            "\nMinimize\nobj:\n\nSubject To\nEnd\n");
+  EXPECT_EQ(model_text(make_data(0, 2, 3, {}, {1, 2, 3, 4, 5, 6}), 0.1), "\nMinimize\nobj:\n\nSubject To\nEnd\n");
 }
 
 TEST(LpModelWriter, NoTfsWritesErrorTermsOnly) {

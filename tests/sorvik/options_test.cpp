@@ -167,8 +167,11 @@ TEST(SorvikOptions, Faults) {
        nothing,
        "",
        true},
-      {"time limit not a number", {"data.txt", "0.1", "--solver-time-limit", "-1"}, 2,
-       "--solver-time-limit '-1' is not a positive number of seconds", nothing},
+      {"time limit not a number",
+       {"data.txt", "0.1", "--solver-time-limit", "-1"},
+       2,
+       "--solver-time-limit '-1' is not a positive number of seconds",
+       nothing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

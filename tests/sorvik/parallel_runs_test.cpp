@@ -1,9 +1,8 @@
 // Runs started side by side in one directory (a penalty sweep with `&`) take
 // turns: each prints and writes its own network, and TRN.dat ends as the
 // whole network of one of them.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
@@ -44,7 +43,8 @@ TEST(SorvikParallelRuns, RunsInOneDirectoryTakeTurnsAndEachGetsItsOwnNetwork) {
   }
 
   TempDir shared;
-  for (std::size_t k = 0; k < runs.size(); ++k) write_file(shared / ("data" + std::to_string(k) + ".txt"), runs[k].data);
+  for (std::size_t k = 0; k < runs.size(); ++k)
+    write_file(shared / ("data" + std::to_string(k) + ".txt"), runs[k].data);
   std::string command = "cd '" + shared.path().string() + "' && (";
   for (std::size_t k = 0; k < runs.size(); ++k) {
     const std::string n = std::to_string(k);
@@ -61,7 +61,8 @@ TEST(SorvikParallelRuns, RunsInOneDirectoryTakeTurnsAndEachGetsItsOwnNetwork) {
       EXPECT_EQ(read_file(shared / ("status" + n)), "0\n") << read_file(shared / ("err" + n));
       EXPECT_EQ(printed_network(read_file(shared / ("out" + n)), 12), runs[k].network) << "run " << k;
       const std::string err = read_file(shared / ("err" + n));
-      EXPECT_TRUE(err.empty() || err == "sorvik: another run is using this directory (its TRN.dat); waiting for it to end\n")
+      EXPECT_TRUE(err.empty() ||
+                  err == "sorvik: another run is using this directory (its TRN.dat); waiting for it to end\n")
           << err;
       dat_is_one_of_them = dat_is_one_of_them || read_file(shared / "TRN.dat") == runs[k].network;
     }

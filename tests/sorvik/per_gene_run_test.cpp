@@ -116,7 +116,8 @@ TEST(SorvikPerGene, SameNetworkAsTheWholeModelRun) {
       EXPECT_EQ(scratch_left(dir), std::vector<std::string>{});
 
       const double glpsol = sorvik_test::reported_objective(read_file(whole_dir / "TRN.out"));
-      const double recomputed = sorvik_test::objective_of(problem, sorvik_test::parse_network(read_file(dir / "TRN.dat")));
+      const double recomputed =
+          sorvik_test::objective_of(problem, sorvik_test::parse_network(read_file(dir / "TRN.dat")));
       EXPECT_NEAR(recomputed, glpsol, 1e-6 * std::fabs(glpsol) + sorvik_test::rounding_bound(problem));
     }
   }
@@ -163,12 +164,15 @@ TEST(SorvikPerGene, ANonOptimalGeneIsNamedAndTheNetworkStillWritten) {
   write_file(dir / "data.txt", kThreeGenes);
   // Gene 2's report says UNDEFINED and lists u(2,0) at 0.5.
   const SolverOnPath solver(
-      bin, "#!/bin/sh\ncase \"$5\" in *gene_2.lp) cat > \"$4\" <<'REPORT'\nProblem:\nRows: 2\nColumns: 6\n"
-           "Status:     UNDEFINED\nObjective: obj = 1\n\n   No. Column name  St   Activity\n"
-           "     1 u(2,0) B 0.5 0\n     2 v(2,0) B 0 0\nEnd of output\nREPORT\nexit 0;; esac\nexec /usr/bin/glpsol \"$@\"\n");
+      bin,
+      "#!/bin/sh\ncase \"$5\" in *gene_2.lp) cat > \"$4\" <<'REPORT'\nProblem:\nRows: 2\nColumns: 6\n"
+      "Status:     UNDEFINED\nObjective: obj = 1\n\n   No. Column name  St   Activity\n"
+      "     1 u(2,0) B 0.5 0\n     2 v(2,0) B 0 0\nEnd of output\nREPORT\nexit 0;; esac\nexec /usr/bin/glpsol "
+      "\"$@\"\n");
   const auto run = run_per_gene(dir, "0.1", 2);
   EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(run.err, "sorvik: gene 2: the solver found no optimal solution (status UNDEFINED); the network is not optimal\n");
+  EXPECT_EQ(run.err,
+            "sorvik: gene 2: the solver found no optimal solution (status UNDEFINED); the network is not optimal\n");
   EXPECT_EQ(read_file(dir / "TRN.dat"), "1.000000\t\n2.000000\t\n0.500000\t\n");
   EXPECT_EQ(scratch_left(dir), std::vector<std::string>{});
 }

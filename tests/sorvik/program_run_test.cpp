@@ -98,9 +98,10 @@ TEST(SorvikRun, TheSolverReadsEveryTermFormOnLongRows) {
   const auto run = run_sorvik(dir.path(), {"data.txt", "-0"});
   ASSERT_EQ(run.status, 0) << run.err;
   // The tiny negatives are written as zero, and said so.
-  EXPECT_EQ(run.err,
-            "sorvik: warning: 667 values are not zero but written as 0.000000 in the model's six decimals (first: TF 1, "
-            "sample 1, -1e-07); the network is fitted as if they were zero\n");
+  EXPECT_EQ(
+      run.err,
+      "sorvik: warning: 667 values are not zero but written as 0.000000 in the model's six decimals (first: TF 1, "
+      "sample 1, -1e-07); the network is fitted as if they were zero\n");
   EXPECT_EQ(read_file(dir / "TRN.dat"), "1.500000\t0.000000\t\n");
 }
 

@@ -59,8 +59,8 @@ TEST(SorvikRobustness, AFullDiskWhenTheNetworkIsWrittenKeepsTheEarlierNetwork) {
              "#!/bin/sh\n/usr/bin/glpsol \"$@\" || exit $?\n"
              "dd if=/dev/zero of=filler bs=4096 2>/dev/null\nexit 0\n");
   fs::permissions(bin / "glpsol", fs::perms::owner_all);
-  const RunResult run = sorvik_test::run_sorvik(disk.path(), {"data.txt", "0.1"},
-                                                {"PATH=" + bin.path().string() + ":/usr/bin:/bin"});
+  const RunResult run =
+      sorvik_test::run_sorvik(disk.path(), {"data.txt", "0.1"}, {"PATH=" + bin.path().string() + ":/usr/bin:/bin"});
   EXPECT_EQ(run.status, 1);
   // The network is printed in full before the file is written.
   EXPECT_TRUE(std::regex_search(run.out, std::regex("\n(-?[0-9]+\\.[0-9]{6}\t){2}\n(-?[0-9]+\\.[0-9]{6}\t){2}\n$")))
@@ -135,8 +135,7 @@ TEST(SorvikRobustness, CountsTooLargeForTheMemoryAreRefusedBeforeAnyRowIsRead) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "data.txt\nGenes: 3000, TFs: 3000, Samples: 3000\n");
   // (6000 x 3000 levels + 3 x 3000 x 3000) doubles.
-  EXPECT_NE(run.err.find("data.txt:6: the counts need 360000000 bytes for the matrices"), std::string::npos)
-      << run.err;
+  EXPECT_NE(run.err.find("data.txt:6: the counts need 360000000 bytes for the matrices"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(dir / "TRN.lp"));
   EXPECT_EQ(read_file(dir / "TRN.dat"), "earlier network\n");
 }

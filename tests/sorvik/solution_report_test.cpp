@@ -45,16 +45,16 @@ TEST(SolutionReport, ReadsStrengthColumnsAndPassesOverEverythingElse) {
                                     "     3 v(0,1)       NL            0             0\n"
                                     "     4 v(1,0)       B          1.25             0\n"
                                     "     4 u(1,0)       NL            0             0\n"
-                                    "     5 u(1,1)       B       1.5e-07             0\n"     // exponent form
+                                    "     5 u(1,1)       B       1.5e-07             0\n"  // exponent form
                                     "     6 v(1,1)       B           0.5             0\n"
-                                    "     6 v(1,1)       B           0.25            0\n"     // later line wins
-                                    "\tx\tu(1,2)\tNL\t-3\n"                                   // tabs separate too
+                                    "     6 v(1,1)       B           0.25            0\n"  // later line wins
+                                    "\tx\tu(1,2)\tNL\t-3\n"                                // tabs separate too
                                     "     9 v(1,2)       NL            0             0\n"
                                     "     9 u(0,2)       NL            0             0\n"
                                     "     9 v(0,2)       NL            0             0\n"
                                     "KKT.PE: max.abs.err = 0.00e+00 on row 0\n"
                                     "        High quality\n"
-                                    "End of output\n\n",                                  // blank lines after it
+                                    "End of output\n\n",  // blank lines after it
                                 2, 3);
   EXPECT_EQ(report.status, "OPTIMAL");
   EXPECT_TRUE(report.optimal());
@@ -65,7 +65,8 @@ TEST(SolutionReport, ReadsStrengthColumnsAndPassesOverEverythingElse) {
 // A real report cut after any line, or inside one, is refused: the columns
 // it lacks would otherwise read as "no edge".
 TEST(SolutionReport, AReportCutAnywhereIsMalformed) {
-  const std::string whole = testing_support::read_file(std::string(FIXTURES_DIR) + "/sorvik/long_names_two_line_form.out");
+  const std::string whole =
+      testing_support::read_file(std::string(FIXTURES_DIR) + "/sorvik/long_names_two_line_form.out");
   ASSERT_FALSE(whole.empty());
   for (std::size_t end = 0; end + 1 < whole.size(); ++end) {
     if (whole[end] != '\n' && end % 7 != 0) continue;  // every line end and some cuts inside lines
@@ -98,7 +99,11 @@ TEST(SolutionReport, EveryColumnMustBeListedAndTheEndPresent) {
       {"a gene's columns missing", table + "End of output\n", 2, {}, "the column u(1,0) is not listed"},
       {"the gene's own columns", table + "End of output\n", 2, 0, ""},
       {"another gene's report", table + "End of output\n", 2, 1, "the column u(1,0) is not listed"},
-      {"v missing", kHeadWithHeaderOnLine6 + "     1 u(0,0) B 2 0\nEnd of output\n", 1, {}, "the column v(0,0) is not listed"},
+      {"v missing",
+       kHeadWithHeaderOnLine6 + "     1 u(0,0) B 2 0\nEnd of output\n",
+       1,
+       {},
+       "the column v(0,0) is not listed"},
   };
   for (const auto& c : cases) {
     std::istringstream in(c.content, std::ios::binary);
@@ -115,15 +120,16 @@ TEST(SolutionReport, EveryColumnMustBeListedAndTheEndPresent) {
 TEST(SolutionReport, ReadsTheSolversTwoLineFormOfLongNames) {
   // A real report: names longer than 12 characters stand on their own line
   // (the columns of the genes and TFs it did not have added by hand).
-  const auto report = sorvik::read_solution_report(std::string(FIXTURES_DIR) + "/sorvik/long_names_two_line_form.out",
-                                                   3, 2);
+  const auto report =
+      sorvik::read_solution_report(std::string(FIXTURES_DIR) + "/sorvik/long_names_two_line_form.out", 3, 2);
   EXPECT_TRUE(report.optimal());
   EXPECT_EQ(report.u, (std::vector<double>{0, 0, 0, 0, 0, 0.75}));
   EXPECT_EQ(report.v, (std::vector<double>(6, 0.0)));
 }
 
 TEST(SolutionReport, TakesTheStatusLineAsItStands) {
-  const std::string table = "   No. Column name  St   Activity\n     1 u(0,0) B 2 0\n     2 v(0,0) B 0 0\nEnd of output\n";
+  const std::string table =
+      "   No. Column name  St   Activity\n     1 u(0,0) B 2 0\n     2 v(0,0) B 0 0\nEnd of output\n";
   EXPECT_EQ(read_text("a\nb\nStatus:     UNDEFINED\nc\nd\n" + table, 1, 1).status, "UNDEFINED");
   EXPECT_EQ(read_text("a\nStatus:   INFEASIBLE (FINAL)\nc\nd\ne\n" + table, 1, 1).status, "INFEASIBLE (FINAL)");
   const auto no_status = read_text("a\nb\nc\nd\ne\n" + table, 1, 1);
@@ -138,19 +144,27 @@ TEST(SolutionReport, MalformedReportsAreFaultsThatNameTheLine) {
     std::string content;
     const char* message;
   } cases[] = {
-      {"no header at all", "a\nb\nc\nd\ne\nf\n     1 u(0,0) B 1 0\n", "TRN.out: malformed report: no column table header"},
+      {"no header at all", "a\nb\nc\nd\ne\nf\n     1 u(0,0) B 1 0\n",
+       "TRN.out: malformed report: no column table header"},
       {"header before line 6 only", "   No. Column name\nb\nc\nd\ne\n     1 u(0,0) B 1 0\n", "no column table header"},
       {"header in lower case", kFirstFiveLines + "   No. column name\n     1 u(0,0) B 1 0\n", "no column table header"},
-      {"a u name of another form", kHeadWithHeaderOnLine6 + "     1 unused B 1 0\n", "TRN.out:7: malformed report: the column name 'unused'"},
+      {"a u name of another form", kHeadWithHeaderOnLine6 + "     1 unused B 1 0\n",
+       "TRN.out:7: malformed report: the column name 'unused'"},
       {"one index", kHeadWithHeaderOnLine6 + "     1 u(1) B 1 0\n", ":7: malformed report: the column name 'u(1)'"},
       {"a signed index", kHeadWithHeaderOnLine6 + "     1 v(-1,0) B 1 0\n", "'v(-1,0)'"},
       {"text after the name", kHeadWithHeaderOnLine6 + "     1 u(0,0)x B 1 0\n", "'u(0,0)x'"},
-      {"gene index too large", kHeadWithHeaderOnLine6 + "\n     1 u(2,0) B 1 0\n", ":8: malformed report: the column name 'u(2,0)'"},
-      {"TF index too large", kHeadWithHeaderOnLine6 + "     1 v(0,3) B 1 0\n", "'v(0,3)' is not u(i,j) or v(i,j) with i below 2 and j below 3"},
-      {"no activity", kHeadWithHeaderOnLine6 + "     1 u(0,0) B\n", ":7: malformed report: no activity for column u(0,0)"},
-      {"activity not a number", kHeadWithHeaderOnLine6 + "     1 u(0,0) B 1,5 0\n", "the activity '1,5' of column u(0,0)"},
-      {"long name at the end", kHeadWithHeaderOnLine6 + "     1 u(0,0)\n", ":7: malformed report: the report ends before the fields of column u(0,0)"},
-      {"long name without fields", kHeadWithHeaderOnLine6 + "     1 u(0,0)\n\n", ":8: malformed report: no status and activity"},
+      {"gene index too large", kHeadWithHeaderOnLine6 + "\n     1 u(2,0) B 1 0\n",
+       ":8: malformed report: the column name 'u(2,0)'"},
+      {"TF index too large", kHeadWithHeaderOnLine6 + "     1 v(0,3) B 1 0\n",
+       "'v(0,3)' is not u(i,j) or v(i,j) with i below 2 and j below 3"},
+      {"no activity", kHeadWithHeaderOnLine6 + "     1 u(0,0) B\n",
+       ":7: malformed report: no activity for column u(0,0)"},
+      {"activity not a number", kHeadWithHeaderOnLine6 + "     1 u(0,0) B 1,5 0\n",
+       "the activity '1,5' of column u(0,0)"},
+      {"long name at the end", kHeadWithHeaderOnLine6 + "     1 u(0,0)\n",
+       ":7: malformed report: the report ends before the fields of column u(0,0)"},
+      {"long name without fields", kHeadWithHeaderOnLine6 + "     1 u(0,0)\n\n",
+       ":8: malformed report: no status and activity"},
   };
   for (const auto& c : cases) {
     try {

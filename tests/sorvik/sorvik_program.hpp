@@ -3,6 +3,8 @@
 // of a network independently of the program.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,8 +14,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/test_support.hpp"
 
@@ -45,7 +45,7 @@ inline double round_to_thousandths(double x) { return std::round(x * 1000.0) / 1
 // of mt19937, whose sequence the C++ standard fixes, so every platform builds
 // the same problem.
 inline Problem generate_problem(std::uint32_t seed, int genes, int tfs, int samples, double weight,
-                         std::vector<double>& network) {
+                                std::vector<double>& network) {
   std::mt19937 rng(seed);
   auto uniform = [&] { return rng() / 4294967296.0; };
   Problem p{genes, tfs, samples, {}, {}, weight};

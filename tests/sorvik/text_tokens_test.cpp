@@ -29,8 +29,8 @@ TEST(ParseReal, AcceptsCompleteDecimalNumbersInEveryForm) {
     const char* token;
     double value;
   } cases[] = {
-      {"1.5e-3", 0.0015}, {"-2", -2.0},    {"+.5", 0.5},   {"5.", 5.0},  {"1E+2", 100.0},
-      {"-0.25e1", -2.5},  {"007", 7.0},    {"0.1", 0.1},   {"1e-400", 0.0},
+      {"1.5e-3", 0.0015}, {"-2", -2.0}, {"+.5", 0.5}, {"5.", 5.0},     {"1E+2", 100.0},
+      {"-0.25e1", -2.5},  {"007", 7.0}, {"0.1", 0.1}, {"1e-400", 0.0},
   };
   for (const auto& c : cases) {
     const auto value = parse_real(c.token);
@@ -41,8 +41,8 @@ TEST(ParseReal, AcceptsCompleteDecimalNumbersInEveryForm) {
 }
 
 TEST(ParseReal, RefusesTokensThatAreNotWhollyAFiniteDecimalNumber) {
-  for (const char* token : {"", "abc", "NA", "3,5", "1x", "1e", "1e+", ".", "-", "+-1", "--1", "1.2.3", " 1",
-                            "0x1p3", "inf", "nan", "1e999", "-1e999"}) {
+  for (const char* token : {"", "abc", "NA", "3,5", "1x", "1e", "1e+", ".", "-", "+-1", "--1", "1.2.3", " 1", "0x1p3",
+                            "inf", "nan", "1e999", "-1e999"}) {
     EXPECT_EQ(parse_real(token), std::nullopt) << "'" << token << "'";
   }
 }

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <memory>
 #include <random>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace fitting {
 

@@ -39,8 +39,7 @@ std::string lp_text(const L1Program& program) {
   std::ostringstream lp;
   lp << "Minimize\nobj:";
   for (std::size_t j = 0; j < program.x.size(); ++j)
-    lp << " + " << number(program.penalty[j]) << " u" << j << " + " << number(program.penalty[j]) << " v" << j
-       << "\n";
+    lp << " + " << number(program.penalty[j]) << " u" << j << " + " << number(program.penalty[j]) << " v" << j << "\n";
   for (std::size_t r = 0; r < program.y.size(); ++r) lp << " + p" << r << " + n" << r << "\n";
   lp << "Subject To\n";
   for (std::size_t r = 0; r < program.y.size(); ++r) {

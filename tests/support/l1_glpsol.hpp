@@ -28,4 +28,3 @@ L1Solution glpsol_solve(const L1Program& program);
 double l1_objective(const L1Program& program, const std::vector<double>& strengths);
 
 }  // namespace testing_support
-

@@ -39,13 +39,13 @@ class PlainTableau {
 
   void entering_column(bool work, const std::vector<std::int32_t>& candidates, std::int32_t& kp, Real& v) const {
     lp::simp1(data_, row_capacity_, col_capacity_, work ? m_ + 1 : 0, candidates.data(),
-                 static_cast<std::int32_t>(candidates.size()), 0, kp, v);
+              static_cast<std::int32_t>(candidates.size()), 0, kp, v);
   }
 
   void largest_magnitude_column(std::int32_t row, const std::vector<std::int32_t>& candidates, std::int32_t& kp,
                                 Real& v) const {
-    lp::simp1(data_, row_capacity_, col_capacity_, row, candidates.data(),
-                 static_cast<std::int32_t>(candidates.size()), 1, kp, v);
+    lp::simp1(data_, row_capacity_, col_capacity_, row, candidates.data(), static_cast<std::int32_t>(candidates.size()),
+              1, kp, v);
   }
 
   void ratio_test(std::int32_t /*last_row*/, std::int32_t kp, std::int32_t& ip, Real& ratio) const {

@@ -22,7 +22,9 @@ struct Tableau {
   Tableau(std::int32_t rows, std::int32_t cols, Real fill = 0)
       : row_capacity(rows), col_capacity(cols), data(static_cast<std::size_t>(rows) * cols, fill) {}
 
-  Real& operator()(std::int32_t r, std::int32_t c) { return data[static_cast<std::size_t>(c - 1) * row_capacity + (r - 1)]; }
+  Real& operator()(std::int32_t r, std::int32_t c) {
+    return data[static_cast<std::size_t>(c - 1) * row_capacity + (r - 1)];
+  }
   Real operator()(std::int32_t r, std::int32_t c) const {
     return data[static_cast<std::size_t>(c - 1) * row_capacity + (r - 1)];
   }

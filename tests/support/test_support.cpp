@@ -1,6 +1,7 @@
 #include "support/test_support.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +13,6 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -88,9 +87,8 @@ std::size_t count_occurrences(const std::string& text, const std::string& what) 
   return n;
 }
 
-RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const fs::path& working_dir, const std::optional<std::string>& input,
-                      const std::vector<std::string>& extra_env) {
+RunResult run_program(const std::string& program, const std::vector<std::string>& args, const fs::path& working_dir,
+                      const std::optional<std::string>& input, const std::vector<std::string>& extra_env) {
   // Standard streams go through files in a private directory so that no pipe
   // can fill up and block the child.
   TempDir streams;

@@ -27,17 +27,16 @@ class TempDir {
 };
 
 struct RunResult {
-  int status = -1;          // exit status, or 128 + signal number
-  std::string out;          // everything written to standard output
-  std::string err;          // everything written to standard error
+  int status = -1;  // exit status, or 128 + signal number
+  std::string out;  // everything written to standard output
+  std::string err;  // everything written to standard error
 };
 
 // Runs `program` with `args` in `working_dir`, feeding `input` on standard
 // input (none: standard input is /dev/null), and waits for it. `extra_env`
 // holds NAME=VALUE entries that replace or add to the inherited environment.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::filesystem::path& working_dir,
-                      const std::optional<std::string>& input = std::nullopt,
+                      const std::filesystem::path& working_dir, const std::optional<std::string>& input = std::nullopt,
                       const std::vector<std::string>& extra_env = {});
 
 std::string read_file(const std::filesystem::path& path);

@@ -4,10 +4,9 @@
 // and the check that a table of runs stays within their thread budgets.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,8 +88,8 @@ struct BudgetCase {
 // under taskset are passed over where taskset cannot pin a process.
 template <typename Prepare, typename Check>
 void expect_within_budget(const std::vector<BudgetCase>& cases, const Prepare& prepare, const Check& check) {
-  const bool pinning = std::filesystem::exists(kTaskset) &&
-                       run_program(kTaskset, {"-c", "0,1", "/bin/true"}, ".").status == 0;
+  const bool pinning =
+      std::filesystem::exists(kTaskset) && run_program(kTaskset, {"-c", "0,1", "/bin/true"}, ".").status == 0;
   for (const BudgetCase& c : cases) {
     if (c.argv[0] == kTaskset && !pinning) continue;
     std::string what;

@@ -168,8 +168,8 @@ void write_results(const L1Tableau& t, const L1State& s, double* x, double* e) {
 
 }  // namespace
 
-void L1(std::int32_t m, std::int32_t n, std::int32_t R, std::int32_t C, double* T, double* b, float tol,
-        double* x, double* e, std::int32_t* w) {
+void L1(std::int32_t m, std::int32_t n, std::int32_t R, std::int32_t C, double* T, double* b, float tol, double* x,
+        double* e, std::int32_t* w) {
   const L1Tableau t{T, m, n, R, C};
   const double tolerance = static_cast<double>(tol);
   double* const exit_code = &t.at(R, n + 1);

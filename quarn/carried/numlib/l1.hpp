@@ -71,7 +71,7 @@
 
 namespace quarn {
 
-void L1(std::int32_t m, std::int32_t n, std::int32_t R, std::int32_t C, double* T, double* b, float tol,
-        double* x, double* e, std::int32_t* w);
+void L1(std::int32_t m, std::int32_t n, std::int32_t R, std::int32_t C, double* T, double* b, float tol, double* x,
+        double* e, std::int32_t* w);
 
 }  // namespace quarn
