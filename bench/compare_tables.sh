@@ -13,7 +13,8 @@
 #            courses), covariates by "COURSE:POINT"
 #   matrix/  genes.tsv (genes in rows), and for time courses sheet.tsv (sample,
 #            series, time); covariates by sample id
-#   rows/    samples.tsv, the transposed copy (a sample per row), sheet.tsv
+#   rows/    samples.tsv (a sample per row: the matrix transposed), and for time
+#            courses sheet.tsv; covariates by sample id
 # DREAM4's own files are read where they lie; only the side files and the
 # copies of other layouts are made in the work directory.
 
@@ -254,7 +255,7 @@ compare_steady_study() {
 }
 
 # DREAM4's network $1 (insilico_size<N>_<K>): quarn on its time series (and a
-# few families on the matrix layouts made from it), with and without the
+# few families on the rows layout made from it), with and without the
 # perturbation tables; sorvik on its knockdowns (a sample per row, as the file
 # has it) and on their transposed copy.
 compare_dream4_network() {
@@ -264,8 +265,8 @@ compare_dream4_network() {
   local label=${network_name#insilico_}
   course_layouts "$network/timeseries.tsv" "$dir"
   header_genes "$network/timeseries.tsv" 1 >"$dir/genes.txt"
-  dream4_lists "$dir/genes.txt" "$dir/series" "$dir/matrix" "$dir/rows"
-  penalty_factors "$dir/series" "$dir/matrix" "$dir/rows"
+  dream4_lists "$dir/genes.txt" "$dir/series" "$dir/rows"
+  penalty_factors "$dir/series" "$dir/rows"
   compare_families "dream4-$label/quarn" "$dir/series" quarn --time-series "$network/timeseries.tsv" \
     3< <(shared_families; quarn_families 500; perturbation_families "$network" quarn)
   compare_families "dream4-$label/quarn-rows" "$dir/rows" quarn --expression samples.tsv --samples-in-rows \
