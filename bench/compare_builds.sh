@@ -75,13 +75,13 @@ run_one() {
 }
 
 # The command line of a program of build $1: quarn, sorvik, or package (the
-# Python package of that build under bench/compare_package.py); in `command`.
+# Python package of that build under bench/compare_package.py); in `run_command`.
 program_command() {
   local build=$1 program=$2
   case "$program" in
-    quarn) command=("$build/quarn/driver/quarn") ;;
-    sorvik) command=("$build/sorvik/sorvik") ;;
-    package) command=(env "PYTHONPATH=$build/python" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3
+    quarn) run_command=("$build/quarn/driver/quarn") ;;
+    sorvik) run_command=("$build/sorvik/sorvik") ;;
+    package) run_command=(env "PYTHONPATH=$build/python" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3
                       "$repo/bench/compare_package.py") ;;
   esac
 }
@@ -97,11 +97,11 @@ drop_run_time() {
 compare_case() {
   local name=$1 input_dir=$2 program=$3; shift 3
   local base="$workdir/runs/$name"
-  local -a command
+  local -a run_command
   program_command "$old_build" "$program"
-  run_one "$base/old" "$input_dir" "${command[@]}" "$@"
+  run_one "$base/old" "$input_dir" "${run_command[@]}" "$@"
   program_command "$new_build" "$program"
-  run_one "$base/new" "$input_dir" "${command[@]}" "$@"
+  run_one "$base/new" "$input_dir" "${run_command[@]}" "$@"
   drop_run_time "$base/old"
   drop_run_time "$base/new"
   runs=$((runs + 1))
@@ -188,6 +188,7 @@ compare_case example-sorvik-negative-zero/default "$dir" sorvik expression.txt 0
 compare_case example-sorvik-negative-zero/per-gene "$dir" sorvik --per-gene expression.txt 0.1
 
 if [ "$tables" = 1 ]; then
+  # shellcheck source=bench/compare_tables.sh
   source "$repo/bench/compare_tables.sh"
 fi
 

@@ -168,15 +168,15 @@ covariates q --intercept --covariates covariates.tsv
 log2 - --log2
 path q --lambda-path 8
 path-min - --lambda-path 8 --lambda-min-ratio 0.05
-cv - --select cv:5 --seed 3
-cv-1se q --intercept --select cv:5:1se --seed 3
+cv q --select cv:5 --lambda-path 20 --seed 3
+cv-1se - --intercept --select cv:5:1se --seed 3
 stability q --stability 10 --subsample 0.6 --seed 4
 stability-randomize - --stability 10 --randomize 0.5 --seed 4
-outputs q --intercept $outputs
+outputs - --intercept $outputs
 outputs-threshold - --intercept --threshold 0.001 $outputs
 outputs-path q --stability 6 --seed 2 --threshold 0.001 $outputs
-threads-1 q --intercept --select cv:5 --threads 1
-threads-4 q --intercept --select cv:5 --threads 4
+threads-1 q --intercept --select cv:5 --lambda-path 20 --threads 1
+threads-4 q --intercept --select cv:5 --lambda-path 20 --threads 4
 EOF
 }
 
@@ -211,7 +211,7 @@ all-perturbations q --intercept $ko $kd $wt
 knockout-factors - --intercept $ko $wt --knockout-factors
 knockout-factors-penalty - --intercept $kd --knockout-factors --tfs tfs.txt --penalty-factors factors.tsv
 knockouts-path - $ko --lambda-path 8
-knockouts-stability q --intercept $ko $wt --stability 8 --seed 2 $outputs
+knockouts-stability - --intercept $ko $wt --stability 8 --seed 2 $outputs
 EOF
   [ "$program" != quarn ] ||
     echo "recommended q --intercept --self-term free --perturbed-until 500 --course-ensemble $ko $kd $wt"
