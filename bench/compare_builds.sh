@@ -3,23 +3,29 @@
 # for byte, what each run printed (standard output and error), its exit status
 # and every file it wrote. See bench/README.md.
 #
-#   bench/compare_builds.sh [--quick] [--workdir DIR] [--generator PATH] OLD_BUILD NEW_BUILD
+#   bench/compare_builds.sh [--quick] [--tables] [--dream4 DIR] [--workdir DIR] [--generator PATH] OLD_BUILD NEW_BUILD
 #
 # OLD_BUILD and NEW_BUILD are build directories (quarn/driver/quarn, sorvik/sorvik);
 # the inputs come from NEW_BUILD's bench/generate_inputs unless --generator names
-# another. Prints one line per run that differs and a closing count; exits 1
-# when any run differs.
+# another. --tables adds the table path of both programs and the Python package
+# (bench/compare_tables.sh), on generated studies and on DREAM4's networks in
+# --dream4 DIR (default ../shared/dream4 beside the repository). Prints one line
+# per run and a closing count; exits 1 when any run differs.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 quick=0
+tables=0
+dream4="$repo/../shared/dream4"
 workdir=""
 generator=""
-usage() { sed -n '6,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '6,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) quick=1; shift ;;
+    --tables) tables=1; shift ;;
+    --dream4) dream4=$2; shift 2 ;;
     --workdir) workdir=$2; shift 2 ;;
     --generator) generator=$2; shift 2 ;;
     -h|--help) usage; exit 0 ;;
@@ -35,6 +41,11 @@ for tool in "$old_build/quarn/driver/quarn" "$new_build/quarn/driver/quarn" \
             "$old_build/sorvik/sorvik" "$new_build/sorvik/sorvik" "$generator"; do
   [ -x "$tool" ] || { echo "compare_builds.sh: $tool not found" >&2; exit 1; }
 done
+if [ "$tables" = 1 ]; then
+  for package in "$old_build/python/grnlp" "$new_build/python/grnlp"; do
+    [ -d "$package" ] || { echo "compare_builds.sh: $package not found" >&2; exit 1; }
+  done
+fi
 generator=$(realpath "$generator")
 [ -n "$workdir" ] || workdir=$(mktemp -d "${TMPDIR:-/tmp}/compare-builds.XXXXXX")
 mkdir -p "$workdir"
@@ -63,18 +74,36 @@ run_one() {
   set -e
 }
 
+# The command line of a program of build $1: quarn, sorvik, or package (the
+# Python package of that build under bench/compare_package.py); in `run_command`.
+program_command() {
+  local build=$1 program=$2
+  case "$program" in
+    quarn) run_command=("$build/quarn/driver/quarn") ;;
+    sorvik) run_command=("$build/sorvik/sorvik") ;;
+    package) run_command=(env "PYTHONPATH=$build/python" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3
+                      "$repo/bench/compare_package.py") ;;
+  esac
+}
+
+# The table path's summary line ends with the seconds the run took; they
+# become "- s", so that the rest of the line is compared.
+drop_run_time() {
+  sed -E -i 's/^((quarn|sorvik): [0-9]+ genes, .*; [0-9]+ edges); [0-9]+\.[0-9] s$/\1; - s/' "$1/.stderr"
+}
+
 # Both builds' runs of one case; $1 names the case, $2 holds its inputs, $3 is
-# the program (quarn or sorvik), the rest its arguments.
+# the program (quarn, sorvik or package), the rest its arguments.
 compare_case() {
   local name=$1 input_dir=$2 program=$3; shift 3
-  local binary_path
-  case "$program" in
-    quarn) binary_path=quarn/driver/quarn ;;
-    sorvik) binary_path=sorvik/sorvik ;;
-  esac
   local base="$workdir/runs/$name"
-  run_one "$base/old" "$input_dir" "$old_build/$binary_path" "$@"
-  run_one "$base/new" "$input_dir" "$new_build/$binary_path" "$@"
+  local -a run_command
+  program_command "$old_build" "$program"
+  run_one "$base/old" "$input_dir" "${run_command[@]}" "$@"
+  program_command "$new_build" "$program"
+  run_one "$base/new" "$input_dir" "${run_command[@]}" "$@"
+  drop_run_time "$base/old"
+  drop_run_time "$base/new"
   runs=$((runs + 1))
   # The programs run glpsol, whose log gives the seconds it took.
   local -a ignore=()
@@ -157,6 +186,11 @@ awk -F '\t' -v OFS='\t' 'NR == 9 { $2 = "-0.000" } NR == 15 { $3 = "-0.000" } { 
   "$repo/examples/sorvik/expression.txt" >"$dir/expression.txt"
 compare_case example-sorvik-negative-zero/default "$dir" sorvik expression.txt 0.1
 compare_case example-sorvik-negative-zero/per-gene "$dir" sorvik --per-gene expression.txt 0.1
+
+if [ "$tables" = 1 ]; then
+  # shellcheck source=bench/compare_tables.sh
+  source "$repo/bench/compare_tables.sh"
+fi
 
 echo "$runs runs compared, $differing differ (runs in $workdir/runs)"
 [ "$differing" = 0 ]
