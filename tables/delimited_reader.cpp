@@ -1,10 +1,7 @@
 #include "tables/delimited_reader.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstring>
-#include <filesystem>
 
 #include "common/usable_memory.hpp"
 
@@ -13,7 +10,10 @@ namespace tables {
 namespace {
 
 constexpr std::size_t kFirstBuffer = std::size_t{1} << 20;
-constexpr std::size_t kLargestRead = std::size_t{1} << 30;  // gzread takes an unsigned count
+
+constexpr const char* kNulFault =
+    "the cell holds a NUL byte, which no text holds: the file is binary or damaged, or it is UTF-16 text "
+    "(save it as UTF-8)";
 
 }  // namespace
 
@@ -29,19 +29,8 @@ DelimitedReader::DelimitedReader(const TableSource& source) : name_(source.name)
     buffer_.resize(std::min(kFirstBuffer, text_.size() + 1));
     return;
   }
-  std::error_code ignored;
-  if (std::filesystem::is_directory(name_, ignored)) fail(file_place(), "cannot read the file: it is a directory");
-  errno = 0;
-  file_ = gzopen(name_.c_str(), "rb");
-  if (file_ == nullptr) {
-    fail(file_place(), std::string("cannot open the file: ") + (errno != 0 ? std::strerror(errno) : "out of memory"));
-  }
-  gzbuffer(file_, 1u << 17);
+  file_.emplace(name_);
   buffer_.resize(kFirstBuffer);
-}
-
-DelimitedReader::~DelimitedReader() {
-  if (file_ != nullptr) gzclose(file_);
 }
 
 // A record longer than the buffer doubles it, as far as memory allows.
@@ -53,20 +42,6 @@ void DelimitedReader::grow() {
                                 " bytes of memory the run can still take");
   }
   buffer_.resize(wanted);
-}
-
-// Up to `room` more bytes of the file at `into`; 0 at its end.
-std::size_t DelimitedReader::read_file(char* into, std::size_t room) {
-  const int got = gzread(file_, into, static_cast<unsigned>(std::min(room, kLargestRead)));
-  int code = Z_OK;
-  const char* reason = gzerror(file_, &code);
-  if (got < 0 || (code != Z_OK && code != Z_BUF_ERROR)) {
-    fail(file_place(), std::string("cannot read the file: ") +
-                           (code == Z_ERRNO ? std::strerror(errno) : reason));
-  }
-  // zlib reports a gzip stream that stops short only through gzerror.
-  if (got == 0 && code == Z_BUF_ERROR) fail(file_place(), "the compressed file ends early: it is cut short");
-  return static_cast<std::size_t>(got);
 }
 
 // Up to `room` more bytes of the text in memory at `into`; 0 at its end.
@@ -89,7 +64,7 @@ bool DelimitedReader::fill() {
   if (end_ == buffer_.size()) grow();
   char* into = buffer_.data() + end_;
   const std::size_t room = buffer_.size() - end_;
-  const std::size_t got = file_ != nullptr ? read_file(into, room) : read_text(into, room);
+  const std::size_t got = file_ ? file_->read(into, room) : read_text(into, room);
   if (got == 0) {
     eof_ = true;
     return false;
@@ -113,12 +88,13 @@ bool DelimitedReader::find_record_end(std::size_t& end) {
   for (;;) {
     const char* data = buffer_.data() + begin_;
     const std::size_t size = end_ - begin_;
-    // Most lines hold no quote: one search for the line feed settles them.
+    // Most lines hold no quote and no NUL byte: searches for the line feed
+    // and for those settle them.
     if (scan_ == 0 && delimiter_ != 0) {
       const void* feed = std::memchr(data, '\n', size);
       if (feed != nullptr) {
         const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(feed) - data);
-        if (std::memchr(data, '"', length) == nullptr) {
+        if (std::memchr(data, '"', length) == nullptr && std::memchr(data, '\0', length) == nullptr) {
           end = begin_ + length;
           return true;
         }
@@ -126,6 +102,13 @@ bool DelimitedReader::find_record_end(std::size_t& end) {
     }
     for (; scan_ < size; ++scan_) {
       const char c = data[scan_];
+      if (c == '\0') {
+        // The search that decides the delimiter stops here; the search with
+        // the delimiter finds the NUL byte's cell. Nothing after it is read.
+        if (delimiter_ != 0) fail({name_, line_ + breaks_, column_}, kNulFault);
+        end = begin_ + scan_;
+        return true;
+      }
       switch (state_) {
         case Scan::field_start:
           if (c == '"') {

@@ -2,9 +2,11 @@
 // one place that defines it:
 //
 // - The text comes from a file or from memory (table_source.hpp). A file is
-//   read through zlib, so a gzip file (known by its magic bytes, whatever its
-//   name) is read as its decompressed text and any other file as it is. A
-//   UTF-8 byte-order mark at the start is passed over.
+//   read through file_text.hpp, so a gzip file (known by its magic bytes,
+//   whatever its name) is read as its decompressed text and any other file
+//   as it is. A UTF-8 byte-order mark at the start is passed over.
+// - Text holds no NUL byte: the first one (a binary file, /dev/zero, UTF-16
+//   text) is a fault at once, before the line that holds it is read on.
 // - A record is one line, up to a line feed; the last needs no line feed. A
 //   line may be of any length: only the memory the run can still take
 //   (usable_memory.hpp) bounds it.
@@ -24,18 +26,19 @@
 // - A blank record is one whose every cell is empty: an empty line, or one of
 //   delimiters and blanks only (how spreadsheets write an empty row).
 //
-// Faults (a file that cannot be opened or decompressed, a quote never
-// closed, text after a closing quote) throw TableError naming the file (the
-// source's name), the line and the column.
+// Faults (a file that cannot be opened or decompressed, a NUL byte, a quote
+// never closed, text after a closing quote, a line longer than the memory)
+// throw TableError naming the file (the source's name), the line and the
+// column.
 #pragma once
 
-#include <zlib.h>
-
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tables/file_text.hpp"
 #include "tables/table_error.hpp"
 #include "tables/table_source.hpp"
 
@@ -56,7 +59,6 @@ class DelimitedReader {
   // the longest record need fit in memory.
   explicit DelimitedReader(const TableSource& source);
   explicit DelimitedReader(std::string path) : DelimitedReader(TableSource::file(std::move(path))) {}
-  ~DelimitedReader();
   DelimitedReader(const DelimitedReader&) = delete;
   DelimitedReader& operator=(const DelimitedReader&) = delete;
 
@@ -86,7 +88,6 @@ class DelimitedReader {
   enum class Scan { field_start, unquoted, quoted, quote_seen };
 
   bool fill();
-  std::size_t read_file(char* into, std::size_t room);
   std::size_t read_text(char* into, std::size_t room);
   void grow();
   bool find_record_end(std::size_t& end);
@@ -96,7 +97,7 @@ class DelimitedReader {
   void split_quoted(std::size_t end, Record& record);
 
   std::string name_;
-  gzFile file_ = nullptr;       // a file source's stream
+  std::optional<FileText> file_;  // a file source's text
   std::string_view text_;       // an in-memory source's bytes
   std::size_t text_taken_ = 0;  // the bytes of text_ read so far
   std::vector<char> buffer_;

@@ -1,7 +1,7 @@
 // Where a table's text comes from, for every reader of tables:
 //
-//   file        the file at a path, read through zlib piece by piece as the
-//               table is parsed, so that a gzip file reads as its
+//   file        the file at a path, read piece by piece as the table is
+//               parsed (file_text.hpp), so that a gzip file reads as its
 //               decompressed text and a file larger than memory is never
 //               held whole
 //   in_memory   bytes the caller holds, read as they are (a gzip stream in

@@ -1,18 +1,24 @@
 // The readers on good and bad files: one table of cases for the expression
 // matrix in both orientations (delimiters, quotes, CR LF, gzip, the
-// header forms) and one for the other tables, each bad case with the
-// message it must give. Every case is read from its file and again from
+// header forms, NUL bytes) and one for the other tables, each bad case with
+// the message it must give. Every case is read from its file and again from
 // its text in memory under the file's path, which must give the same table
-// or the same message.
+// or the same message. Then what only files have: gzip members and what
+// follows them, FIFOs, and hostile streams (gzip bombs, /dev/zero, endless
+// lines) read under a memory limit.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/test_support.hpp"
@@ -26,6 +32,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -41,6 +48,35 @@ std::string make_file(const TempDir& dir, const std::string& name, const std::st
   gzFile out = gzopen(path.c_str(), "wb");
   EXPECT_NE(out, nullptr);
   EXPECT_EQ(gzwrite(out, content.data(), static_cast<unsigned>(content.size())), static_cast<int>(content.size()));
+  gzclose(out);
+  return path;
+}
+
+// `text` as one gzip member, compressed in memory.
+std::string gzip_member(std::string_view text) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string packed(deflateBound(&stream, text.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_out = static_cast<uInt>(packed.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  packed.resize(stream.total_out);
+  deflateEnd(&stream);
+  return packed;
+}
+
+// A gzip file of `size` copies of `byte`, compressed as it is made from one
+// small piece: a thousandth of `size` on disk.
+std::string make_repeated_gzip(const TempDir& dir, const std::string& name, char byte, std::size_t size) {
+  const std::string path = (dir / name).string();
+  gzFile out = gzopen(path.c_str(), "wb9");
+  EXPECT_NE(out, nullptr);
+  const std::string piece(std::size_t{1} << 14, byte);
+  for (std::size_t written = 0; written < size; written += piece.size()) {
+    EXPECT_EQ(gzwrite(out, piece.data(), static_cast<unsigned>(piece.size())), static_cast<int>(piece.size()));
+  }
   gzclose(out);
   return path;
 }
@@ -143,6 +179,24 @@ const std::vector<MatrixCase> kMatrixCases = {
      "m.tsv:1: the matrix holds no gene rows after the header"},
     {"a fault inside a compressed file", "m.tsv.gz", "gene\ts1\ng1\tNA\n", kRows, false, {}, {}, {},
      "m.tsv.gz:2:2: the level 'NA' is not a finite number"},
+
+    // A NUL byte is refused where it stands, whatever the cell.
+    {"a NUL byte in a gene name", "m.tsv", "gene\ts1\ng\0x\t1\n"s, kRows, false, {}, {}, {},
+     "m.tsv:2:1: the cell holds a NUL byte, which no text holds: the file is binary or damaged, or it is UTF-16 text "
+     "(save it as UTF-8)"},
+    {"a NUL byte in the header, before its delimiter", "m.csv", "gene,s\0x,s2\ng1,1,2\n"s, kRows, false, {}, {}, {},
+     "m.csv:1:2: the cell holds a NUL byte"},
+    {"a NUL byte in a level, in a compressed file", "m.tsv.gz", "gene\ts1\ts2\ng1\t1\t\0\n"s, kRows, false, {}, {},
+     {}, "m.tsv.gz:2:3: the cell holds a NUL byte"},
+    {"a NUL byte in a quoted name, past its line break", "m.csv", "gene,s1\ng1,1\n\"a\nb\0\",1\n"s, kRows, false, {},
+     {}, {}, "m.csv:4:1: the cell holds a NUL byte"},
+    {"a NUL byte after a closing quote", "m.csv", "gene,\"s1\"\0\ng1,1\n"s, kRows, false, {}, {}, {},
+     "m.csv:1:2: the cell holds a NUL byte"},
+    {"NUL bytes alone", "m.tsv", "\0\0\0"s, kRows, false, {}, {}, {}, "m.tsv:1:1: the cell holds a NUL byte"},
+    {"NUL bytes after the last line", "m.tsv", "gene\ts1\ng1\t1\n\0\0"s, kRows, false, {}, {}, {},
+     "m.tsv:3:1: the cell holds a NUL byte"},
+    {"UTF-16 text", "m.tsv", "\xFF\xFEg\0e\0n\0e\0\t\0s\0\n\0"s, kRows, false, {}, {}, {},
+     "m.tsv:1:1: the cell holds a NUL byte"},
 };
 
 void expect_same_table(const tables::MatrixTable& a, const tables::MatrixTable& b) {
@@ -216,6 +270,64 @@ TEST(TableReaders, FilesThatCannotBeRead) {
   EXPECT_NE(fault_of([&] { tables::read_expression_matrix((dir / "damaged.tsv.gz").string(), options); })
                 .find("damaged.tsv.gz: cannot read the file: "),
             std::string::npos);
+}
+
+TEST(TableReaders, GzipMembersAndWhatFollowsThem) {
+  // Members one after another read as their texts joined; anything else
+  // after the last member is a fault of the file.
+  const std::string text = "gene\ts1\ts2\ng1\t1\t2\ng2\t3\t4\n";
+  const std::string head = text.substr(0, 9), tail = text.substr(9);
+  const std::string trailing = ": bytes that are not compressed data follow the compressed data (trailing garbage): "
+                               "the file is damaged, or another file was joined to it";
+  struct Layout {
+    std::string label;
+    std::string bytes;
+    std::string fault;  // from the file name on; empty: the file reads as `text`
+  };
+  const std::vector<Layout> layouts = {
+      {"one member", gzip_member(text), ""},
+      {"two members, split inside a line", gzip_member(head) + gzip_member(tail), ""},
+      {"an empty member between", gzip_member(head) + gzip_member("") + gzip_member(tail), ""},
+      {"text after the member", gzip_member(text) + "trailing garbage\n", trailing},
+      {"zero padding after the member", gzip_member(text) + std::string(512, '\0'), trailing},
+      {"one byte of a magic number after the member", gzip_member(text) + "\x1f", trailing},
+      {"garbage after the second member", gzip_member(head) + gzip_member(tail) + "x", trailing},
+      {"a damaged header after the member", gzip_member(text) + "\x1f\x8bxxxxxxxxxx", ": cannot read the file: "},
+      {"a second member cut short", gzip_member(head) + gzip_member(tail).substr(0, 12),
+       ": the compressed file ends early: it is cut short"},
+  };
+  TempDir dir;
+  const tables::MatrixTable expected = tables::read_expression_matrix(make_file(dir, "plain.tsv", text), {});
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.label);
+    const std::string path = make_file(dir, "m.tsv.gz", layout.bytes);
+    if (layout.fault.empty()) {
+      expect_same_table(tables::read_expression_matrix(path, {}), expected);
+      continue;
+    }
+    const std::string fault = fault_of([&] { tables::read_expression_matrix(path, {}); });
+    EXPECT_TRUE(fault.starts_with(path + layout.fault)) << "message: " << fault;
+  }
+}
+
+TEST(TableReaders, FifoReadsLikeItsFile) {
+  // A writer that hands over a gzip file a few bytes at a time.
+  TempDir dir;
+  const std::string text = "\xEF\xBB\xBFgene,s1\r\n\"g 1\",1\r\ng2,2\r\n";
+  const std::string packed = gzip_member(text);
+  const std::string fifo = (dir / "m.csv").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    const int out = ::open(fifo.c_str(), O_WRONLY);
+    for (std::size_t at = 0; out >= 0 && at < packed.size(); at += 5) {
+      if (::write(out, packed.data() + at, std::min<std::size_t>(5, packed.size() - at)) < 0) break;
+    }
+    if (out >= 0) ::close(out);
+  });
+  const tables::MatrixTable table = tables::read_expression_matrix(fifo, {});
+  writer.join();
+  expect_same_table(table, tables::read_expression_matrix(tables::TableSource::in_memory(text, fifo), {}));
+  EXPECT_EQ(table.levels.genes, (std::vector<std::string>{"g 1", "g2"}));
 }
 
 TEST(TableReaders, LongLinesAndManyRows) {
@@ -327,6 +439,8 @@ TEST(TableReaders, TimeSeriesLayoutCases) {
                 {"a time not a number", "t.csv", "Time,G1\nzero,1\n", "t.csv:2:1: the time 'zero' is not a finite number"},
                 {"a duplicate gene", "t.tsv", "Time\tG1\tG1\n", "t.tsv:1:3: the gene name 'G1' appears twice"},
                 {"no time points", "t.tsv", "Time\tG1\n\n", "t.tsv: the file holds no time points after the header"},
+                {"a NUL byte in a gene name", "t.tsv", "Time\tG1\tG\0x\n0\t1\t2\n1\t2\t3\n"s,
+                 "t.tsv:1:3: the cell holds a NUL byte"},
             });
 }
 
@@ -430,9 +544,28 @@ TEST(TableReaders, TablesBeyondTheMemoryAreRefusedWithAMessage) {
   EXPECT_NE(fault.find("big.tsv:"), std::string::npos) << fault;
   EXPECT_NE(fault.find("bytes the run can still take"), std::string::npos) << fault;
 
-  // An endless line: the reader stops at the memory, not at the end.
-  const std::string endless = fault_under_memory_limit("/dev/zero", std::size_t{96} << 20);
-  EXPECT_NE(endless.find("/dev/zero:1: the line is longer than the "), std::string::npos) << endless;
+  // A line without end (256 MB of one letter, compressed): the reader stops
+  // at the memory, not at the end.
+  const std::string endless_path = make_repeated_gzip(dir, "endless.tsv.gz", 'x', std::size_t{256} << 20);
+  const std::string endless = fault_under_memory_limit(endless_path, std::size_t{64} << 20);
+  EXPECT_NE(endless.find("endless.tsv.gz:1: the line is longer than the "), std::string::npos) << endless;
+  EXPECT_NE(endless.find("bytes of memory the run can still take"), std::string::npos) << endless;
+}
+
+TEST(TableReaders, NulBytesAreRefusedBeforeTheLineGrows) {
+  if (kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
+  // Endless NUL bytes, in a gzip bomb (64 MB of them from 64 KB) and from
+  // /dev/zero: the first one is refused within a few MB of memory, well
+  // before a line of them could fill it.
+  TempDir dir;
+  const std::string bomb = make_repeated_gzip(dir, "bomb.tsv.gz", '\0', std::size_t{64} << 20);
+  EXPECT_LT(std::filesystem::file_size(bomb), std::uintmax_t{1} << 17);
+  const std::size_t room = std::size_t{8} << 20;
+  const std::string nul = ": the cell holds a NUL byte, which no text holds";
+  for (const std::string& path : {bomb, std::string("/dev/zero")}) {
+    const std::string fault = fault_under_memory_limit(path, room);
+    EXPECT_TRUE(fault.starts_with(path + ":1:1" + nul)) << fault;
+  }
 }
 
 }  // namespace
