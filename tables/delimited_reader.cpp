@@ -38,8 +38,8 @@ void DelimitedReader::grow() {
   const std::size_t wanted = buffer_.size() * 2;
   const std::uint64_t usable = common::usable_memory_bytes();
   if (usable != 0 && wanted > usable) {
-    fail({name_, line_, 0}, "the line is longer than the " + std::to_string(usable) +
-                                " bytes of memory the run can still take");
+    fail({name_, line_, 0},
+         "the line is longer than the " + std::to_string(usable) + " bytes of memory the run can still take");
   }
   buffer_.resize(wanted);
 }

@@ -80,9 +80,7 @@ class DelimitedReader {
   // Places for messages: the file, a record's line, one of its cells.
   Place file_place() const { return {name_, 0, 0}; }
   Place line_place(const Record& record) const { return {name_, record.line, 0}; }
-  Place cell_place(const Record& record, std::size_t cell) const {
-    return {name_, record.cell_lines[cell], cell + 1};
-  }
+  Place cell_place(const Record& record, std::size_t cell) const { return {name_, record.cell_lines[cell], cell + 1}; }
 
  private:
   enum class Scan { field_start, unquoted, quoted, quote_seen };
@@ -98,15 +96,15 @@ class DelimitedReader {
 
   std::string name_;
   std::optional<FileText> file_;  // a file source's text
-  std::string_view text_;       // an in-memory source's bytes
-  std::size_t text_taken_ = 0;  // the bytes of text_ read so far
+  std::string_view text_;         // an in-memory source's bytes
+  std::size_t text_taken_ = 0;    // the bytes of text_ read so far
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // the first byte not yet taken into a record
   std::size_t end_ = 0;    // one past the last byte read
   bool eof_ = false;
-  bool started_ = false;   // the first bytes have been looked at (byte-order mark)
-  std::size_t line_ = 1;   // the line the next record begins on
-  char delimiter_ = 0;     // 0 until the first record has decided it
+  bool started_ = false;  // the first bytes have been looked at (byte-order mark)
+  std::size_t line_ = 1;  // the line the next record begins on
+  char delimiter_ = 0;    // 0 until the first record has decided it
 
   // The search for the end of the record that begins at begin_, kept over
   // refills of the buffer.

@@ -11,9 +11,7 @@ namespace {
 
 // The header's cells as strings of their own: reading the next record may
 // move the text the record's cells point into.
-std::vector<std::string> owned_cells(const Record& header) {
-  return {header.cells.begin(), header.cells.end()};
-}
+std::vector<std::string> owned_cells(const Record& header) { return {header.cells.begin(), header.cells.end()}; }
 
 void check_width(const DelimitedReader& reader, const Record& row, std::size_t width, const std::string& holds,
                  std::string_view gene, std::string_view sample) {
@@ -27,9 +25,10 @@ void check_width(const DelimitedReader& reader, const Record& row, std::size_t w
 std::size_t first_name_cell(const DelimitedReader& reader, const Record& header, const Record& row) {
   if (row.size() == header.size()) return 1;
   if (row.size() == header.size() + 1) return 0;
-  fail(reader.line_place(row), "the first row holds " + std::to_string(row.size()) + " cells, but the header holds " +
-                                   std::to_string(header.size()) +
-                                   " (a row has as many cells as the header, or one more when the header has no label)");
+  fail(reader.line_place(row),
+       "the first row holds " + std::to_string(row.size()) + " cells, but the header holds " +
+           std::to_string(header.size()) +
+           " (a row has as many cells as the header, or one more when the header has no label)");
 }
 
 void read_genes_in_rows(DelimitedReader& reader, bool log2, MatrixTable& table) {
@@ -71,8 +70,8 @@ void read_samples_in_rows(DelimitedReader& reader, bool log2, SampleIds ids, Mat
   std::size_t first_gene = 0;
   if (ids == SampleIds::absent) {
     if (row.size() != header.size()) {
-      fail(reader.line_place(row), "the first row holds " + std::to_string(row.size()) + " cells, but the header names " +
-                                       std::to_string(header.size()) + " genes");
+      fail(reader.line_place(row), "the first row holds " + std::to_string(row.size()) +
+                                       " cells, but the header names " + std::to_string(header.size()) + " genes");
     }
   } else {
     first_gene = first_name_cell(reader, header, row);

@@ -19,7 +19,8 @@ namespace {
 
 void check_combination(const StudyFiles& files) {
   if (files.expression.has_value() == files.time_series.has_value()) {
-    throw std::invalid_argument("a study takes its levels from an expression matrix or a time-series file, one of the two");
+    throw std::invalid_argument(
+        "a study takes its levels from an expression matrix or a time-series file, one of the two");
   }
   if (files.time_series && files.samples) {
     throw std::invalid_argument("a time-series file holds its courses itself and takes no sample sheet");
@@ -77,24 +78,23 @@ Place sample_place(const Levels& levels, std::size_t sample) {
 
 // The courses of a sample sheet over the matrix's samples: every sheet
 // sample in the matrix and every matrix sample in the sheet.
-std::vector<model::TimeSeries> series_from_sheet(const std::string& path, const Levels& levels,
-                                                 const Lookup& samples) {
+std::vector<model::TimeSeries> series_from_sheet(const std::string& path, const Levels& levels, const Lookup& samples) {
   const SampleSheet sheet = read_sample_sheet(path);
   std::vector<std::size_t> matrix_sample(sheet.rows.size());
   std::vector<bool> in_sheet(levels.table.levels.sample_count(), false);
   for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
     const std::optional<std::size_t> found = samples.find(sheet.rows[r].sample);
     if (!found) {
-      fail(sheet.rows[r].sample_place, "the sample " + quoted(sheet.rows[r].sample) +
-                                           " is not in the expression matrix " + levels.path);
+      fail(sheet.rows[r].sample_place,
+           "the sample " + quoted(sheet.rows[r].sample) + " is not in the expression matrix " + levels.path);
     }
     matrix_sample[r] = *found;
     in_sheet[*found] = true;
   }
   for (std::size_t s = 0; s < in_sheet.size(); ++s) {
     if (!in_sheet[s]) {
-      fail(sample_place(levels, s), "the sample " + quoted(levels.table.levels.samples[s]) +
-                                        " has no row in the sample sheet " + path);
+      fail(sample_place(levels, s),
+           "the sample " + quoted(levels.table.levels.samples[s]) + " has no row in the sample sheet " + path);
     }
   }
   std::vector<model::TimeSeries> series;
@@ -119,8 +119,8 @@ std::vector<std::size_t> listed_genes(const std::optional<std::string>& path, co
   for (const ListedName& listed : read_name_list(*path, kind)) {
     const std::optional<std::size_t> found = genes.find(listed.name);
     if (!found) {
-      fail(listed.place, "the " + kind + " " + quoted(listed.name) + " is not a gene of the expression data " +
-                             levels.path);
+      fail(listed.place,
+           "the " + kind + " " + quoted(listed.name) + " is not a gene of the expression data " + levels.path);
     }
     numbers.push_back(*found);
   }
@@ -132,13 +132,13 @@ std::vector<model::PenaltyFactor> factors_of(const std::string& path, const Leve
   for (const FactorRow& row : read_penalty_factors(path)) {
     const std::optional<std::size_t> regulator = genes.find(row.regulator);
     if (!regulator) {
-      fail(row.regulator_place, "the regulator " + quoted(row.regulator) + " is not a gene of the expression data " +
-                                    levels.path);
+      fail(row.regulator_place,
+           "the regulator " + quoted(row.regulator) + " is not a gene of the expression data " + levels.path);
     }
     const std::optional<std::size_t> target = genes.find(row.target);
     if (!target) {
-      fail(row.target_place, "the target " + quoted(row.target) + " is not a gene of the expression data " +
-                                 levels.path);
+      fail(row.target_place,
+           "the target " + quoted(row.target) + " is not a gene of the expression data " + levels.path);
     }
     factors.push_back({*regulator, *target, row.factor});
   }
@@ -162,8 +162,8 @@ model::Covariates covariates_of(const std::string& path, const Levels& levels, c
   }
   for (std::size_t s = 0; s < sample_count; ++s) {
     if (!given[s]) {
-      fail(sample_place(levels, s), "the sample " + quoted(levels.table.levels.samples[s]) +
-                                        " has no row in the covariates " + path);
+      fail(sample_place(levels, s),
+           "the sample " + quoted(levels.table.levels.samples[s]) + " has no row in the covariates " + path);
     }
   }
   return covariates;

@@ -12,8 +12,8 @@ std::vector<ListedName> read_name_list(const TableSource& source, const std::str
   Record row;
   while (reader.next_row(row)) {
     if (row.size() != 1) {
-      fail(reader.cell_place(row, 1), "the line holds " + std::to_string(row.size()) +
-                                          " cells; a list holds one name per line");
+      fail(reader.cell_place(row, 1),
+           "the line holds " + std::to_string(row.size()) + " cells; a list holds one name per line");
     }
     listed.add(row.cells[0], reader.cell_place(row, 0));
     names.push_back({std::string(row.cells[0]), reader.cell_place(row, 0)});

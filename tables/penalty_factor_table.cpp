@@ -17,8 +17,8 @@ std::vector<FactorRow> read_penalty_factors(const TableSource& source) {
   bool first = true;
   while (reader.next_row(row)) {
     if (row.size() != 3) {
-      fail(reader.line_place(row), "the row holds " + std::to_string(row.size()) +
-                                       " cells; a row holds a regulator, a target and a factor");
+      fail(reader.line_place(row),
+           "the row holds " + std::to_string(row.size()) + " cells; a row holds a regulator, a target and a factor");
     }
     const std::optional<double> factor = parse_number(row.cells[2]);
     if (first && !factor) {
@@ -31,14 +31,15 @@ std::vector<FactorRow> read_penalty_factors(const TableSource& source) {
     if (target.empty()) fail(reader.cell_place(row, 1), "the target is empty");
     const std::string pair_text = "(regulator " + quoted(regulator) + ", target " + quoted(target) + ")";
     if (!factor) fail(reader.cell_place(row, 2), "the factor " + not_a_number(row.cells[2]) + " " + pair_text);
-    if (*factor < 0) fail(reader.cell_place(row, 2), "the factor " + quoted(row.cells[2]) + " is negative " + pair_text);
+    if (*factor < 0)
+      fail(reader.cell_place(row, 2), "the factor " + quoted(row.cells[2]) + " is negative " + pair_text);
     const auto [entry, added] = pairs.try_emplace({std::string(regulator), std::string(target)}, row.line);
     if (!added) {
-      fail(reader.line_place(row), "the pair " + pair_text + " appears twice (first at line " +
-                                       std::to_string(entry->second) + ")");
+      fail(reader.line_place(row),
+           "the pair " + pair_text + " appears twice (first at line " + std::to_string(entry->second) + ")");
     }
-    rows.push_back({std::string(regulator), std::string(target), *factor, reader.cell_place(row, 0),
-                    reader.cell_place(row, 1)});
+    rows.push_back(
+        {std::string(regulator), std::string(target), *factor, reader.cell_place(row, 0), reader.cell_place(row, 1)});
   }
   return rows;
 }

@@ -34,9 +34,10 @@ model::LevelMatrix read_perturbation_table(const TableSource& source, Perturbati
 
   const std::size_t rows_wanted = kind == Perturbation::wildtype ? 1 : genes.size();
   if (read.sample_count() != rows_wanted) {
-    fail({source.name, 0, 0}, "the file holds " + std::to_string(read.sample_count()) + " rows of levels, but " +
-                           (kind == Perturbation::wildtype ? std::string("a wildtype table holds one")
-                                                           : "one per gene is needed: " + std::to_string(rows_wanted)));
+    fail({source.name, 0, 0},
+         "the file holds " + std::to_string(read.sample_count()) + " rows of levels, but " +
+             (kind == Perturbation::wildtype ? std::string("a wildtype table holds one")
+                                             : "one per gene is needed: " + std::to_string(rows_wanted)));
   }
 
   model::LevelMatrix levels;

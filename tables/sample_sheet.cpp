@@ -77,17 +77,19 @@ void read_named_columns(DelimitedReader& reader, const Record& header, const std
     const std::string_view series_name = row.cells[series_cell];
     if (series_name.empty()) fail(reader.cell_place(row, series_cell), "the series is empty" + concerning("", sample));
     const std::optional<double> time = parse_number(row.cells[time_cell]);
-    if (!time) fail(reader.cell_place(row, time_cell), "the time " + not_a_number(row.cells[time_cell]) + concerning("", sample));
+    if (!time)
+      fail(reader.cell_place(row, time_cell),
+           "the time " + not_a_number(row.cells[time_cell]) + concerning("", sample));
 
     const auto [entry, added] = series_numbers.try_emplace(std::string(series_name), sheet.series.size());
     if (added) sheet.series.push_back({std::string(series_name), {}, {}});
     SheetSeries& series = sheet.series[entry->second];
     if (!series.times.empty() && !(*time > series.times.back())) {
       const SheetRow& before = sheet.rows[series.rows.back()];
-      fail(reader.cell_place(row, time_cell),
-           "the time " + quoted(row.cells[time_cell]) + " does not increase on the time of sample " +
-               quoted(before.sample) + " (" + where_in_file(before.sample_place) + ") in series " +
-               quoted(series.name) + concerning("", sample));
+      fail(reader.cell_place(row, time_cell), "the time " + quoted(row.cells[time_cell]) +
+                                                  " does not increase on the time of sample " + quoted(before.sample) +
+                                                  " (" + where_in_file(before.sample_place) + ") in series " +
+                                                  quoted(series.name) + concerning("", sample));
     }
     series.rows.push_back(sheet.rows.size());
     series.times.push_back(*time);
@@ -98,7 +100,8 @@ void read_named_columns(DelimitedReader& reader, const Record& header, const std
 // One series per pseudotime column, of the samples with a time in it, put
 // in increasing time.
 void read_pseudotimes(DelimitedReader& reader, const Record& header, SampleSheet& sheet) {
-  for (std::size_t cell = 1; cell < header.size(); ++cell) sheet.series.push_back({std::string(header.cells[cell]), {}, {}});
+  for (std::size_t cell = 1; cell < header.size(); ++cell)
+    sheet.series.push_back({std::string(header.cells[cell]), {}, {}});
   std::vector<std::vector<Place>> time_places(sheet.series.size());
   NameIndex samples("sample id");
   Record row;
@@ -118,14 +121,16 @@ void read_pseudotimes(DelimitedReader& reader, const Record& header, SampleSheet
       time_places[cell - 1].push_back(reader.cell_place(row, cell));
       on_a_lineage = true;
     }
-    if (!on_a_lineage) fail(reader.line_place(row), "the sample has no pseudotime in any column" + concerning("", sample));
+    if (!on_a_lineage)
+      fail(reader.line_place(row), "the sample has no pseudotime in any column" + concerning("", sample));
     sheet.rows.push_back({std::string(sample), reader.cell_place(row, 0)});
   }
   for (std::size_t k = 0; k < sheet.series.size(); ++k) {
     SheetSeries& series = sheet.series[k];
     std::vector<std::size_t> order(series.rows.size());
     for (std::size_t n = 0; n < order.size(); ++n) order[n] = n;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return series.times[a] < series.times[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return series.times[a] < series.times[b]; });
     SheetSeries sorted{series.name, {}, {}};
     for (std::size_t n = 0; n < order.size(); ++n) {
       if (n > 0 && series.times[order[n]] == series.times[order[n - 1]]) {

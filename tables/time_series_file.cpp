@@ -61,8 +61,9 @@ TimeSeriesTable read_time_series_file(const TableSource& source, bool log2) {
     const std::optional<double> time = parse_number(row.cells[0]);
     if (!time) fail(reader.cell_place(row, 0), "the time " + not_a_number(row.cells[0]) + concerning("", sample));
     if (!course.times.empty() && !(*time > last_time)) {
-      fail(reader.cell_place(row, 0), "the time " + quoted(row.cells[0]) + " does not increase on the time before it in course " +
-                                          course.name + concerning("", sample));
+      fail(reader.cell_place(row, 0), "the time " + quoted(row.cells[0]) +
+                                          " does not increase on the time before it in course " + course.name +
+                                          concerning("", sample));
     }
     last_time = *time;
     course.samples.push_back(levels.samples.size());

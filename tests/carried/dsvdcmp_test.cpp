@@ -74,12 +74,14 @@ struct SmallCase {
 };
 
 TEST(Dsvdcmp, SmallCases) {
+  // clang-format off
   const SmallCase cases[] = {
       {"1 x 1", {{2}}, 1, {2}, {{-1}}, {{-1}}},
       {"all zero 3 x 2", {{0, 0}, {0, 0}, {0, 0}}, 2, {0, 0}, {{1, 0}, {0, 1}, {0, 0}}, {{1, 0}, {0, 1}}},
       {"diagonal 3, 4", {{3, 0}, {0, 4}}, 2, {3, 4}, {{-1, 0}, {0, -1}}, {{-1, 0}, {0, -1}}},
       {"no rows", {}, 3, {0, 0, 0}, {}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
   };
+  // clang-format on
   for (const SmallCase& t : cases) {
     SCOPED_TRACE(t.name);
     SvdArrays s(static_cast<int>(t.a.size()), t.n);
@@ -208,24 +210,18 @@ TEST(Dsvdcmp, RandomMatricesOfManyShapes) {
     int m, n;
     Kind kind;
   };
+  // clang-format off
   const Shape shapes[] = {
-      {6, 4, Kind::plain},
-      {5, 5, Kind::plain},
-      {3, 7, Kind::plain},
-      {1, 6, Kind::plain},
-      {7, 1, Kind::plain},
-      {2, 2, Kind::plain},
-      {40, 25, Kind::plain},
-      {25, 40, Kind::plain},
-      {30, 30, Kind::plain},
-      {10, 8, Kind::rank_deficient},
-      {8, 8, Kind::rank_deficient},
-      {6, 11, Kind::rank_deficient},
-      {13, 6, Kind::rows_badly_scaled},
-      {6, 13, Kind::rows_badly_scaled},
-      {9, 7, Kind::columns_badly_scaled},
-      {7, 9, Kind::columns_badly_scaled},
+      {6, 4, Kind::plain},           {5, 5, Kind::plain},
+      {3, 7, Kind::plain},           {1, 6, Kind::plain},
+      {7, 1, Kind::plain},           {2, 2, Kind::plain},
+      {40, 25, Kind::plain},         {25, 40, Kind::plain},
+      {30, 30, Kind::plain},         {10, 8, Kind::rank_deficient},
+      {8, 8, Kind::rank_deficient},  {6, 11, Kind::rank_deficient},
+      {13, 6, Kind::rows_badly_scaled}, {6, 13, Kind::rows_badly_scaled},
+      {9, 7, Kind::columns_badly_scaled}, {7, 9, Kind::columns_badly_scaled},
   };
+  // clang-format on
   std::mt19937_64 rng(5);
   for (const Shape& shape : shapes) {
     for (int trial = 0; trial < 5; ++trial) {
@@ -311,16 +307,18 @@ TEST(Dpythag, Values) {
   struct Case {
     double a, b, expected;
   };
+  // clang-format off
   const Case cases[] = {
       {3, 4, 5},
       {-4, 3, 5},
       {0, 0, 0},
       {0, -7, 7},
       {5, 0, 5},
-      {1e300, 1e300, 1.4142135623730951e300},      // a^2 would overflow
+      {1e300, 1e300, 1.4142135623730951e300},    // a^2 would overflow
       {1e-300, -1e-300, 1.4142135623730951e-300},  // a^2 would underflow
       {1e200, 1, 1e200},
   };
+  // clang-format on
   for (const Case& t : cases) {
     EXPECT_DOUBLE_EQ(quarn::dpythag(t.a, t.b), t.expected) << "dpythag(" << t.a << ", " << t.b << ")";
   }

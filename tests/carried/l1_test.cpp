@@ -142,9 +142,15 @@ TEST(L1, WorkedCasesInOversizedTableau) {
 TEST(L1, SetAsideColumnIsLeftAlone) {
   const double tiny = 1.0e-7;
   const L1Run got = run_l1({3, 2, {tiny, 2, tiny, -2, tiny, 0}, {1, 2, 3}});
+  // clang-format off
   const std::vector<std::vector<double>> expected = {
-      {tiny, 0.5, 0.5, 2}, {tiny, 1, 3, 4}, {tiny, 0, 3, 5}, {tiny + tiny + tiny, 0, 6, 1}, {1, 3, 0, 1},
+      {tiny, 0.5, 0.5, 2},
+      {tiny, 1, 3, 4},
+      {tiny, 0, 3, 5},
+      {tiny + tiny + tiny, 0, 6, 1},
+      {1, 3, 0, 1},
   };
+  // clang-format on
   for (std::int32_t i = 1; i <= got.R; ++i) {
     for (std::int32_t j = 1; j <= got.C; ++j) {
       EXPECT_EQ(got.cell(i, j), expected[i - 1][j - 1]) << "T(" << i << ", " << j << ")";

@@ -44,16 +44,17 @@ TEST(Sumabsmin, WorkedCases) {
     std::vector<double> w, c;
     double x, f;
   };
+  // clang-format off
   const Case cases[] = {
       {{5}, {7}, 7, 0},
       {{1, 1, 1}, {1, 2, 3}, 2, 2},
-      {{1, 1}, {1, 3}, 1, 2},  // flat minimum: the leftmost point
+      {{1, 1}, {1, 3}, 1, 2},              // flat minimum: the leftmost point
       {{1, 1, 1, 1}, {1, 2, 3, 4}, 2, 4},
       {{1, 2, 1}, {0, 5, 6}, 5, 6},
       {{3, 1, 1}, {0, 1, 10}, 0, 11},
-      {{0, 1}, {1, 3}, 3, 0},        // a middle piece's root at its right end
-      {{2, -1}, {0, 4}, -4, 0},      // negative weight: the first piece's root
-      {{1, 1, 1}, {2, 2, 2}, 2, 0},  // repeated breakpoints
+      {{0, 1}, {1, 3}, 3, 0},              // a middle piece's root at its right end
+      {{2, -1}, {0, 4}, -4, 0},            // negative weight: the first piece's root
+      {{1, 1, 1}, {2, 2, 2}, 2, 0},        // repeated breakpoints
       {{1, 4, 1}, {-3, -1, 5}, -1, 8},
       // Negative weights, where g is not convex: a root at a middle piece's
       // left end is not inside it, so the falling piece offers its right end;
@@ -61,6 +62,7 @@ TEST(Sumabsmin, WorkedCases) {
       // and a flat piece offers its left end.
       {{-4, 3, -1}, {0, 1, 2}, 1, -5},
   };
+  // clang-format on
   for (const Case& t : cases) {
     const Result r = minimise(t.w, t.c);
     EXPECT_EQ(r.x, t.x) << describe(t.w, t.c);

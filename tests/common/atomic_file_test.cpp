@@ -99,15 +99,17 @@ TEST(AtomicFile, TheNextWriteRemovesTheTemporariesOfWritersThatAreGone) {
   struct Entry {
     std::string name;
     bool removed;
+    // clang-format off
   } const table[] = {
-      {".TRN.dat." + gone + ".abc123", true},    // left by a run killed outright
-      {".TRN.dat." + alive + ".abc123", false},  // a writer still at work
-      {".TRN.dat." + gone + ".locked", false},   // locked: a writer whose pid cannot be seen here
-      {".GRN.dot." + gone + ".abc123", false},   // another target's
-      {".TRN.dat." + gone + ".abc12", false},    // not a temporary's name
+      {".TRN.dat." + gone + ".abc123", true},      // left by a run killed outright
+      {".TRN.dat." + alive + ".abc123", false},    // a writer still at work
+      {".TRN.dat." + gone + ".locked", false},     // locked: a writer whose pid cannot be seen here
+      {".GRN.dot." + gone + ".abc123", false},     // another target's
+      {".TRN.dat." + gone + ".abc12", false},      // not a temporary's name
       {".TRN.dat.abc123", false},
       {"TRN.dat." + gone + ".abc123", false},
   };
+  // clang-format on
   for (const Entry& entry : table) write_file(dir / entry.name, "half");
   const int held = ::open((dir / (".TRN.dat." + gone + ".locked")).c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);

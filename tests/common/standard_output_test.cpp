@@ -32,6 +32,7 @@ TEST(StandardOutput, AFullOrClosedStandardOutputIsAFaultOfBothPrograms) {
     std::string command;
     const char* redirect;
     const char* message;
+    // clang-format off
   } cases[] = {
       {"quarn, full", QUARN_BIN, ">/dev/full", "quarn: standard output: No space left on device\n"},
       {"quarn per gene, full", std::string(QUARN_BIN) + " --per-gene", ">/dev/full",
@@ -46,6 +47,7 @@ TEST(StandardOutput, AFullOrClosedStandardOutputIsAFaultOfBothPrograms) {
       {"sorvik --version, full", std::string(SORVIK_BIN) + " --version", ">/dev/full",
        "sorvik: standard output: No space left on device\n"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;

@@ -105,6 +105,7 @@ TEST(QuarnOptions, Faults) {
     bool input = true;     // an input.txt is in the working directory
     bool no_dot = false;   // dot is not on the PATH
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"unknown option", {"--edge", "e.tsv"}, 2, "were not expected: e.tsv --edge", false},
       {"a positional argument", {"input.txt"}, 2, "not expected: input.txt", false},
@@ -148,14 +149,12 @@ TEST(QuarnOptions, Faults) {
        1,
        "quarn: cannot draw no/such/n.svg: cannot create it: No such file or directory",
        false},
-      {"time limit not a number",
-       {"--solver-time-limit", "soon"},
-       2,
-       "--solver-time-limit 'soon' is not a positive number of seconds",
-       false},
+      {"time limit not a number", {"--solver-time-limit", "soon"}, 2,
+       "--solver-time-limit 'soon' is not a positive number of seconds", false},
       {"time limit zero", {"--solver-time-limit=0"}, 2, "--solver-time-limit '0' is not a positive", false},
       {"no input, no files", {"--edges", "e.tsv", "--dot", "n.dot"}, 1, "input.txt", false, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;

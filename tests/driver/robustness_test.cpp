@@ -149,6 +149,7 @@ TEST(QuarnRobustness, HostileInputsStopWithAMessageAndNoNetworkFile) {
     const char* what;
     std::string input;
     const char* message;
+    // clang-format off
   } cases[] = {
       {"binary bytes", binary, "input.txt: line "},
       {"binary bytes after the head", kExample.substr(0, 200) + binary, "input.txt: line "},
@@ -165,6 +166,7 @@ TEST(QuarnRobustness, HostileInputsStopWithAMessageAndNoNetworkFile) {
       {"genes times TFs beyond 32 bits", head + "70000\nnames\n" + many_lines(70000) + "t\n70000\n",
        "2 x genes x TFs = 9800000000 variables"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;

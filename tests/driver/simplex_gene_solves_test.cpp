@@ -122,12 +122,14 @@ void expect_same_as_plain(const StudyShape& shape, std::uint32_t seed, int& reso
 }
 
 TEST(GeneSolves, SameAsThePlainMethodToTheBit) {
+  // clang-format off
   const StudyShape shapes[] = {
-      {3, 100, {50}, 0.5, 4.0},     // the benchmark's gene: 49 x 298, natural units
-      {4, 7, {13, 10}, 0.1, 6.0},   // two data sets
-      {4, 5, {9, 8, 6}, 0.0, 1.0},  // no penalty: strengths not unique
-      {3, 4, {12}, -0.25, 2.0},     // a negative penalty: unbounded
+      {3, 100, {50}, 0.5, 4.0},         // the benchmark's gene: 49 x 298, natural units
+      {4, 7, {13, 10}, 0.1, 6.0},       // two data sets
+      {4, 5, {9, 8, 6}, 0.0, 1.0},      // no penalty: strengths not unique
+      {3, 4, {12}, -0.25, 2.0},         // a negative penalty: unbounded
   };
+  // clang-format on
   int resolved = 0;
   for (const StudyShape& shape : shapes)
     for (std::uint32_t seed = 1; seed <= 3; ++seed) expect_same_as_plain(shape, seed, resolved);

@@ -30,23 +30,16 @@ TEST(SlopeCorrelation, PartialCorrelationGivenTheFreeTerms) {
     model::SelfTerm self;
     std::vector<double> expected;  // regulator-major, self pairs 0
   };
+  // clang-format off
   const std::vector<Case> cases = {
-      {"intercept, phases, free decay",
-       true,
-       true,
-       model::SelfTerm::free,
+      {"intercept, phases, free decay", true, true, model::SelfTerm::free,
        {0, 0.306586760900, 0.519660539439, 0.522527082853, 0, 0.184786012983, 0.685629621075, 0.567876073857, 0}},
-      {"intercept, penalised decay",
-       true,
-       false,
-       model::SelfTerm::penalised,
+      {"intercept, penalised decay", true, false, model::SelfTerm::penalised,
        {0, 0.811533353571, 0.854194898992, 0.873656176882, 0, 0.880198076181, 0.684973945143, 0.758494158581, 0}},
-      {"no intercept, free decay",
-       false,
-       false,
-       model::SelfTerm::free,
+      {"no intercept, free decay", false, false, model::SelfTerm::free,
        {0, 0.896290976437, 0.578234523819, 0.956983152072, 0, 0.885426151909, 0.642932494202, 0.879744165349, 0}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     model::StudyData study = three_genes();

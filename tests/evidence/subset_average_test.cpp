@@ -48,20 +48,16 @@ TEST(SubsetAverage, PosteriorProbabilitiesOfEveryModel) {
     double penalty;
     std::vector<double> expected;  // regulator-major, self pairs 0
   };
+  // clang-format off
   const std::vector<Case> cases = {
-      {"every regulator, models of up to three",
-       10,
-       3,
-       1.5,
+      {"every regulator, models of up to three", 10, 3, 1.5,
        {0, 0.232600816726, 0.536908960767, 0.219956832541, 0.409030414096, 0, 0.213613876445, 0.224432873147,
         0.508290799280, 0.201282334309, 0, 0.209520324181, 0.299634421152, 0.448080108718, 0.476418751411, 0}},
-      {"two screened in, models of one",
-       2,
-       1,
-       1.0,
+      {"two screened in, models of one", 2, 1, 1.0,
        {0, 0, 0.323624678001, 0.171941817667, 0, 0, 0, 0.121623980179, 0.668568100433, 0.118143675287, 0, 0,
         0.132252045896, 0.500407255622, 0.367732534468, 0}},
   };
+  // clang-format on
   const model::StudyData plain = four_genes();
   const model::StudyData phased = with_phases(plain, 3);
   for (const Case& c : cases) {

@@ -65,6 +65,7 @@ TEST(Exports, Faults) {
     const char* svg;
     std::string message;
   };
+  // clang-format off
   const Case cases[] = {
       {"edge list in a missing folder", "no/such/edges.tsv", nullptr, nullptr,
        "cannot create no/such/edges.tsv: No such file or directory"},
@@ -73,6 +74,7 @@ TEST(Exports, Faults) {
       {"SVG in a missing folder", nullptr, "net.dot", "no/such/net.svg",
        "cannot draw no/such/net.svg: cannot create it: No such file or directory"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (std::string(c.edges ? c.edges : "") == "/dev/full" && !fs::is_character_file("/dev/full")) continue;
@@ -132,12 +134,14 @@ TEST(Exports, AFailedRenderingKeepsTheEarlierPicture) {
     std::string dot;
     std::optional<double> time_limit;
     const char* message;
+    // clang-format off
   } cases[] = {
       {"dot fails after writing", "#!/bin/sh\necho '<svg>cut'\nexit 1\n", {}, "dot failed with exit status 1"},
       {"dot killed", "#!/bin/sh\necho '<svg>cut'\nkill -9 $$\n", {}, "dot was stopped by signal 9"},
       {"dot hangs", "#!/bin/sh\necho '<svg>cut'\nexec sleep 60\n", 0.2,
        "dot did not finish within the time limit of 0.2 seconds and was stopped"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
@@ -176,15 +180,14 @@ TEST(Exports, UnwritableExportsAreFoundBeforeTheWork) {
     const char* what;
     fs::path edges, svg;
     std::string message;  // empty: can be written
+    // clang-format off
   } cases[] = {
       {"all fine", dir / "e.tsv", dir / "n.svg", ""},
       {"missing folder", dir / "no/e.tsv", {}, "cannot create " + (dir / "no/e.tsv").string() + ": No such file"},
       {"a folder", dir / "folder", {}, ": Is a directory"},
-      {"SVG in a missing folder",
-       {},
-       dir / "no/n.svg",
-       "cannot draw " + (dir / "no/n.svg").string() + ": cannot create it"},
+      {"SVG in a missing folder", {}, dir / "no/n.svg", "cannot draw " + (dir / "no/n.svg").string() + ": cannot create it"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ExportRequest request;
@@ -211,6 +214,7 @@ TEST(Exports, ClashingFiles) {
     fs::path edges, dot, svg;
     std::string message;  // empty: no clash
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"all distinct", dir / "e.tsv", dir / "n.dot", dir / "n.svg", ""},
       {"edges on the data file", dir / "data.txt", {}, {}, " names the same file as the data file"},
@@ -219,15 +223,13 @@ TEST(Exports, ClashingFiles) {
        dir / "link.txt",
        {},
        "--dot " + (dir / "link.txt").string() + " names the same file as the data file"},
-      {"through a hard link",
-       dir / "hard.txt",
-       {},
-       {},
+      {"through a hard link", dir / "hard.txt", {}, {},
        "--edges " + (dir / "hard.txt").string() + " names the same file as the data file"},
       {"a file not yet made", {}, {}, dir / "sub/../TRN.dat", "--svg"},
       {"two options", dir / "a", dir / "b", dir / "a",
        "--svg " + (dir / "a").string() + " names the same file as --edges"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ExportRequest request;
@@ -256,19 +258,15 @@ TEST(Exports, BothProgramsRefuseAnInputUnderAnotherName) {
     std::vector<std::string> args;
     const char* input;  // the input file the export is a link to
     const char* message;
+    // clang-format off
   } cases[] = {
       {"quarn, hard link", QUARN_BIN, {"--edges", "h"}, "input.txt", "--edges h names the same file as the input file"},
-      {"sorvik, hard link",
-       SORVIK_BIN,
-       {"--dot", "h", "data.txt", "0.1"},
-       "data.txt",
+      {"sorvik, hard link", SORVIK_BIN, {"--dot", "h", "data.txt", "0.1"}, "data.txt",
        "--dot h names the same file as the data file data.txt"},
-      {"sorvik, hard link to the names",
-       SORVIK_BIN,
-       {"--names", "names.txt", "--svg", "h", "data.txt", "0.1"},
-       "names.txt",
-       "--svg h names the same file as the names file names.txt"},
+      {"sorvik, hard link to the names", SORVIK_BIN, {"--names", "names.txt", "--svg", "h", "data.txt", "0.1"},
+       "names.txt", "--svg h names the same file as the names file names.txt"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;

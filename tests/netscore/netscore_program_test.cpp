@@ -25,24 +25,24 @@ struct ProgramCase {
 };
 
 TEST(NetscoreProgram, FileFormsAndFaults) {
+  // clang-format off
   const ProgramCase cases[] = {
       {"dream forms", "G1\tG2\t0.9\nG2\tG3\t0.8\nG3\tG1\t0.1\n", kGoldDream, 0, "AUPR\t1.000000\nAUROC\t1.000000\n"},
       {"edge list by strength, quoted names, CR LF, self pair passed over",
-       "regulator\ttarget\tstrength\tsign\r\n\"G2\"\tG3\t-0.9\t-1\r\nG1\tG1\t5\t+1\r\nG3\tG1\t0.5\t+1\r\n", kGoldDream,
-       0, "ranked\t2\nleft out\t4\nAUPR\t0.737500\n"},
+       "regulator\ttarget\tstrength\tsign\r\n\"G2\"\tG3\t-0.9\t-1\r\nG1\tG1\t5\t+1\r\nG3\tG1\t0.5\t+1\r\n", kGoldDream, 0,
+       "ranked\t2\nleft out\t4\nAUPR\t0.737500\n"},
       {"edge list by score, gold as an edge list",
        "regulator,target,strength,sign,score\nG1,G2,0.1,+1,0.99\nG2,G3,5,+1,0.5\n",
        "regulator\ttarget\nG1\tG2\nG2\tG3\n", 0, "pairs\t6\nedges\t2\nranked\t2\nleft out\t4\nAUPR\t1.000000\n"},
-      {"pair listed twice", "G1\tG2\t1\nG1\tG2\t2\n", kGoldDream, 1,
-       "prediction.tsv:2: the pair 'G1' -> 'G2' is listed twice"},
-      {"confidence not a number", "G1\tG2\tNA\n", kGoldDream, 1,
-       "prediction.tsv:1:3: the confidence 'NA' is not a finite number"},
+      {"pair listed twice", "G1\tG2\t1\nG1\tG2\t2\n", kGoldDream, 1, "prediction.tsv:2: the pair 'G1' -> 'G2' is listed twice"},
+      {"confidence not a number", "G1\tG2\tNA\n", kGoldDream, 1, "prediction.tsv:1:3: the confidence 'NA' is not a finite number"},
       {"short row", "G1\tG2\n", kGoldDream, 1, "prediction.tsv:1: 2 cells where 3 are needed"},
       {"label not 0 or 1", "G1\tG2\t1\n", "G1\tG2\t2\n", 1, "gold.tsv:1:3: the label '2' is not 0 or 1"},
       {"gold without edges", "G1\tG2\t1\n", "G1\tG2\t0\n", 1,
        "gold.tsv: the gold standard has no edge, so AUPR and AUROC are undefined"},
       {"empty prediction", "\n\n", kGoldDream, 1, "prediction.tsv: holds no pairs"},
   };
+  // clang-format on
   for (const ProgramCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;

@@ -17,13 +17,25 @@ struct RealCase {
 };
 
 TEST(FreeFormReal, FormsAroundTheirBoundaries) {
+  // clang-format off
   const RealCase cases[] = {
-      {-0.5f, " -0.5000000    "},        {-12.34567f, "  -12.34567    "}, {-2.5e7f, " -2.5000000E+07"},
-      {0.0f, "  0.0000000E+00"},         {-0.0f, "  0.0000000E+00"},      {0.1f, "  0.1000000    "},
-      {0.099999994f, "  9.9999994E-02"}, {0.09999f, "  9.9990003E-02"},   {1.0f, "   1.000000    "},
-      {1234567.0f, "   1234567.    "},   {9999999.0f, "   9999999.    "}, {10000000.0f, "  1.0000000E+07"},
-      {1e-7f, "  1.0000000E-07"},        {-1e-7f, " -1.0000000E-07"},     {3.0e38f, "  3.0000000E+38"},
+      {-0.5f, " -0.5000000    "},
+      {-12.34567f, "  -12.34567    "},
+      {-2.5e7f, " -2.5000000E+07"},
+      {0.0f, "  0.0000000E+00"},
+      {-0.0f, "  0.0000000E+00"},
+      {0.1f, "  0.1000000    "},
+      {0.099999994f, "  9.9999994E-02"},
+      {0.09999f, "  9.9990003E-02"},
+      {1.0f, "   1.000000    "},
+      {1234567.0f, "   1234567.    "},
+      {9999999.0f, "   9999999.    "},
+      {10000000.0f, "  1.0000000E+07"},
+      {1e-7f, "  1.0000000E-07"},
+      {-1e-7f, " -1.0000000E-07"},
+      {3.0e38f, "  3.0000000E+38"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(quarn::format_real(c.value), c.field) << "value " << c.value;
   }
@@ -62,6 +74,7 @@ struct FixedCase {
 };
 
 TEST(FixedField, RoundingSignsAndOverflow) {
+  // clang-format off
   const FixedCase cases[] = {
       {0.5, 12, 6, "    0.500000"},
       {-4e-7, 12, 6, "    0.000000"},
@@ -83,6 +96,7 @@ TEST(FixedField, RoundingSignsAndOverflow) {
       {std::nan(""), 12, 6, "         NaN"},
       {-HUGE_VAL, 25, 12, "                -Infinity"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(quarn::format_fixed(c.value, c.width, c.decimals), c.field)
         << "value " << c.value << " width " << c.width;

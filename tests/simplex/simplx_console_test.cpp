@@ -78,11 +78,13 @@ struct PauseInput {
   std::string typed_output;  // what the typed command writes, between the two messages
 };
 
+// clang-format off
 const PauseInput kPauseInputs[] = {
     {"no input at all", "", ""},
     {"an empty line", "\n", ""},
     {"a command line, then an empty line", "echo typed-command\n\n", "typed-command\n"},
 };
+// clang-format on
 
 std::string pause_output(const std::string& message, const PauseInput& input) {
   const std::string line = " " + message + "\n";
@@ -105,6 +107,7 @@ TEST(ConsoleSimplx, PausesAndCountLineComeInTheirOrderBeforeTheSolve) {
     int tableau_pauses;
     std::int32_t outcome;
   };
+  // clang-format off
   const Case cases[] = {
       {"counts that do not add up", {{1, 1}, {{Sense::le, {1, 2}, 4}}}, {1, 2, 0}, 1, 0, 0},
       {"two negative right-hand sides",
@@ -115,6 +118,7 @@ TEST(ConsoleSimplx, PausesAndCountLineComeInTheirOrderBeforeTheSolve) {
        0},
       {"both", {{-1, -1}, {{Sense::le, {1, 0}, -1}, {Sense::le, {0, 1}, 2}}}, {0, 3, 0}, 1, 1, kAnyOutcome},
   };
+  // clang-format on
   for (const Case& c : cases) {
     for (const PauseInput& input : kPauseInputs) {
       const std::string what = std::string(c.name) + ", " + input.name;

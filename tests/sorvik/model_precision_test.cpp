@@ -17,6 +17,7 @@ TEST(SorvikModelPrecision, ValuesThatPrintAsZeroAreNamed) {
     const char* data;
     const char* weight;
     const char* warning;  // empty: none
+    // clang-format off
   } cases[] = {
       {"ordinary data", "t\n1\nt\n1\nt\n2\nt\n1 2\nt\n1 2\n", "0.1", ""},
       {"data scaled by 1e-38", "t\n1\nt\n1\nt\n2\nt\n1e-38 2e-38\nt\n1e-38 2e-38\n", "0.1",
@@ -26,8 +27,10 @@ TEST(SorvikModelPrecision, ValuesThatPrintAsZeroAreNamed) {
        "sorvik: warning: 1 value is not zero but written as 0.000000 in the model's six decimals (first: TF 0, "
        "sample 1, -4e-07); the network is fitted as if it were zero\n"},
       {"a level that rounds up", "t\n1\nt\n1\nt\n2\nt\n1 2\nt\n1 6e-7\n", "0.1", ""},
-      {"a tiny penalty weight", "t\n1\nt\n1\nt\n2\nt\n1 2\nt\n1 2\n", "1e-9", "(first: the penalty weight, 1e-09)"},
+      {"a tiny penalty weight", "t\n1\nt\n1\nt\n2\nt\n1 2\nt\n1 2\n", "1e-9",
+       "(first: the penalty weight, 1e-09)"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;

@@ -107,6 +107,7 @@ TEST(SorvikOptions, Faults) {
     const char* names = "g0\ng1\nt0\nt1\n";  // names.txt; nullptr: none
     bool no_dot = false;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"unknown option", {"data.txt", "0.1", "--edge", "e.tsv"}, 2, "not expected", nothing},
       {"missing value", {"data.txt", "0.1", "--names"}, 2, "--names", nothing},
@@ -167,12 +168,10 @@ TEST(SorvikOptions, Faults) {
        nothing,
        "",
        true},
-      {"time limit not a number",
-       {"data.txt", "0.1", "--solver-time-limit", "-1"},
-       2,
-       "--solver-time-limit '-1' is not a positive number of seconds",
-       nothing},
+      {"time limit not a number", {"data.txt", "0.1", "--solver-time-limit", "-1"}, 2,
+       "--solver-time-limit '-1' is not a positive number of seconds", nothing},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;

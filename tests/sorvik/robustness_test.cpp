@@ -97,6 +97,7 @@ TEST(SorvikRobustness, MessagesShowBinaryAndEndlessTokensReadably) {
   const struct {
     std::string data;
     const char* message;
+    // clang-format off
   } cases[] = {
       {"t\n\x01\x02\n", "data.txt:2: the gene count '\\x01\\x02' is not an integer"},
       {head + std::string("1 \x02\x00z", 5) + "\nt\n1 2\n",
@@ -104,6 +105,7 @@ TEST(SorvikRobustness, MessagesShowBinaryAndEndlessTokensReadably) {
       {head + "1 " + std::string(100, '5') + "x\nt\n1 2\n",
        "value 1 of gene 0, '5555555555555555555555555555555555555555...', is not"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     TempDir dir;
     write_file(dir / "data.txt", c.data);

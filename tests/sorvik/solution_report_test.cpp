@@ -91,6 +91,7 @@ TEST(SolutionReport, EveryColumnMustBeListedAndTheEndPresent) {
     int genes;
     std::optional<int> gene;
     const char* message;  // empty: accepted
+    // clang-format off
   } cases[] = {
       {"whole", table + "End of output\n", 1, {}, ""},
       {"no end line", table, 1, {}, "TRN.out: malformed report: it does not end with the line \"End of output\""},
@@ -99,12 +100,9 @@ TEST(SolutionReport, EveryColumnMustBeListedAndTheEndPresent) {
       {"a gene's columns missing", table + "End of output\n", 2, {}, "the column u(1,0) is not listed"},
       {"the gene's own columns", table + "End of output\n", 2, 0, ""},
       {"another gene's report", table + "End of output\n", 2, 1, "the column u(1,0) is not listed"},
-      {"v missing",
-       kHeadWithHeaderOnLine6 + "     1 u(0,0) B 2 0\nEnd of output\n",
-       1,
-       {},
-       "the column v(0,0) is not listed"},
+      {"v missing", kHeadWithHeaderOnLine6 + "     1 u(0,0) B 2 0\nEnd of output\n", 1, {}, "the column v(0,0) is not listed"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     std::istringstream in(c.content, std::ios::binary);
     try {
@@ -143,29 +141,23 @@ TEST(SolutionReport, MalformedReportsAreFaultsThatNameTheLine) {
     const char* what;
     std::string content;
     const char* message;
+    // clang-format off
   } cases[] = {
-      {"no header at all", "a\nb\nc\nd\ne\nf\n     1 u(0,0) B 1 0\n",
-       "TRN.out: malformed report: no column table header"},
+      {"no header at all", "a\nb\nc\nd\ne\nf\n     1 u(0,0) B 1 0\n", "TRN.out: malformed report: no column table header"},
       {"header before line 6 only", "   No. Column name\nb\nc\nd\ne\n     1 u(0,0) B 1 0\n", "no column table header"},
       {"header in lower case", kFirstFiveLines + "   No. column name\n     1 u(0,0) B 1 0\n", "no column table header"},
-      {"a u name of another form", kHeadWithHeaderOnLine6 + "     1 unused B 1 0\n",
-       "TRN.out:7: malformed report: the column name 'unused'"},
+      {"a u name of another form", kHeadWithHeaderOnLine6 + "     1 unused B 1 0\n", "TRN.out:7: malformed report: the column name 'unused'"},
       {"one index", kHeadWithHeaderOnLine6 + "     1 u(1) B 1 0\n", ":7: malformed report: the column name 'u(1)'"},
       {"a signed index", kHeadWithHeaderOnLine6 + "     1 v(-1,0) B 1 0\n", "'v(-1,0)'"},
       {"text after the name", kHeadWithHeaderOnLine6 + "     1 u(0,0)x B 1 0\n", "'u(0,0)x'"},
-      {"gene index too large", kHeadWithHeaderOnLine6 + "\n     1 u(2,0) B 1 0\n",
-       ":8: malformed report: the column name 'u(2,0)'"},
-      {"TF index too large", kHeadWithHeaderOnLine6 + "     1 v(0,3) B 1 0\n",
-       "'v(0,3)' is not u(i,j) or v(i,j) with i below 2 and j below 3"},
-      {"no activity", kHeadWithHeaderOnLine6 + "     1 u(0,0) B\n",
-       ":7: malformed report: no activity for column u(0,0)"},
-      {"activity not a number", kHeadWithHeaderOnLine6 + "     1 u(0,0) B 1,5 0\n",
-       "the activity '1,5' of column u(0,0)"},
-      {"long name at the end", kHeadWithHeaderOnLine6 + "     1 u(0,0)\n",
-       ":7: malformed report: the report ends before the fields of column u(0,0)"},
-      {"long name without fields", kHeadWithHeaderOnLine6 + "     1 u(0,0)\n\n",
-       ":8: malformed report: no status and activity"},
+      {"gene index too large", kHeadWithHeaderOnLine6 + "\n     1 u(2,0) B 1 0\n", ":8: malformed report: the column name 'u(2,0)'"},
+      {"TF index too large", kHeadWithHeaderOnLine6 + "     1 v(0,3) B 1 0\n", "'v(0,3)' is not u(i,j) or v(i,j) with i below 2 and j below 3"},
+      {"no activity", kHeadWithHeaderOnLine6 + "     1 u(0,0) B\n", ":7: malformed report: no activity for column u(0,0)"},
+      {"activity not a number", kHeadWithHeaderOnLine6 + "     1 u(0,0) B 1,5 0\n", "the activity '1,5' of column u(0,0)"},
+      {"long name at the end", kHeadWithHeaderOnLine6 + "     1 u(0,0)\n", ":7: malformed report: the report ends before the fields of column u(0,0)"},
+      {"long name without fields", kHeadWithHeaderOnLine6 + "     1 u(0,0)\n\n", ":8: malformed report: no status and activity"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     try {
       read_text(c.content, 2, 3);

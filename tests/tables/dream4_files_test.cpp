@@ -28,7 +28,8 @@ TEST(Dream4Files, TimeSeriesAndPerturbationsOfEveryNetwork) {
   const std::filesystem::path folder = testing_support::dream4_folder();
   for (const int size : {10, 100}) {
     for (int network = 1; network <= 3; ++network) {
-      const std::filesystem::path dir = folder / ("insilico_size" + std::to_string(size) + "_" + std::to_string(network));
+      const std::filesystem::path dir =
+          folder / ("insilico_size" + std::to_string(size) + "_" + std::to_string(network));
       SCOPED_TRACE(dir.string());
       const model::StudyData study = tables::load_study(network_files(dir));
       const std::size_t courses = size == 10 ? 5 : 10;
@@ -51,8 +52,8 @@ TEST(Dream4Files, TimeSeriesAndPerturbationsOfEveryNetwork) {
       const std::filesystem::path multifactorial =
           size == 10 ? dir / "multifactorial.tsv"
                      : folder / ("insilico_size100_" + std::to_string(network) + "_multifactorial/multifactorial.tsv");
-      const auto steady = tables::read_expression_matrix(multifactorial.string(),
-                                                         {tables::Orientation::samples_in_rows, false});
+      const auto steady =
+          tables::read_expression_matrix(multifactorial.string(), {tables::Orientation::samples_in_rows, false});
       EXPECT_EQ(steady.levels.genes, study.levels.genes);
       EXPECT_EQ(steady.levels.sample_count(), static_cast<std::size_t>(size == 10 ? 10 : 100));
     }

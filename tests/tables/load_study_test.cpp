@@ -73,7 +73,7 @@ TEST(LoadStudy, SteadyStatesWithPerturbationsInTheMatrixGeneOrder) {
   EXPECT_EQ(ko.genes, (std::vector<std::string>{"g1", "g2", "g3"}));
   EXPECT_EQ(ko.samples, ko.genes);
   for (std::size_t g = 0; g < 3; ++g) EXPECT_EQ(ko.at(g, g), 1.0) << "a knocked-out gene's level 2^0";
-  EXPECT_EQ(ko.at(0, 1), 4.0);  // g1 with g2 deleted: row 1, column 3 (2^2)
+  EXPECT_EQ(ko.at(0, 1), 4.0);   // g1 with g2 deleted: row 1, column 3 (2^2)
   EXPECT_EQ(ko.at(2, 0), 64.0);  // g3 with g1 deleted: row 3, column 2 (2^6)
   EXPECT_EQ(study.perturbations.wildtype.samples, (std::vector<std::string>{"wildtype"}));
   EXPECT_EQ(study.perturbations.wildtype.values, (std::vector<double>{4, 8, 2}));
@@ -99,7 +99,8 @@ TEST(LoadStudy, SingleCellMatrixWithPseudotimeLineages) {
   // Genes in rows under an empty first header cell, cells as columns.
   Study s;
   s.files.expression = s.file("ExpressionData.csv", ",c1,c2,c3,c4\ng1,1,2,3,4\ng2,5,6,7,8\n");
-  s.files.samples = s.file("PseudoTime.csv", ",PseudoTime1,PseudoTime2\nc1,0.5,NA\nc2,0.1,0.2\nc3,0.9,0.1\nc4,NA,0.3\n");
+  s.files.samples =
+      s.file("PseudoTime.csv", ",PseudoTime1,PseudoTime2\nc1,0.5,NA\nc2,0.1,0.2\nc3,0.9,0.1\nc4,NA,0.3\n");
   const model::StudyData study = tables::load_study(s.files);
   ASSERT_EQ(study.series.size(), 2u);
   EXPECT_EQ(study.series[0].name, "PseudoTime1");
@@ -116,6 +117,7 @@ struct CrossCase {
 
 TEST(LoadStudy, CrossChecks) {
   const std::string sheet = "sample\tseries\ttime\na\tA\t0\nb\tA\t1\nc\tB\t0\nd\tB\t1\n";
+  // clang-format off
   const std::vector<CrossCase> cases = {
       {"a sheet sample not in the matrix", {{"samples", sheet + "e\tB\t2\n"}},
        "samples:6:1: the sample 'e' is not in the expression matrix "},
@@ -143,6 +145,7 @@ TEST(LoadStudy, CrossChecks) {
       {"a knockdown level not a number", {{"knockdowns", "g1\tg2\tg3\n1\t1\t1\n1\tNA\t1\n1\t1\t1\n"}},
        "knockdowns:3:2: the level 'NA' is not a finite number (gene 'g2', sample '2')"},
   };
+  // clang-format on
   for (const CrossCase& c : cases) {
     SCOPED_TRACE(c.label);
     Study s;

@@ -6,8 +6,8 @@
 // or the same message. Then what only files have: gzip members and what
 // follows them, FIFOs, and hostile streams (gzip bombs, /dev/zero, endless
 // lines) read under a memory limit.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -113,6 +113,7 @@ struct MatrixCase {
 constexpr auto kRows = tables::Orientation::genes_in_rows;
 constexpr auto kColumns = tables::Orientation::samples_in_rows;
 
+// clang-format off
 const std::vector<MatrixCase> kMatrixCases = {
     {"tab, genes in rows", "m.tsv", "gene\ts1\ts2\ng1\t1\t2\ng2\t3\t4\n", kRows, false,
      {"g1", "g2"}, {"s1", "s2"}, {1, 2, 3, 4}, ""},
@@ -198,6 +199,7 @@ const std::vector<MatrixCase> kMatrixCases = {
     {"UTF-16 text", "m.tsv", "\xFF\xFEg\0e\0n\0e\0\t\0s\0\n\0"s, kRows, false, {}, {}, {},
      "m.tsv:1:1: the cell holds a NUL byte"},
 };
+// clang-format on
 
 void expect_same_table(const tables::MatrixTable& a, const tables::MatrixTable& b) {
   EXPECT_EQ(a.levels.genes, b.levels.genes);
@@ -261,14 +263,16 @@ TEST(TableReaders, FilesThatCannotBeRead) {
   const std::string whole = make_file(dir, "whole.tsv.gz", text, true);
   const std::string packed = testing_support::read_file(whole);
   write_file(dir / "cut.tsv.gz", packed.substr(0, packed.size() / 2));
-  EXPECT_NE(fault_of([&] { tables::read_expression_matrix((dir / "cut.tsv.gz").string(), options); })
-                .find("cut.tsv.gz: the compressed file ends early"),
+  EXPECT_NE(fault_of([&] {
+              tables::read_expression_matrix((dir / "cut.tsv.gz").string(), options);
+            }).find("cut.tsv.gz: the compressed file ends early"),
             std::string::npos);
   std::string damaged = packed;
   for (std::size_t k = 20; k < 60; ++k) damaged[k] = static_cast<char>(damaged[k] ^ 0x5a);
   write_file(dir / "damaged.tsv.gz", damaged);
-  EXPECT_NE(fault_of([&] { tables::read_expression_matrix((dir / "damaged.tsv.gz").string(), options); })
-                .find("damaged.tsv.gz: cannot read the file: "),
+  EXPECT_NE(fault_of([&] {
+              tables::read_expression_matrix((dir / "damaged.tsv.gz").string(), options);
+            }).find("damaged.tsv.gz: cannot read the file: "),
             std::string::npos);
 }
 
@@ -277,13 +281,15 @@ TEST(TableReaders, GzipMembersAndWhatFollowsThem) {
   // after the last member is a fault of the file.
   const std::string text = "gene\ts1\ts2\ng1\t1\t2\ng2\t3\t4\n";
   const std::string head = text.substr(0, 9), tail = text.substr(9);
-  const std::string trailing = ": bytes that are not compressed data follow the compressed data (trailing garbage): "
-                               "the file is damaged, or another file was joined to it";
+  const std::string trailing =
+      ": bytes that are not compressed data follow the compressed data (trailing garbage): "
+      "the file is damaged, or another file was joined to it";
   struct Layout {
     std::string label;
     std::string bytes;
     std::string fault;  // from the file name on; empty: the file reads as `text`
   };
+  // clang-format off
   const std::vector<Layout> layouts = {
       {"one member", gzip_member(text), ""},
       {"two members, split inside a line", gzip_member(head) + gzip_member(tail), ""},
@@ -296,6 +302,7 @@ TEST(TableReaders, GzipMembersAndWhatFollowsThem) {
       {"a second member cut short", gzip_member(head) + gzip_member(tail).substr(0, 12),
        ": the compressed file ends early: it is cut short"},
   };
+  // clang-format on
   TempDir dir;
   const tables::MatrixTable expected = tables::read_expression_matrix(make_file(dir, "plain.tsv", text), {});
   for (const Layout& layout : layouts) {
@@ -379,41 +386,42 @@ void run_cases(Reader read, const std::vector<OtherCase>& cases) {
 }
 
 TEST(TableReaders, SampleSheetCases) {
-  run_cases([](const tables::TableSource& source) { tables::read_sample_sheet(source); },
-            {
-                {"columns in any order, others passed over", "s.csv", "Time,note,Sample,SERIES\n0,x,a,A\n1,y,b,A\n", ""},
-                {"a column missing", "s.csv", "sample,time\na,0\n",
-                 "s.csv:1: the header names no column 'series' (a sample sheet names the columns sample, series and time, "
-                 "or a sample id column and PseudoTime columns)"},
-                {"pseudotimes, unsorted, two lineages", "p.csv",
-                 ",PseudoTime1,PseudoTime2\nc1,0.5,NA\nc2,0.1,0.2\nc3,0.9,0.1\nc4,NA,0.3\n", ""},
-                {"equal pseudotimes", "p.csv", "cell,PseudoTime\nc1,0.5\nc2,0.1\nc3,0.5\n",
-                 "p.csv:4:2: the pseudotime equals that of sample 'c1' (line 2, column 1) in series 'PseudoTime'; "
-                 "the times of a course must differ (sample 'c3')"},
-                {"a cell on no lineage", "p.csv", ",PseudoTime1,PseudoTime2\nc1,0.5,NA\nc2,NA,\n",
-                 "p.csv:3: the sample has no pseudotime in any column (sample 'c2')"},
-                {"a pseudotime not a number", "p.csv", ",PseudoTime\nc1,soon\n",
-                 "p.csv:2:2: the pseudotime 'soon' is not a finite number (sample 'c1')"},
-                {"a column twice", "s.csv", "sample,series,time,time\n",
-                 "s.csv:1:4: the header names the column 'time' twice (first in column 3)"},
-                {"a time not a number", "s.tsv", "sample\tseries\ttime\na\tA\tNA\n",
-                 "s.tsv:2:3: the time 'NA' is not a finite number (sample 'a')"},
-                {"a time that does not increase", "s.tsv", "sample\tseries\ttime\na\tA\t0\nx\tB\t5\nb\tA\t2\nc\tA\t2\n",
-                 "s.tsv:5:3: the time '2' does not increase on the time of sample 'b' (line 4, column 1) in series 'A' "
-                 "(sample 'c')"},
-                {"a series of one point", "s.tsv", "sample\tseries\ttime\na\tA\t0\nx\tB\t5\nb\tA\t2\n",
-                 "s.tsv:3:1: series 'B' holds a single sample; a time course needs two time points at least (sample 'x')"},
-                {"a duplicate sample", "s.tsv", "sample\tseries\ttime\na\tA\t0\na\tA\t1\n",
-                 "s.tsv:3:1: the sample id 'a' appears twice (first at line 2, column 1)"},
-                {"a ragged row", "s.tsv", "sample\tseries\ttime\na\tA\n", "s.tsv:2: the row holds 2 cells where the header holds 3"},
-                {"an empty series", "s.tsv", "sample\tseries\ttime\na\t\t0\n", "s.tsv:2:2: the series is empty (sample 'a')"},
-                {"no rows", "s.tsv", "sample\tseries\ttime\n", "s.tsv:1: the sheet holds no sample rows"},
-            });
+  run_cases(
+      [](const tables::TableSource& source) { tables::read_sample_sheet(source); },
+      {
+          {"columns in any order, others passed over", "s.csv", "Time,note,Sample,SERIES\n0,x,a,A\n1,y,b,A\n", ""},
+          {"a column missing", "s.csv", "sample,time\na,0\n",
+           "s.csv:1: the header names no column 'series' (a sample sheet names the columns sample, series and time, "
+           "or a sample id column and PseudoTime columns)"},
+          {"pseudotimes, unsorted, two lineages", "p.csv",
+           ",PseudoTime1,PseudoTime2\nc1,0.5,NA\nc2,0.1,0.2\nc3,0.9,0.1\nc4,NA,0.3\n", ""},
+          {"equal pseudotimes", "p.csv", "cell,PseudoTime\nc1,0.5\nc2,0.1\nc3,0.5\n",
+           "p.csv:4:2: the pseudotime equals that of sample 'c1' (line 2, column 1) in series 'PseudoTime'; "
+           "the times of a course must differ (sample 'c3')"},
+          {"a cell on no lineage", "p.csv", ",PseudoTime1,PseudoTime2\nc1,0.5,NA\nc2,NA,\n",
+           "p.csv:3: the sample has no pseudotime in any column (sample 'c2')"},
+          {"a pseudotime not a number", "p.csv", ",PseudoTime\nc1,soon\n",
+           "p.csv:2:2: the pseudotime 'soon' is not a finite number (sample 'c1')"},
+          {"a column twice", "s.csv", "sample,series,time,time\n",
+           "s.csv:1:4: the header names the column 'time' twice (first in column 3)"},
+          {"a time not a number", "s.tsv", "sample\tseries\ttime\na\tA\tNA\n",
+           "s.tsv:2:3: the time 'NA' is not a finite number (sample 'a')"},
+          {"a time that does not increase", "s.tsv", "sample\tseries\ttime\na\tA\t0\nx\tB\t5\nb\tA\t2\nc\tA\t2\n",
+           "s.tsv:5:3: the time '2' does not increase on the time of sample 'b' (line 4, column 1) in series 'A' "
+           "(sample 'c')"},
+          {"a series of one point", "s.tsv", "sample\tseries\ttime\na\tA\t0\nx\tB\t5\nb\tA\t2\n",
+           "s.tsv:3:1: series 'B' holds a single sample; a time course needs two time points at least (sample 'x')"},
+          {"a duplicate sample", "s.tsv", "sample\tseries\ttime\na\tA\t0\na\tA\t1\n",
+           "s.tsv:3:1: the sample id 'a' appears twice (first at line 2, column 1)"},
+          {"a ragged row", "s.tsv", "sample\tseries\ttime\na\tA\n",
+           "s.tsv:2: the row holds 2 cells where the header holds 3"},
+          {"an empty series", "s.tsv", "sample\tseries\ttime\na\t\t0\n", "s.tsv:2:2: the series is empty (sample 'a')"},
+          {"no rows", "s.tsv", "sample\tseries\ttime\n", "s.tsv:1: the sheet holds no sample rows"},
+      });
 }
 
 TEST(TableReaders, TimeSeriesLayoutCases) {
-  const tables::TimeSeriesTable table =
-      tables::read_time_series_file(kFixtures + "time_series_two_courses.tsv", false);
+  const tables::TimeSeriesTable table = tables::read_time_series_file(kFixtures + "time_series_two_courses.tsv", false);
   EXPECT_EQ(table.matrix.levels.genes, (std::vector<std::string>{"G1", "G2"}));
   EXPECT_EQ(table.matrix.levels.samples, (std::vector<std::string>{"1:1", "1:2", "1:3", "2:1", "2:2"}));
   EXPECT_EQ(table.matrix.levels.values, (std::vector<double>{0.5, 0.75, 1, 3, 5, 0.25, 0.125, 2, 4, 6}));
@@ -422,38 +430,40 @@ TEST(TableReaders, TimeSeriesLayoutCases) {
   EXPECT_EQ(table.series[1].samples, (std::vector<std::size_t>{3, 4}));
   EXPECT_EQ(table.series[0].times, (std::vector<double>{0, 50, 100}));
 
-  run_cases([](const tables::TableSource& source) { tables::read_time_series_file(source, false); },
-            {
-                {"courses apart by several empty lines, none after the header", "t.tsv",
-                 "Time\tG1\n0\t1\n1\t2\n\n\n0\t1\n1\t2\n", ""},
-                {"a time that does not increase", "t.tsv", "Time\tG1\n0\t1\n5\t2\n5\t3\n",
-                 "t.tsv:4:1: the time '5' does not increase on the time before it in course 1 (sample '1:3')"},
-                {"a course of one point", "t.tsv", "Time\tG1\n0\t1\n1\t2\n\n0\t1\n\n0\t1\n1\t1\n",
-                 "t.tsv:5: time course 2 holds a single time point; a course needs two at least"},
-                {"a last course of one point", "t.tsv", "Time\tG1\n0\t1\n1\t2\n\n7\t1\n",
-                 "t.tsv:5: time course 2 holds a single time point"},
-                {"a ragged row", "t.tsv", "Time\tG1\tG2\n0\t1\t2\n1\t2\n",
-                 "t.tsv:3: the row holds 2 cells where the header holds 3 (a time, then one level per gene) (sample '1:2')"},
-                {"a level not a number", "t.tsv", "Time\tG1\tG2\n0\t1\t2\n1\t2\t-\n",
-                 "t.tsv:3:3: the level '-' is not a finite number (gene 'G2', sample '1:2')"},
-                {"a time not a number", "t.csv", "Time,G1\nzero,1\n", "t.csv:2:1: the time 'zero' is not a finite number"},
-                {"a duplicate gene", "t.tsv", "Time\tG1\tG1\n", "t.tsv:1:3: the gene name 'G1' appears twice"},
-                {"no time points", "t.tsv", "Time\tG1\n\n", "t.tsv: the file holds no time points after the header"},
-                {"a NUL byte in a gene name", "t.tsv", "Time\tG1\tG\0x\n0\t1\t2\n1\t2\t3\n"s,
-                 "t.tsv:1:3: the cell holds a NUL byte"},
-            });
+  run_cases(
+      [](const tables::TableSource& source) { tables::read_time_series_file(source, false); },
+      {
+          {"courses apart by several empty lines, none after the header", "t.tsv",
+           "Time\tG1\n0\t1\n1\t2\n\n\n0\t1\n1\t2\n", ""},
+          {"a time that does not increase", "t.tsv", "Time\tG1\n0\t1\n5\t2\n5\t3\n",
+           "t.tsv:4:1: the time '5' does not increase on the time before it in course 1 (sample '1:3')"},
+          {"a course of one point", "t.tsv", "Time\tG1\n0\t1\n1\t2\n\n0\t1\n\n0\t1\n1\t1\n",
+           "t.tsv:5: time course 2 holds a single time point; a course needs two at least"},
+          {"a last course of one point", "t.tsv", "Time\tG1\n0\t1\n1\t2\n\n7\t1\n",
+           "t.tsv:5: time course 2 holds a single time point"},
+          {"a ragged row", "t.tsv", "Time\tG1\tG2\n0\t1\t2\n1\t2\n",
+           "t.tsv:3: the row holds 2 cells where the header holds 3 (a time, then one level per gene) (sample '1:2')"},
+          {"a level not a number", "t.tsv", "Time\tG1\tG2\n0\t1\t2\n1\t2\t-\n",
+           "t.tsv:3:3: the level '-' is not a finite number (gene 'G2', sample '1:2')"},
+          {"a time not a number", "t.csv", "Time,G1\nzero,1\n", "t.csv:2:1: the time 'zero' is not a finite number"},
+          {"a duplicate gene", "t.tsv", "Time\tG1\tG1\n", "t.tsv:1:3: the gene name 'G1' appears twice"},
+          {"no time points", "t.tsv", "Time\tG1\n\n", "t.tsv: the file holds no time points after the header"},
+          {"a NUL byte in a gene name", "t.tsv", "Time\tG1\tG\0x\n0\t1\t2\n1\t2\t3\n"s,
+           "t.tsv:1:3: the cell holds a NUL byte"},
+      });
 }
 
 TEST(TableReaders, NameListPenaltyAndCovariateCases) {
-  run_cases([](const tables::TableSource& source) { tables::read_name_list(source, "TF"); },
-            {
-                {"names, quoted, CR LF, empty lines at the end", "l.txt", "g1\r\n\"g 2\"\r\n\r\n\r\n", ""},
-                {"two cells on a line", "l.txt", "g1\ng2\tg3\n",
-                 "l.txt:2:2: the line holds 2 cells; a list holds one name per line"},
-                {"an empty line inside", "l.txt", "g1\n\ng2\n", "l.txt:2: an empty line inside the table"},
-                {"a duplicate", "l.txt", "g1\ng2\ng1\n", "l.txt:3:1: the TF 'g1' appears twice (first at line 1, column 1)"},
-                {"an empty file", "l.txt", "", "l.txt: the file lists no TF"},
-            });
+  run_cases(
+      [](const tables::TableSource& source) { tables::read_name_list(source, "TF"); },
+      {
+          {"names, quoted, CR LF, empty lines at the end", "l.txt", "g1\r\n\"g 2\"\r\n\r\n\r\n", ""},
+          {"two cells on a line", "l.txt", "g1\ng2\tg3\n",
+           "l.txt:2:2: the line holds 2 cells; a list holds one name per line"},
+          {"an empty line inside", "l.txt", "g1\n\ng2\n", "l.txt:2: an empty line inside the table"},
+          {"a duplicate", "l.txt", "g1\ng2\ng1\n", "l.txt:3:1: the TF 'g1' appears twice (first at line 1, column 1)"},
+          {"an empty file", "l.txt", "", "l.txt: the file lists no TF"},
+      });
   run_cases([](const tables::TableSource& source) { tables::read_penalty_factors(source); },
             {
                 {"with a header", "p.tsv", "regulator\ttarget\tfactor\ng1\tg2\t0\ng2\tg1\t2.5\n", ""},
@@ -464,19 +474,21 @@ TEST(TableReaders, NameListPenaltyAndCovariateCases) {
                  "p.tsv:2:3: the factor 'low' is not a finite number (regulator 'g2', target 'g1')"},
                 {"a pair twice", "p.tsv", "r\tt\tf\ng1\tg2\t1\ng1\tg2\t2\n",
                  "p.tsv:3: the pair (regulator 'g1', target 'g2') appears twice (first at line 2)"},
-                {"two cells", "p.tsv", "g1\tg2\n", "p.tsv:1: the row holds 2 cells; a row holds a regulator, a target and a factor"},
+                {"two cells", "p.tsv", "g1\tg2\n",
+                 "p.tsv:1: the row holds 2 cells; a row holds a regulator, a target and a factor"},
             });
-  run_cases([](const tables::TableSource& source) { tables::read_covariates(source); },
-            {
-                {"two covariates", "c.tsv", "sample\ttreated\tbatch2\ns1\t1\t0\ns2\t0\t1\n", ""},
-                {"text for a category", "c.tsv", "sample\tbatch\ns1\tb1\n",
-                 "c.tsv:2:2: covariate 'batch': the value 'b1' is not a finite number; code a category as 0/1 columns "
-                 "(sample 's1')"},
-                {"a duplicate sample", "c.tsv", "sample\tx\ns1\t1\ns1\t0\n", "c.tsv:3:1: the sample id 's1' appears twice"},
-                {"a duplicate covariate", "c.tsv", "sample\tx\tx\n", "c.tsv:1:3: the covariate name 'x' appears twice"},
-                {"no covariate", "c.tsv", "sample\ns1\n", "c.tsv:1: the header names no covariate after its label"},
-                {"a ragged row", "c.tsv", "sample\tx\ns1\t1\t2\n", "c.tsv:2: the row holds 3 cells where the header holds 2"},
-            });
+  run_cases(
+      [](const tables::TableSource& source) { tables::read_covariates(source); },
+      {
+          {"two covariates", "c.tsv", "sample\ttreated\tbatch2\ns1\t1\t0\ns2\t0\t1\n", ""},
+          {"text for a category", "c.tsv", "sample\tbatch\ns1\tb1\n",
+           "c.tsv:2:2: covariate 'batch': the value 'b1' is not a finite number; code a category as 0/1 columns "
+           "(sample 's1')"},
+          {"a duplicate sample", "c.tsv", "sample\tx\ns1\t1\ns1\t0\n", "c.tsv:3:1: the sample id 's1' appears twice"},
+          {"a duplicate covariate", "c.tsv", "sample\tx\tx\n", "c.tsv:1:3: the covariate name 'x' appears twice"},
+          {"no covariate", "c.tsv", "sample\ns1\n", "c.tsv:1: the header names no covariate after its label"},
+          {"a ragged row", "c.tsv", "sample\tx\ns1\t1\t2\n", "c.tsv:2: the row holds 3 cells where the header holds 2"},
+      });
 }
 
 }  // namespace
@@ -520,7 +532,8 @@ std::string fault_under_memory_limit(const std::string& path, std::size_t room_b
   ::close(pipe_ends[1]);
   std::string message;
   char chunk[512];
-  for (ssize_t got; (got = ::read(pipe_ends[0], chunk, sizeof chunk)) > 0;) message.append(chunk, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(pipe_ends[0], chunk, sizeof chunk)) > 0;)
+    message.append(chunk, static_cast<std::size_t>(got));
   ::close(pipe_ends[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
