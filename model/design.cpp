@@ -325,6 +325,18 @@ void build_gene_design(const SharedDesign& shared, std::size_t position, GeneDes
   if (options.intercept) design.terms.push_back({TermKind::intercept, 0, shared.ones(), 0.0, 0.0, 1.0});
 }
 
+std::vector<std::size_t> free_term_order(const GeneDesign& design) {
+  std::vector<std::size_t> order;
+  auto take = [&](auto wanted) {
+    for (std::size_t j = 0; j < design.terms.size(); ++j)
+      if (design.terms[j].factor == 0 && wanted(design.terms[j].kind)) order.push_back(j);
+  };
+  take([](TermKind kind) { return kind == TermKind::intercept; });
+  take([](TermKind kind) { return kind == TermKind::covariate; });
+  take([](TermKind kind) { return kind == TermKind::self || kind == TermKind::regulator; });
+  return order;
+}
+
 void report_terms(const GeneDesign& design, const std::vector<double>& coefficients, bool self_edges,
                   std::size_t covariate_count, GeneFit& fit) {
   const double response_sd = design.response_sd > 0 ? design.response_sd : 1.0;

@@ -127,6 +127,11 @@ struct GeneDesign {
 // Fills `design` for the target at position `position` of StudyData::targets.
 void build_gene_design(const SharedDesign& shared, std::size_t position, GeneDesign& design);
 
+// The positions in design.terms of its free terms in the order their rank
+// is checked: the intercept, the covariates, then the gene's own free terms
+// in term order.
+std::vector<std::size_t> free_term_order(const GeneDesign& design);
+
 // The coefficients of a fit of `design` (fitted units, one per term) read
 // back into data units: the non-zero strengths (and the self term's among
 // them with `self_edges`), the self term, covariates and intercept of `fit`.
