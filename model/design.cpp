@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -13,15 +14,29 @@ namespace {
 
 std::string gene_name(const StudyData& study, std::size_t gene) { return study.levels.genes[gene]; }
 
+// A finite value beyond +-kLargestValue, for the refusal; its square summed
+// over the rows, or its product with another such value, could overflow.
+bool too_large(double value) { return std::isfinite(value) && std::fabs(value) > kLargestValue; }
+
+std::string too_large_message(const std::string& what, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", value);
+  char bound[32];
+  std::snprintf(bound, sizeof bound, "%g", kLargestValue);
+  return what + " is " + text + ": the fit takes levels, covariate values and slopes of magnitude at most " + bound +
+         ", so that no sum over the rows of their products overflows";
+}
+
 void check_levels(const StudyData& study) {
   const LevelMatrix& levels = study.levels;
   if (levels.values.size() != levels.gene_count() * levels.sample_count())
     refuse("the level matrix holds " + std::to_string(levels.values.size()) + " values for " +
            std::to_string(levels.gene_count()) + " genes x " + std::to_string(levels.sample_count()) + " samples");
   for (std::size_t i = 0; i < levels.values.size(); ++i) {
-    if (!std::isfinite(levels.values[i]))
-      refuse("the level of gene " + gene_name(study, i / levels.sample_count()) + " in sample " +
-             levels.samples[i % levels.sample_count()] + " is not a finite number");
+    const std::string what = "the level of gene " + gene_name(study, i / levels.sample_count()) + " in sample " +
+                             levels.samples[i % levels.sample_count()];
+    if (!std::isfinite(levels.values[i])) refuse(what + " is not a finite number");
+    if (too_large(levels.values[i])) refuse(too_large_message(what, levels.values[i]));
   }
 }
 
@@ -58,9 +73,11 @@ void check_covariates(const StudyData& study) {
            std::to_string(covariates.names.size()) + " covariates x " +
            std::to_string(study.levels.sample_count()) + " samples");
   for (std::size_t i = 0; i < covariates.values.size(); ++i) {
-    if (!std::isfinite(covariates.values[i]))
-      refuse("covariate " + covariates.names[i / study.levels.sample_count()] + " is not finite in sample " +
-             study.levels.samples[i % study.levels.sample_count()]);
+    const std::string& name = covariates.names[i / study.levels.sample_count()];
+    const std::string& sample = study.levels.samples[i % study.levels.sample_count()];
+    if (!std::isfinite(covariates.values[i])) refuse("covariate " + name + " is not finite in sample " + sample);
+    if (too_large(covariates.values[i]))
+      refuse(too_large_message("covariate " + name + " in sample " + sample, covariates.values[i]));
   }
 }
 
@@ -125,18 +142,31 @@ SharedDesign::SharedDesign(const StudyData& study, const FitOptions& options)
                           " is constant over the fitted rows: left out of every fit");
   }
 
+  // Every target's slopes checked before any gene is fitted.
+  if (time_course_) {
+    for (std::size_t gene : study.targets) response(gene, column);
+  }
+
+  ones_.assign(rows, 1.0);
+  free_basis_ = FreeColumnBasis(rows);
+  if (options.intercept) free_basis_.add(ones_.data(), "the intercept");
   const std::size_t covariate_count = study.covariates.names.size();
   covariate_values_.resize(covariate_count * rows);
   covariate_sd_.resize(covariate_count);
+  covariate_enters_.assign(covariate_count, 0);
   for (std::size_t c = 0; c < covariate_count; ++c) {
+    const std::string& name = study.covariates.names[c];
     for (std::size_t r = 0; r < rows; ++r)
       covariate_values_[c * rows + r] = study.covariates.values[c * study.levels.sample_count() + row_start_[r]];
     covariate_sd_[c] = standard_deviation(&covariate_values_[c * rows], rows);
-    if (options.scale && covariate_sd_[c] == 0)
-      warnings_.push_back("covariate " + study.covariates.names[c] +
-                          " is constant over the fitted rows: left out of every fit");
+    if (options.scale && covariate_sd_[c] == 0) {
+      warnings_.push_back("covariate " + name + " is constant over the fitted rows: left out of every fit");
+    } else if (const auto spanned = free_basis_.add(&covariate_values_[c * rows], name)) {
+      warnings_.push_back("covariate " + name + " is " + *spanned + ": left out of every fit");
+    } else {
+      covariate_enters_[c] = 1;
+    }
   }
-  ones_.assign(rows, 1.0);
 
   factors_ = study.penalty_factors;
   for (const PenaltyFactor& f : factors_) {
@@ -171,9 +201,10 @@ void SharedDesign::response(std::size_t gene, std::vector<double>& out) const {
       continue;
     }
     out[r] = (study_.levels.at(gene, row_end_[r]) - study_.levels.at(gene, row_start_[r])) / row_length_[r];
-    if (!std::isfinite(out[r]))
-      refuse("the slope of gene " + gene_name(study_, gene) + " from sample " + study_.levels.samples[row_start_[r]] +
-             " to sample " + study_.levels.samples[row_end_[r]] + " is not a finite number");
+    if (std::isfinite(out[r]) && !too_large(out[r])) continue;
+    const std::string what = "the slope of gene " + gene_name(study_, gene) + " from sample " +
+                             study_.levels.samples[row_start_[r]] + " to sample " + study_.levels.samples[row_end_[r]];
+    refuse(std::isfinite(out[r]) ? too_large_message(what, out[r]) : what + " is not a finite number");
   }
 }
 
@@ -200,6 +231,29 @@ bool self_enters(const SharedDesign& shared, std::size_t target) {
 }
 
 double scale_of(const SharedDesign& shared, double sd) { return shared.options().scale ? 1.0 / sd : 1.0; }
+
+bool gene_free_term(const Term& term) {
+  return term.factor == 0 && (term.kind == TermKind::self || term.kind == TermKind::regulator);
+}
+
+// The gene's free self term and free pairs, in term order, checked against
+// the shared free columns and each other; one they span is left out.
+void leave_out_spanned_free_terms(const SharedDesign& shared, GeneDesign& design) {
+  if (std::none_of(design.terms.begin(), design.terms.end(), gene_free_term)) return;
+  const StudyData& study = shared.study();
+  const std::string target = "target " + gene_name(study, design.target) + ": ";
+  design.free_basis = shared.free_basis();
+  std::erase_if(design.terms, [&](const Term& term) {
+    if (!gene_free_term(term)) return false;
+    const bool self = term.kind == TermKind::self;
+    const std::string name = self ? "its own level" : "regulator " + gene_name(study, term.source);
+    const auto spanned = design.free_basis.add(term.values, name);
+    if (!spanned) return false;
+    design.warnings.push_back(target + name + (self ? "" : ", free of penalty,") + " is " + *spanned +
+                              " and is left out of its fit");
+    return true;
+  });
+}
 
 }  // namespace
 
@@ -261,12 +315,26 @@ void build_gene_design(const SharedDesign& shared, std::size_t position, GeneDes
     std::erase_if(design.terms, [](const Term& term) { return std::isinf(term.factor); });
   }
 
+  leave_out_spanned_free_terms(shared, design);
+
   for (std::size_t c = 0; c < study.covariates.names.size(); ++c) {
+    if (!shared.covariate_enters(c)) continue;
     const double sd = shared.covariate_sd(c);
-    if (options.scale && sd == 0) continue;
     design.terms.push_back({TermKind::covariate, c, shared.covariate_values(c), sd, 0.0, scale_of(shared, sd)});
   }
   if (options.intercept) design.terms.push_back({TermKind::intercept, 0, shared.ones(), 0.0, 0.0, 1.0});
+}
+
+std::vector<std::size_t> free_term_order(const GeneDesign& design) {
+  std::vector<std::size_t> order;
+  auto take = [&](auto wanted) {
+    for (std::size_t j = 0; j < design.terms.size(); ++j)
+      if (design.terms[j].factor == 0 && wanted(design.terms[j].kind)) order.push_back(j);
+  };
+  take([](TermKind kind) { return kind == TermKind::intercept; });
+  take([](TermKind kind) { return kind == TermKind::covariate; });
+  take([](TermKind kind) { return kind == TermKind::self || kind == TermKind::regulator; });
+  return order;
 }
 
 void report_terms(const GeneDesign& design, const std::vector<double>& coefficients, bool self_edges,

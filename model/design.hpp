@@ -19,6 +19,16 @@
 // count; no centring, which would change a fit without intercept). A term
 // whose values are all equal is then left out, with a warning; a constant
 // response is left as it is, with a warning. The intercept is never scaled.
+//
+// A free term that the earlier free terms span over the rows is left out,
+// with a warning that says what spans it (free_columns.hpp): the covariates
+// once for every gene, against the intercept and the covariates before
+// them; a gene's free self term and free pairs in its own design, against
+// those and each other.
+//
+// Every level, covariate value and slope must lie within +-kLargestValue,
+// so that no sum over the rows of products of two of them overflows;
+// SharedDesign refuses a study with one outside, naming the gene and sample.
 #pragma once
 
 #include <cstddef>
@@ -26,10 +36,16 @@
 #include <vector>
 
 #include "model/fit_options.hpp"
+#include "model/free_columns.hpp"
 #include "model/fit_result.hpp"
 #include "model/study_data.hpp"
 
 namespace model {
+
+// The largest magnitude of a level, covariate value or slope that the fit
+// takes: its square times any row count a program can hold stays far below
+// the largest double.
+inline constexpr double kLargestValue = 1e150;
 
 enum class TermKind { regulator, self, covariate, intercept };
 
@@ -64,13 +80,18 @@ class SharedDesign {
   double regulator_sd(std::size_t position) const { return regulator_sd_[position]; }
   const double* covariate_values(std::size_t c) const { return &covariate_values_[c * row_count()]; }
   double covariate_sd(std::size_t c) const { return covariate_sd_[c]; }
+  // The covariate is a term of every fit: not constant under scaling, not
+  // spanned by the intercept and the covariates before it.
+  bool covariate_enters(std::size_t c) const { return covariate_enters_[c] != 0; }
+  // The intercept (FitOptions::intercept) and the covariates that enter.
+  const FreeColumnBasis& free_basis() const { return free_basis_; }
   const double* ones() const { return ones_.data(); }
   // Position of a gene among the regulators, or -1.
   std::ptrdiff_t regulator_position(std::size_t gene) const { return regulator_position_[gene]; }
   // The penalty factors listed for a target, sorted by regulator.
   std::pair<const PenaltyFactor*, const PenaltyFactor*> factors_of(std::size_t target) const;
 
-  // Regulators and covariates left out under scaling, one line each.
+  // Regulators and covariates left out of every fit, one line each.
   const std::vector<std::string>& warnings() const { return warnings_; }
 
  private:
@@ -84,6 +105,8 @@ class SharedDesign {
   std::vector<double> regulator_sd_;
   std::vector<double> covariate_values_;
   std::vector<double> covariate_sd_;
+  std::vector<char> covariate_enters_;
+  FreeColumnBasis free_basis_;
   std::vector<double> ones_;
   std::vector<std::ptrdiff_t> regulator_position_;
   std::vector<PenaltyFactor> factors_;  // sorted by target, then regulator
@@ -97,11 +120,17 @@ struct GeneDesign {
   double response_scale = 1;     // the response enters the fit multiplied by this
   std::vector<Term> terms;
   std::vector<double> self_values;     // storage of a self term that is not a regulator
-  std::vector<std::string> warnings;   // the gene's own: constant self term, constant response
+  std::vector<std::string> warnings;   // the gene's own: self term or free pair left out, constant response
+  FreeColumnBasis free_basis;          // the shared one extended by the gene's own free terms
 };
 
 // Fills `design` for the target at position `position` of StudyData::targets.
 void build_gene_design(const SharedDesign& shared, std::size_t position, GeneDesign& design);
+
+// The positions in design.terms of its free terms in the order their rank
+// is checked: the intercept, the covariates, then the gene's own free terms
+// in term order.
+std::vector<std::size_t> free_term_order(const GeneDesign& design);
 
 // The coefficients of a fit of `design` (fitted units, one per term) read
 // back into data units: the non-zero strengths (and the self term's among

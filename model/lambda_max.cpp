@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "lp/simplex.hpp"
+#include "model/free_columns.hpp"
 
 namespace model {
 
@@ -27,12 +28,16 @@ void add_row(std::vector<Row>& rows, std::vector<double> coefficients, double rh
 }
 
 // min t over the rows E, as described in the header. `sign` holds sign(residual)
-// off E; `on_e` lists E.
+// off E; `on_e` lists E. With `implied_left_out`, a free column whose values
+// on E the earlier ones span gives no equality row: at the free fit's
+// optimum the others imply it, and a dependent equality row can leave phase
+// one an artificial it cannot drive out.
 void solve_small_program(const std::vector<ProgramColumn>& columns, const std::vector<double>& sign,
-                         const std::vector<std::size_t>& on_e, LambdaMax& result) {
+                         const std::vector<std::size_t>& on_e, bool implied_left_out, LambdaMax& result) {
   const std::size_t e_count = on_e.size();
   const auto n = static_cast<std::int32_t>(e_count + 1);  // a_e = s_e + 1 in [0, 2], then t
   std::vector<Row> rows;
+  FreeColumnBasis equalities(e_count);
   for (const ProgramColumn& column : columns) {
     // x' s = fixed + x_E' a - x_E' 1.
     double fixed = 0;
@@ -51,7 +56,7 @@ void solve_small_program(const std::vector<ProgramColumn>& columns, const std::v
       for (std::size_t e = 0; e < e_count; ++e) lower[e] = -x_e[e];
       lower[e_count] = -column.penalty;
       add_row(rows, lower, fixed - x_e_sum, 0);  // -x' s <= t f
-    } else {
+    } else if (!implied_left_out || !equalities.add(x_e.data(), "")) {
       add_row(rows, x_e, x_e_sum - fixed, 2);  // z' s = 0
     }
   }
@@ -162,7 +167,11 @@ LambdaMax lambda_max(const std::vector<double>& response, const std::vector<Prog
   }
   std::vector<ProgramColumn> small = penalised;
   small.insert(small.end(), free_columns.begin(), free_columns.end());
-  solve_small_program(small, sign, on_e, result);
+  // The program is feasible (the free fit's residual signs are a dual
+  // optimum); found infeasible, it is solved again without the equality rows
+  // that the others imply.
+  solve_small_program(small, sign, on_e, false, result);
+  if (result.outcome == SolveOutcome::infeasible) solve_small_program(small, sign, on_e, true, result);
   return result;
 }
 

@@ -41,7 +41,10 @@ struct Worker {
   std::vector<double> sub_response;
   std::vector<double> sub_values;
   std::vector<ProgramColumn> sub_columns;
-  std::vector<std::size_t> counts;  // stability: per weight and column
+  std::vector<std::size_t> free_order;  // the gene's free columns in their rank check's order
+  FreeColumnBasis sub_basis;
+  std::vector<std::size_t> sub_index;   // the gene's column of each of sub_columns; empty: the same columns
+  std::vector<std::size_t> counts;      // stability: per weight and column
 };
 
 [[noreturn]] void refuse(const std::string& what) { throw std::invalid_argument(what); }
@@ -58,6 +61,28 @@ void check_stability(const StabilityOptions& stability) {
     refuse("the randomised penalty weights' lower end must lie in (0, 1]");
 }
 
+// A free column that the earlier free ones span over the subsample's rows
+// (the phase of a course left out, zero there; the phases of the courses
+// taken, which sum to the intercept there) is left out of its program, as
+// the design leaves out those that the gene's rows do not tell apart.
+void leave_out_spanned_columns(std::size_t rows, Worker& w) {
+  w.sub_index.clear();
+  w.sub_basis = FreeColumnBasis(rows);
+  std::vector<char> spanned(w.sub_columns.size(), 0);
+  bool any = false;
+  for (std::size_t j : w.free_order) {
+    if (w.sub_basis.add(w.sub_columns[j].values, "")) spanned[j] = any = true;
+  }
+  if (!any) return;
+  std::size_t kept = 0;
+  for (std::size_t j = 0; j < w.sub_columns.size(); ++j) {
+    if (spanned[j]) continue;
+    w.sub_index.push_back(j);
+    w.sub_columns[kept++] = w.sub_columns[j];
+  }
+  w.sub_columns.resize(kept);
+}
+
 // The gene's design restricted to `rows`, into the worker's buffers; the
 // columns' penalties are their factors.
 void take_rows(const std::vector<std::size_t>& rows, Worker& w) {
@@ -70,6 +95,18 @@ void take_rows(const std::vector<std::size_t>& rows, Worker& w) {
     double* out = &w.sub_values[j * n];
     for (std::size_t i = 0; i < n; ++i) out[i] = w.columns[j].values[rows[i]];
     w.sub_columns[j] = {out, w.columns[j].scale, w.columns[j].penalty};
+  }
+  leave_out_spanned_columns(n, w);
+}
+
+// Solves the subsample's path, its coefficients one per column of the gene.
+void solve_sub_path(const Plan& plan, Worker& w) {
+  solve_path(w.sub_response, w.sub_columns, plan.ratios, plan.path.warm, w.workspace, w.part);
+  if (w.sub_index.empty()) return;
+  for (PathPoint& point : w.part.points) {
+    std::vector<double> all(w.columns.size(), 0.0);
+    for (std::size_t i = 0; i < w.sub_index.size(); ++i) all[w.sub_index[i]] = point.coefficients[i];
+    point.coefficients = std::move(all);
   }
 }
 
@@ -123,7 +160,7 @@ std::size_t cross_validate(const Plan& plan, Worker& w, GenePath& out, SolveOutc
       }
     }
     take_rows(w.rows, w);
-    solve_path(w.sub_response, w.sub_columns, plan.ratios, plan.path.warm, w.workspace, w.part);
+    solve_sub_path(plan, w);
     note_outcomes(w.part, worst);
     for (std::size_t k = 0; k < weights; ++k) {
       const double error = held_out_error(w, plan.fold, f, w.part.points[k].coefficients);
@@ -173,7 +210,7 @@ std::vector<double> stability_scores(const Plan& plan, Worker& w, std::size_t ta
         if (column.penalty > 0) column.penalty /= low + (1.0 - low) * stream.uniform();
       }
     }
-    solve_path(w.sub_response, w.sub_columns, plan.ratios, plan.path.warm, w.workspace, w.part);
+    solve_sub_path(plan, w);
     note_outcomes(w.part, worst);
     for (std::size_t k = 0; k < weights; ++k) {
       const std::vector<double>& c = w.part.points[k].coefficients;
@@ -198,6 +235,7 @@ void gene_path(const SharedDesign& shared, const Plan& plan, std::size_t positio
   for (double& y : w.response) y *= design.response_scale;
   w.columns.clear();
   for (const Term& term : design.terms) w.columns.push_back({term.values, term.scale, term.factor});
+  w.free_order = free_term_order(design);
 
   out = GenePath{};
   out.position = position;

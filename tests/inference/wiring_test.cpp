@@ -49,6 +49,7 @@ void write_inputs(const TempDir& dir) {
   write_file(dir / "sheet.csv", kSheet);
   write_file(dir / "short_sheet.csv", "sample,series,time\ns1,a,0\ns2,a,1\ns3,a,2\ns4,b,0\ns5,b,1\n");
   write_file(dir / "bad_level.tsv", "Time\tA\tB\n0\t1\t2\n1\tx\t3\n");
+  write_file(dir / "huge_level.tsv", "Time\tA\tB\n0\t1\t2\n1\t1e308\t3\n2\t1\t2\n");
   write_file(dir / "equal_times.tsv", "Time\tA\tB\n0\t1\t2\n0\t2\t3\n");
   write_file(dir / "unknown_tf.txt", "A\nZ\n");
   write_file(dir / "bad_factor.tsv", "regulator\ttarget\tfactor\nA\tB\t-1\n");
@@ -166,6 +167,10 @@ TEST(TableWiring, RefusedRunsSayWhyAndWriteNothing) {
       {QUARN_BIN, {"--time-series", "bad_level.tsv"}, 1,
        "quarn: bad_level.tsv:3:2: the level 'x' is not a finite number (gene 'A', sample '1:2')"},
       {QUARN_BIN, {"--time-series", "equal_times.tsv"}, 1, nullptr},
+      // Finite, but its products over the rows would overflow.
+      {QUARN_BIN, {"--time-series", "huge_level.tsv", "--intercept"}, 1,
+       "quarn: the level of gene A in sample 1:2 is 1e+308: the fit takes levels, covariate values and slopes of "
+       "magnitude at most 1e+150, so that no sum over the rows of their products overflows"},
       {QUARN_BIN, {"--time-series", "ts.tsv", "--tfs", "unknown_tf.txt"}, 1,
        "quarn: unknown_tf.txt:2:1: the TF 'Z' is not a gene of the expression data ts.tsv"},
       {QUARN_BIN, {"--expression", "levels.csv", "--samples-in-rows", "--samples", "short_sheet.csv"}, 1,
@@ -204,6 +209,26 @@ TEST(TableWiring, RefusedRunsSayWhyAndWriteNothing) {
 
 // The rows of an edge list with its score column.
 std::vector<std::vector<std::string>> edge_rows(const std::string& text) { return read_tsv(text, 5); }
+
+TEST(TableWiring, PhasesThatSumToTheInterceptAreReducedAndEveryGeneIsOptimal) {
+  // Every course ends before time 500: each phase is its course's
+  // indicator, and together they make the intercept's column.
+  const fs::path fixture = fs::path(FIXTURES_DIR) / "tables" / "courses_perturbed_past_last_point.tsv";
+  for (const char* mode : {"--course-ensemble", "--stability"}) {
+    TempDir dir;
+    std::vector<std::string> args = {"--time-series", fixture.string(), "--intercept", "--self-term", "free",
+                                     "--perturbed-until", "500", mode};
+    if (std::string(mode) == "--stability") args.insert(args.end(), {"10", "--subsample-intervals"});
+    const auto run = run_program(QUARN_BIN, args, dir.path());
+    EXPECT_EQ(run.status, 0) << mode << "\n" << run.err;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+              "quarn: covariate phase 4 is a combination of the intercept, phase 1, phase 2 and phase 3 over the "
+              "fitted rows: left out of every fit")
+        << mode;
+    EXPECT_EQ(run.out.find("inf"), std::string::npos) << mode;
+    EXPECT_EQ(run.out.find("nan"), std::string::npos) << mode;
+  }
+}
 
 TEST(TableWiring, EdgeListGoesToStandardOutputOrToItsFileAndTheSummaryToStandardError) {
   TempDir dir;
