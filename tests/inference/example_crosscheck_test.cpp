@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -18,17 +18,17 @@
 
 #include "quarn/driver/input_file.hpp"
 #include "quarn/driver/study_solve.hpp"
-#include "support/test_support.hpp"
 #include "support/l1_glpsol.hpp"
+#include "support/test_support.hpp"
 
 namespace {
 
+using testing_support::L1Program;
 using testing_support::read_file;
 using testing_support::read_tsv;
 using testing_support::run_program;
 using testing_support::TempDir;
 using testing_support::write_file;
-using testing_support::L1Program;
 
 std::string number(double value) {
   char text[40];
@@ -168,12 +168,12 @@ TEST(ExampleCrossCheck, QuarnTablesGiveGlpsolsOptimumAndQuarnsDoubleNetwork) {
   write_file(dir / "timeseries.tsv", tables.time_series);
   write_file(dir / "tfs.txt", name_list(study.tf_names));
   write_file(dir / "targets.txt", name_list(study.gene_names));
-  const std::vector<std::string> model = {"--tfs", "tfs.txt", "--targets", "targets.txt", "--lambda",
-                                          number(study.penalty_weight), "--self-term", "excluded",
-                                          "--matrix", "matrix.tsv"};
-  for (const std::vector<std::string>& levels : {std::vector<std::string>{"--expression", "expression.tsv", "--samples",
-                                                                          "samples.tsv"},
-                                                 std::vector<std::string>{"--time-series", "timeseries.tsv"}}) {
+  const std::vector<std::string> model = {
+      "--tfs",       "tfs.txt",  "--targets", "targets.txt", "--lambda", number(study.penalty_weight),
+      "--self-term", "excluded", "--matrix",  "matrix.tsv"};
+  for (const std::vector<std::string>& levels :
+       {std::vector<std::string>{"--expression", "expression.tsv", "--samples", "samples.tsv"},
+        std::vector<std::string>{"--time-series", "timeseries.tsv"}}) {
     std::vector<std::string> args = levels;
     args.insert(args.end(), model.begin(), model.end());
     const auto run = run_program(QUARN_BIN, args, dir.path());
@@ -255,7 +255,8 @@ TEST(ExampleCrossCheck, SorvikTablesGiveGlpsolsNetworkAndTheFixedLayoutsOne) {
                                 "--lambda", "0.1", "--matrix", "matrix.tsv"},
                                dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
-  for (const char* fixed_file : {"TRN.lp", "TRN.out", "TRN.dat"}) EXPECT_FALSE(std::filesystem::exists(dir / fixed_file));
+  for (const char* fixed_file : {"TRN.lp", "TRN.out", "TRN.dat"})
+    EXPECT_FALSE(std::filesystem::exists(dir / fixed_file));
   const auto matrix = read_matrix(read_file(dir / "matrix.tsv"));
 
   // The fixed layout on the same data: its edge list holds glpsol's printed
@@ -282,9 +283,11 @@ TEST(ExampleCrossCheck, SorvikTablesGiveGlpsolsNetworkAndTheFixedLayoutsOne) {
       ours.push_back(matrix.at(pair));
       EXPECT_NEAR(ours.back(), reference.strengths[j], 1e-6) << pair.first << " by " << pair.second;
       const double printed = fixed_strengths.count(pair) ? fixed_strengths.at(pair) : 0.0;
-      EXPECT_NEAR(ours.back(), printed, 1e-5 * std::max(1.0, std::fabs(printed))) << pair.first << " by " << pair.second;
+      EXPECT_NEAR(ours.back(), printed, 1e-5 * std::max(1.0, std::fabs(printed)))
+          << pair.first << " by " << pair.second;
     }
-    EXPECT_NEAR(testing_support::l1_objective(program, ours), reference.minimum, 1e-6 * std::max(1.0, reference.minimum));
+    EXPECT_NEAR(testing_support::l1_objective(program, ours), reference.minimum,
+                1e-6 * std::max(1.0, reference.minimum));
   }
 }
 

@@ -2,6 +2,8 @@
 // does (the one ranking of the model), with the regulators as its columns in
 // the study's order and a self edge of a gene that is not a regulator in a
 // column of its own.
+#include "inference/fit_network.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "model/fit.hpp"
 #include "model/ranked_edges.hpp"
 #include "netexport/named_network.hpp"
-#include "inference/fit_network.hpp"
 #include "tests/model/random_study.hpp"
 
 namespace {

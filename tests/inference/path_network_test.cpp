@@ -2,18 +2,19 @@
 // (model::ranked_by_entry, ranked_by_stability), whether built from the
 // collected GenePaths or from what the table path keeps of each streamed
 // gene; cross-validation's strengths are the plain fit's at the ratio chosen.
+#include "inference/path_network.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "inference/path_run.hpp"
 #include "model/fit.hpp"
 #include "model/path_fit.hpp"
 #include "model/ranked_path.hpp"
 #include "netexport/named_network.hpp"
-#include "inference/path_network.hpp"
-#include "inference/path_run.hpp"
 #include "tests/model/random_study.hpp"
 
 namespace {
@@ -34,9 +35,12 @@ inference::PathRequest request_of(PathMode mode) {
 model::PathFitResult collected(const model::StudyData& study, const model::FitOptions& fit,
                                const inference::PathRequest& request) {
   switch (request.mode) {
-    case PathMode::cross_validation: return model::select_by_cv(study, fit, request.path, request.selection);
-    case PathMode::stability: return model::stability_ranking(study, fit, request.path, request.stability);
-    default: return model::fit_path(study, fit, request.path);
+    case PathMode::cross_validation:
+      return model::select_by_cv(study, fit, request.path, request.selection);
+    case PathMode::stability:
+      return model::stability_ranking(study, fit, request.path, request.stability);
+    default:
+      return model::fit_path(study, fit, request.path);
   }
 }
 

@@ -68,6 +68,7 @@ TEST(PathWiring, EachModeWritesItsColumnsAndGivesTheSameOutputOnAnyThreads) {
   write_file(dir / "levels.csv", samples_in_rows_text(model_testing::random_study({4, 9, 5, 0, 30, 0})));
   const std::vector<std::string> time_courses = {"--time-series", "ts.tsv", "--intercept"};
   const std::vector<std::string> steady = {"--expression", "levels.csv", "--samples-in-rows"};
+  // clang-format off
   const std::vector<ModeCase> cases = {
       {QUARN_BIN, {"--lambda-path", "8"}, {"entry_ratio"}, "weight path of 8 ratios down to 0\\.01 x lambda_max", false},
       {QUARN_BIN, {"--select", "cv:3"}, {"entry_ratio"},
@@ -82,6 +83,7 @@ TEST(PathWiring, EachModeWritesItsColumnsAndGivesTheSameOutputOnAnyThreads) {
        {"entry_ratio", "stability"}, "stability over 20 subsamples on a path of 6 ratios down to 0\\.01 x lambda_max",
        true},
   };
+  // clang-format on
   for (const ModeCase& c : cases) {
     const bool quarn = std::string(c.program) == QUARN_BIN;
     std::vector<std::string> args = quarn ? time_courses : steady;
@@ -101,10 +103,10 @@ TEST(PathWiring, EachModeWritesItsColumnsAndGivesTheSameOutputOnAnyThreads) {
     header.insert(header.end(), c.header.begin(), c.header.end());
     ASSERT_GT(rows.size(), 9u) << shown;
     EXPECT_EQ(rows[0], header) << shown;
-    EXPECT_TRUE(std::regex_match(one.err, std::regex(std::string(quarn ? "quarn: 9 genes, 9 regulators, 4 time courses, 24 intervals; "
-                                                                        : "sorvik: 9 genes, 9 regulators, 30 samples; ") +
-                                                     c.summary + "; " + std::to_string(rows.size() - 1) +
-                                                     " edges; [0-9.]+ s\n")))
+    EXPECT_TRUE(std::regex_match(
+        one.err, std::regex(std::string(quarn ? "quarn: 9 genes, 9 regulators, 4 time courses, 24 intervals; "
+                                              : "sorvik: 9 genes, 9 regulators, 30 samples; ") +
+                            c.summary + "; " + std::to_string(rows.size() - 1) + " edges; [0-9.]+ s\n")))
         << shown << ": " << one.err;
     EXPECT_EQ(run_with({"--threads", "4"}).out, one.out) << shown;
     if (c.seeded) {

@@ -66,6 +66,7 @@ struct FaultCase {
 TEST(OptionTable, FaultsInEitherCallersWords) {
   const Program tc = Program::time_course, ss = Program::steady_state;
   const OptionValue bad;  // a text of the command line that does not parse
+  // clang-format off
   const std::vector<FaultCase> cases = {
       {"weight below zero", tc, {{OptionId::lambda, -1.0, "'-1'", "-1"}},
        "--lambda '-1' is not a decimal number >= 0", "lambda_ -1 is not a number >= 0"},
@@ -106,6 +107,7 @@ TEST(OptionTable, FaultsInEitherCallersWords) {
        "--expression needs --samples FILE (the time of every sample) in quarn; for steady states use sorvik"},
       {"a matrix alone in sorvik", ss, {{OptionId::expression, std::string("e.tsv"), "", ""}}, "", ""},
   };
+  // clang-format on
   for (const FaultCase& c : cases) {
     GivenOptions command_line, keyword;
     for (const FaultCase::Given& given : c.given) {

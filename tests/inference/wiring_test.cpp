@@ -17,8 +17,8 @@
 #include "evidence/course_ensemble.hpp"
 #include "evidence/evidence_factors.hpp"
 #include "evidence/perturbation_evidence.hpp"
-#include "support/test_support.hpp"
 #include "inference/perturbation_ranking.hpp"
+#include "support/test_support.hpp"
 #include "tables/load_study.hpp"
 
 namespace {
@@ -72,6 +72,7 @@ struct RefusedCase {
 // Every case also asks for an edge list, a matrix and a drawing, none of
 // which may appear.
 TEST(TableWiring, RefusedRunsSayWhyAndWriteNothing) {
+  // clang-format off
   const std::vector<RefusedCase> cases = {
       {QUARN_BIN, {"--expression", "levels.csv", "--samples-in-rows"}, 2,
        "quarn: --expression needs --samples FILE (the time of every sample) in quarn; for steady states use sorvik"},
@@ -182,6 +183,7 @@ TEST(TableWiring, RefusedRunsSayWhyAndWriteNothing) {
       {SORVIK_BIN, {"--expression", "levels.csv", "--samples-in-rows", "--edges", "no_folder/e.tsv"}, 1,
        "sorvik: cannot create no_folder/e.tsv: No such file or directory"},
   };
+  // clang-format on
   for (const RefusedCase& refused : cases) {
     TempDir dir;
     write_inputs(dir);
@@ -216,8 +218,8 @@ TEST(TableWiring, PhasesThatSumToTheInterceptAreReducedAndEveryGeneIsOptimal) {
   const fs::path fixture = fs::path(FIXTURES_DIR) / "tables" / "courses_perturbed_past_last_point.tsv";
   for (const char* mode : {"--course-ensemble", "--stability"}) {
     TempDir dir;
-    std::vector<std::string> args = {"--time-series", fixture.string(), "--intercept", "--self-term", "free",
-                                     "--perturbed-until", "500", mode};
+    std::vector<std::string> args = {"--time-series", fixture.string(),    "--intercept", "--self-term",
+                                     "free",          "--perturbed-until", "500",         mode};
     if (std::string(mode) == "--stability") args.insert(args.end(), {"10", "--subsample-intervals"});
     const auto run = run_program(QUARN_BIN, args, dir.path());
     EXPECT_EQ(run.status, 0) << mode << "\n" << run.err;
@@ -245,8 +247,9 @@ TEST(TableWiring, EdgeListGoesToStandardOutputOrToItsFileAndTheSummaryToStandard
     }
   }
   EXPECT_TRUE(std::regex_match(
-      to_stdout.err, std::regex("quarn: 4 genes, 4 regulators, 2 time courses, 8 intervals; weight 0\\.2 x lambda_max; " +
-                                std::to_string(rows.size() - 1) + " edges; [0-9.]+ s\n")))
+      to_stdout.err,
+      std::regex("quarn: 4 genes, 4 regulators, 2 time courses, 8 intervals; weight 0\\.2 x lambda_max; " +
+                 std::to_string(rows.size() - 1) + " edges; [0-9.]+ s\n")))
       << to_stdout.err;
   EXPECT_EQ(files_in(dir.path()).count("TRN.dat"), 0u);
 
@@ -319,8 +322,8 @@ void write_cascade(const TempDir& dir) {
 TEST(TableWiring, KnockoutsRankTheDirectEdgesFirst) {
   TempDir dir;
   write_cascade(dir);
-  const auto run = run_program(QUARN_BIN, {"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--wildtype", "wt.tsv"},
-                               dir.path());
+  const auto run =
+      run_program(QUARN_BIN, {"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--wildtype", "wt.tsv"}, dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = read_tsv(run.out, 6);
   ASSERT_GE(rows.size(), 3u);
@@ -403,8 +406,7 @@ TEST(TableWiring, KnockoutFactorsGuideTheFit) {
   // Through the program: D's knockout moves A far, so D -> A's penalty falls
   // and its strength moves; the run equals one given the guided factors as
   // a file.
-  write_file(dir / "ko_d.tsv",
-             "A\tB\tC\tD\n0\t0.4\t0.9\t1.6\n1.5\t0\t0.4\t1.5\n1.5\t1.9\t0\t1.6\n0.2\t2.0\t2.4\t0\n");
+  write_file(dir / "ko_d.tsv", "A\tB\tC\tD\n0\t0.4\t0.9\t1.6\n1.5\t0\t0.4\t1.5\n1.5\t1.9\t0\t1.6\n0.2\t2.0\t2.4\t0\n");
   files.knockouts = (dir / "ko_d.tsv").string();
   files.penalty_factors.reset();
   model::StudyData guided_study = tables::load_study(files);
@@ -413,10 +415,12 @@ TEST(TableWiring, KnockoutFactorsGuideTheFit) {
   for (const model::PenaltyFactor& f : guided_study.penalty_factors) {
     char factor[32];
     std::snprintf(factor, sizeof factor, "%.17g", f.factor);
-    factor_table += guided_study.levels.genes[f.regulator] + "\t" + guided_study.levels.genes[f.target] + "\t" + factor + "\n";
+    factor_table +=
+        guided_study.levels.genes[f.regulator] + "\t" + guided_study.levels.genes[f.target] + "\t" + factor + "\n";
   }
   write_file(dir / "guided.tsv", factor_table);
-  const std::vector<std::string> tables = {"--time-series", "ts.tsv", "--knockouts", "ko_d.tsv", "--wildtype", "wt.tsv"};
+  const std::vector<std::string> tables = {"--time-series", "ts.tsv",     "--knockouts",
+                                           "ko_d.tsv",      "--wildtype", "wt.tsv"};
   std::vector<std::string> guided_args = tables, file_args = tables;
   guided_args.push_back("--knockout-factors");
   file_args.insert(file_args.end(), {"--penalty-factors", "guided.tsv"});
