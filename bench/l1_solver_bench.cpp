@@ -88,10 +88,12 @@ Gene make_gene(int rows, int cols, double ratio, bench::RandomSource& random) {
   gene.response.assign(r_count, 0.0);
   for (std::size_t r = 0; r < r_count; ++r) {
     double y = 0.5 + random.normal(0, 0.3);
-    for (int d = 1; d <= std::min(3, cols - 1); ++d) y += (d % 2 ? 0.8 : -0.5) * gene.values[static_cast<std::size_t>(d)][r];
+    for (int d = 1; d <= std::min(3, cols - 1); ++d)
+      y += (d % 2 ? 0.8 : -0.5) * gene.values[static_cast<std::size_t>(d)][r];
     gene.response[r] = y;
   }
-  for (int j = 0; j < cols; ++j) gene.columns.push_back({gene.values[static_cast<std::size_t>(j)].data(), 1.0, j == 0 ? 0.0 : 1.0});
+  for (int j = 0; j < cols; ++j)
+    gene.columns.push_back({gene.values[static_cast<std::size_t>(j)].data(), 1.0, j == 0 ? 0.0 : 1.0});
   model::ProgramWorkspace space;
   space.method = model::L1Method::dual;
   const model::LambdaMax limit = model::lambda_max(gene.response, gene.columns, space);
@@ -121,12 +123,14 @@ double time_method(model::L1Method method, const std::vector<Gene>& genes, std::
 
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
-  std::printf("%8s %6s %12s %12s %9s %8s %10s\n", "rows", "cols", "tableau_s", "dual_s", "speedup", "growth", "max_rel_diff");
+  std::printf("%8s %6s %12s %12s %9s %8s %10s\n", "rows", "cols", "tableau_s", "dual_s", "speedup", "growth",
+              "max_rel_diff");
   for (int cols : options.cols) {
     double previous = 0;
     int previous_rows = 0;
     for (int rows : options.rows) {
-      bench::RandomSource random(options.seed * 1000003u + static_cast<std::uint64_t>(rows) * 211u + static_cast<std::uint64_t>(cols));
+      bench::RandomSource random(options.seed * 1000003u + static_cast<std::uint64_t>(rows) * 211u +
+                                 static_cast<std::uint64_t>(cols));
       std::vector<Gene> genes;
       for (int g = 0; g < options.genes; ++g) genes.push_back(make_gene(rows, cols, options.ratio, random));
       std::vector<double> dual_minima, tableau_minima;
@@ -138,8 +142,10 @@ int main(int argc, char** argv) {
         for (std::size_t g = 0; g < genes.size(); ++g)
           difference = std::max(difference, std::fabs(dual_minima[g] - tableau_minima[g]) / tableau_minima[g]);
       }
-      const double growth = previous > 0 ? std::pow(dual / previous, 1.0 / std::log2(double(rows) / previous_rows)) : NAN;
-      std::printf("%8d %6d %12.5f %12.5f %9.1f %8.2f %10.2e\n", rows, cols, tableau, dual, tableau / dual, growth, difference);
+      const double growth =
+          previous > 0 ? std::pow(dual / previous, 1.0 / std::log2(double(rows) / previous_rows)) : NAN;
+      std::printf("%8d %6d %12.5f %12.5f %9.1f %8.2f %10.2e\n", rows, cols, tableau, dual, tableau / dual, growth,
+                  difference);
       std::fflush(stdout);
       previous = dual;
       previous_rows = rows;

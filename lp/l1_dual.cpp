@@ -43,7 +43,8 @@ bool invert(std::vector<double>& a, std::vector<double>& inverse, std::size_t n)
       if (std::fabs(a[r * n + c]) > std::fabs(a[pivot * n + c])) pivot = r;
     if (a[pivot * n + c] == 0) return false;
     if (pivot != c) {
-      std::swap_ranges(a.begin() + static_cast<std::ptrdiff_t>(c * n), a.begin() + static_cast<std::ptrdiff_t>(c * n + n),
+      std::swap_ranges(a.begin() + static_cast<std::ptrdiff_t>(c * n),
+                       a.begin() + static_cast<std::ptrdiff_t>(c * n + n),
                        a.begin() + static_cast<std::ptrdiff_t>(pivot * n));
       std::swap_ranges(inverse.begin() + static_cast<std::ptrdiff_t>(c * n),
                        inverse.begin() + static_cast<std::ptrdiff_t>(c * n + n),

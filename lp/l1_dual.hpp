@@ -26,8 +26,14 @@
 // - the entering variable comes from the bound-flipping ratio test: every
 //   variable is boxed, so the breakpoints of the dual objective along the row
 //   are passed, flipping their variables to the other bound, as long as the
-//   slope stays positive; among the breakpoints within the dual tolerance of
-//   the last one the largest pivot enters;
+//   slope stays positive; among the breakpoints that tie with the one where
+//   it turns negative the largest pivot enters (a step past that one would
+//   lower the dual objective);
+// - the costs are first perturbed by small pseudo-random amounts away from
+//   zero, which breaks the ties of rows with zero residuals (tied levels,
+//   exact fits) that make the ratio test cycle; from that optimum the true
+//   costs are restored, every non-basic variable set to the bound its reduced
+//   cost asks for, and the method goes on to the true optimum;
 // - a basic variable whose row offers no entering candidate stays basic: a
 //   fixed t_j of a column that depends linearly on other fixed columns (free
 //   columns that sum to another) is 0 there up to rounding, and the row is
@@ -65,11 +71,11 @@ enum class L1DualOutcome { optimal, iteration_limit };
 
 struct L1DualSolution {
   L1DualOutcome outcome = L1DualOutcome::optimal;
-  double objective = 0;               // y's at the end, in the response's units
-  std::vector<double> coefficients;   // b_j
-  std::vector<double> signs;          // s_r, in [-1, 1]
-  std::vector<double> residuals;      // y_r - x_r . b, in the response's units
-  std::vector<char> on_fit;           // the fit passes through row r
+  double objective = 0;              // y's at the end, in the response's units
+  std::vector<double> coefficients;  // b_j
+  std::vector<double> signs;         // s_r, in [-1, 1]
+  std::vector<double> residuals;     // y_r - x_r . b, in the response's units
+  std::vector<char> on_fit;          // the fit passes through row r
   std::int64_t exchanges = 0;
 };
 
@@ -108,8 +114,8 @@ class L1DualSolver {
   std::size_t rows_ = 0;
   std::size_t cols_ = 0;
   std::vector<const double*> values_;
-  std::vector<double> norm_;     // largest |value x scale| per column (1 for a zero column)
-  std::vector<double> factor_;   // scale / norm
+  std::vector<double> norm_;    // largest |value x scale| per column (1 for a zero column)
+  std::vector<double> factor_;  // scale / norm
   double response_norm_ = 1;
   std::vector<double> response_;  // y / response_norm_
 
@@ -119,7 +125,7 @@ class L1DualSolver {
   std::vector<double> value_;
   std::vector<double> reduced_;
   std::vector<double> cost_;
-  std::vector<char> at_upper_;      // a non-basic variable's bound
+  std::vector<char> at_upper_;        // a non-basic variable's bound
   std::vector<std::int32_t> row_of_;  // basis row, -1 when non-basic
   std::vector<std::int32_t> head_;    // per basis row, its variable
   std::vector<double> inverse_;       // J x J, row by row

@@ -4,13 +4,14 @@
 // absolute residuals, so both are optimal), on the degenerate shapes the
 // method must end optimal on, and the units test: scaling the levels, or the
 // response with the penalties, changes nothing but the scale of the answer.
+#include "lp/l1_dual.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "lp/l1_dual.hpp"
 #include "tests/lp/l1_program_cases.hpp"
 
 namespace {
@@ -30,13 +31,15 @@ Scaled scaled(const l1_cases::Program& p, double level, double response_times, d
   s.values = p.values;
   for (std::vector<double>& column : s.values)
     for (double& v : column) v *= level;
-  for (std::size_t j = 0; j < p.cols(); ++j) s.columns.push_back({s.values[j].data(), p.scales[j], penalty_times * p.penalty(j)});
+  for (std::size_t j = 0; j < p.cols(); ++j)
+    s.columns.push_back({s.values[j].data(), p.scales[j], penalty_times * p.penalty(j)});
   return s;
 }
 
 double fit_value(const Scaled& s, const lp::L1DualSolution& solution) {
   double total = 0;
-  for (std::size_t j = 0; j < s.columns.size(); ++j) total += s.columns[j].penalty * std::fabs(solution.coefficients[j]);
+  for (std::size_t j = 0; j < s.columns.size(); ++j)
+    total += s.columns[j].penalty * std::fabs(solution.coefficients[j]);
   for (std::size_t r = 0; r < s.response.size(); ++r) {
     double residual = s.response[r];
     for (std::size_t j = 0; j < s.columns.size(); ++j)
@@ -61,7 +64,8 @@ void expect_certified(const Scaled& s, const lp::L1DualSolution& solution) {
       priced += x * solution.signs[r];
       column_size += std::fabs(x);
     }
-    EXPECT_LE(std::fabs(priced), s.columns[j].penalty + 1e-9 * std::max(column_size, s.columns[j].penalty)) << "column " << j;
+    EXPECT_LE(std::fabs(priced), s.columns[j].penalty + 1e-9 * std::max(column_size, s.columns[j].penalty))
+        << "column " << j;
   }
   EXPECT_NEAR(fit_value(s, solution), dual, 1e-9 * std::max(size, 1e-300));
 }

@@ -21,19 +21,19 @@ struct Shape {
   std::uint32_t seed;
   std::size_t rows;
   std::size_t penalised;
-  std::size_t free = 0;          // free columns, the first an intercept
-  bool collinear_free = false;   // the free columns after the intercept are group indicators
-  double zero_fraction = 0;      // of the penalised columns' entries
-  int tie_levels = 0;            // 0: continuous values
-  double ratio = 0.2;            // penalty weight over the largest |x_j' sign(y)|
+  std::size_t free = 0;         // free columns, the first an intercept
+  bool collinear_free = false;  // the free columns after the intercept are group indicators
+  double zero_fraction = 0;     // of the penalised columns' entries
+  int tie_levels = 0;           // 0: continuous values
+  double ratio = 0.2;           // penalty weight over the largest |x_j' sign(y)|
 };
 
 struct Program {
   std::vector<double> response;
   std::vector<std::vector<double>> values;  // per column, free columns first
   std::vector<double> scales;
-  std::vector<double> factors;              // 0 for a free column
-  double weight = 0;                        // penalty_j = weight x factor_j
+  std::vector<double> factors;  // 0 for a free column
+  double weight = 0;            // penalty_j = weight x factor_j
   std::size_t free = 0;
 
   std::size_t cols() const { return values.size(); }

@@ -17,7 +17,8 @@ namespace {
 
 std::vector<model::ProgramColumn> columns_of(const l1_cases::Program& p, double weight) {
   std::vector<model::ProgramColumn> columns;
-  for (std::size_t j = 0; j < p.cols(); ++j) columns.push_back({p.values[j].data(), p.scales[j], weight * p.factors[j]});
+  for (std::size_t j = 0; j < p.cols(); ++j)
+    columns.push_back({p.values[j].data(), p.scales[j], weight * p.factors[j]});
   return columns;
 }
 
