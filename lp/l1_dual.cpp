@@ -23,13 +23,15 @@ constexpr double kTie = 1e-12;
 // The pivot from the row and the one from the column of the inverse agree to
 // this (relative); otherwise the inverse is recomputed at once.
 constexpr double kPivotAgreement = 1e-8;
+// Past this (relative) disagreement the pivot is not taken.
+constexpr double kPivotRejection = 1e-3;
 // The relative size of the cost perturbation.
 constexpr double kPerturbation = 1e-7;
 // A scaled residual this small puts the row on the fit.
 constexpr double kOnFit = 1e-10;
 
 std::int64_t exchange_limit(std::size_t rows, std::size_t cols) {
-  return 10000 + 50 * static_cast<std::int64_t>(rows + cols);
+  return 1000 + 20 * static_cast<std::int64_t>(rows + cols);
 }
 
 // The inverse of the n x n matrix a (row by row, overwritten) into inverse,
@@ -322,6 +324,27 @@ bool L1DualSolver::exchange(std::int32_t leaving) {
   }
   const auto q = static_cast<std::size_t>(entering);
 
+  // The entering column B^-1 a_q. A pivot that differs much from the row's
+  // entry shows an inverse spoilt by rounding: it is recomputed and the row
+  // chosen again.
+  std::fill(work_.begin(), work_.end(), 0.0);
+  add_column(entering, 1.0, work_);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double* row = &inverse_[i * n];
+    double sum = 0;
+    for (std::size_t k = 0; k < n; ++k) sum += row[k] * work_[k];
+    column_[i] = sum;
+  }
+  const auto r = static_cast<std::size_t>(leaving);
+  const double pivot = column_[r];
+  const double mismatch = std::fabs(pivot - alpha_[q]);
+  if (!(mismatch <= kPivotRejection * std::fabs(alpha_[q])) && updates_ > 0) {
+    refresh();
+    return true;
+  }
+  if (pivot == 0) return false;
+  const bool disagree = mismatch > kPivotAgreement * (1 + std::fabs(pivot));
+
   // Reduced costs: d_v -= theta alpha_v; the leaving variable's is -theta.
   const double theta = direction * step;
   for (std::size_t v = 0; v < total; ++v)
@@ -347,19 +370,7 @@ bool L1DualSolver::exchange(std::int32_t leaving) {
     }
   }
 
-  // The entering column B^-1 a_q and the primal step that takes the leaving
-  // variable to its bound.
-  std::fill(work_.begin(), work_.end(), 0.0);
-  add_column(entering, 1.0, work_);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double* row = &inverse_[i * n];
-    double sum = 0;
-    for (std::size_t k = 0; k < n; ++k) sum += row[k] * work_[k];
-    column_[i] = sum;
-  }
-  const auto r = static_cast<std::size_t>(leaving);
-  const double pivot = column_[r];
-  const bool disagree = std::fabs(pivot - alpha_[q]) > kPivotAgreement * (1 + std::fabs(pivot));
+  // The primal step that takes the leaving variable to its bound.
   const double primal_step = (value_[p] - target) / pivot;
   for (std::size_t i = 0; i < n; ++i) value_[static_cast<std::size_t>(head_[i])] -= primal_step * column_[i];
   value_[q] += primal_step;
