@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <string_view>
 
 #include "lp/simplex.hpp"
+#include "model/l1_dual_program.hpp"
 
 namespace model {
 
@@ -44,6 +46,14 @@ double recomputed_objective(const std::vector<double>& y, const std::vector<Prog
 }
 
 }  // namespace
+
+L1Method l1_method_from_environment() {
+  static const L1Method method = [] {
+    const char* name = std::getenv("GRN_L1_SOLVER");
+    return name != nullptr && std::string_view(name) == "dual" ? L1Method::dual : L1Method::tableau;
+  }();
+  return method;
+}
 
 void ProgramWorkspace::Free::operator()(double* p) const { std::free(p); }
 
@@ -155,6 +165,10 @@ double tolerance_of(const std::vector<ProgramColumn>& columns) {
 
 void solve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                       ProgramWorkspace& space, ProgramSolution& solution) {
+  if (space.method == L1Method::dual) {
+    solve_l1_program_dual(response, columns, space, solution);
+    return;
+  }
   const auto m = static_cast<std::int32_t>(response.size());
   const auto j_count = static_cast<std::int32_t>(columns.size());
   const std::int32_t n = 2 * j_count + m;
@@ -208,6 +222,10 @@ void solve_l1_program(const std::vector<double>& response, const std::vector<Pro
 
 void resolve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                         ProgramWorkspace& space, ProgramSolution& solution) {
+  if (space.method == L1Method::dual) {
+    resolve_l1_program_dual(response, columns, space, solution);
+    return;
+  }
   const std::int32_t m = space.rows;
   const std::int32_t n = space.vars;
   const auto j_count = static_cast<std::int32_t>(columns.size());

@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+#include "lp/l1_dual.hpp"
 #include "model/fit_result.hpp"
 
 namespace model {
@@ -52,9 +53,19 @@ struct ProgramSolution {
   std::vector<double> duals;
 };
 
+// The method that solve_l1_program and resolve_l1_program use: the dense
+// primal tableau above, or the bounded dual simplex of l1_dual_program.hpp.
+enum class L1Method { tableau, dual };
+
+// The method named by the environment variable GRN_L1_SOLVER ("dual" or
+// "tableau"; the tableau when it is not set or names neither), read once.
+L1Method l1_method_from_environment();
+
 // One thread's storage, kept from gene to gene.
 class ProgramWorkspace {
  public:
+  L1Method method = l1_method_from_environment();
+
   // Zeroed room for `count` doubles, starting on a 64-byte boundary.
   double* zeroed(std::size_t count);
 
@@ -71,6 +82,10 @@ class ProgramWorkspace {
   std::int32_t row_capacity = 0;
   std::vector<double> signed_sums;
   std::vector<double> costs;
+  // The dual method's solver, its basis kept for a warm start.
+  lp::L1DualSolver dual;
+  std::vector<lp::L1Column> dual_columns;
+  lp::L1DualSolution dual_solution;
 
  private:
   struct Free {

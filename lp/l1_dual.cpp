@@ -1,0 +1,506 @@
+#include "lp/l1_dual.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace lp {
+
+namespace {
+
+// Exchanges between two recomputations of the inverse from the columns.
+constexpr std::int32_t kRefactorPeriod = 100;
+// A basic value this far outside its box (relative to 1 + |bound|) is
+// infeasible; the scaled program has entries of at most 1 in magnitude.
+constexpr double kPrimalTolerance = 1e-9;
+// A reduced cost of the wrong sign by at most this is taken as zero.
+constexpr double kDualTolerance = 1e-9;
+// Row entries smaller than this, relative to the row's largest, are not
+// pivots.
+constexpr double kPivotTolerance = 1e-9;
+// Breakpoints this close (relative) tie in the ratio test.
+constexpr double kTie = 1e-12;
+// The pivot from the row and the one from the column of the inverse agree to
+// this (relative); otherwise the inverse is recomputed at once.
+constexpr double kPivotAgreement = 1e-8;
+// Past this (relative) disagreement the pivot is not taken.
+constexpr double kPivotRejection = 1e-3;
+// The relative size of the cost perturbation.
+constexpr double kPerturbation = 1e-7;
+// A scaled residual this small puts the row on the fit.
+constexpr double kOnFit = 1e-10;
+
+std::int64_t exchange_limit(std::size_t rows, std::size_t cols) {
+  return 1000 + 20 * static_cast<std::int64_t>(rows + cols);
+}
+
+// The inverse of the n x n matrix a (row by row, overwritten) into inverse,
+// by Gauss-Jordan elimination with partial pivoting; false when a pivot is 0.
+bool invert(std::vector<double>& a, std::vector<double>& inverse, std::size_t n) {
+  inverse.assign(n * n, 0.0);
+  for (std::size_t i = 0; i < n; ++i) inverse[i * n + i] = 1;
+  for (std::size_t c = 0; c < n; ++c) {
+    std::size_t pivot = c;
+    for (std::size_t r = c + 1; r < n; ++r)
+      if (std::fabs(a[r * n + c]) > std::fabs(a[pivot * n + c])) pivot = r;
+    if (a[pivot * n + c] == 0) return false;
+    if (pivot != c) {
+      std::swap_ranges(a.begin() + static_cast<std::ptrdiff_t>(c * n),
+                       a.begin() + static_cast<std::ptrdiff_t>(c * n + n),
+                       a.begin() + static_cast<std::ptrdiff_t>(pivot * n));
+      std::swap_ranges(inverse.begin() + static_cast<std::ptrdiff_t>(c * n),
+                       inverse.begin() + static_cast<std::ptrdiff_t>(c * n + n),
+                       inverse.begin() + static_cast<std::ptrdiff_t>(pivot * n));
+    }
+    const double scale = 1 / a[c * n + c];
+    for (std::size_t k = 0; k < n; ++k) {
+      a[c * n + k] *= scale;
+      inverse[c * n + k] *= scale;
+    }
+    for (std::size_t r = 0; r < n; ++r) {
+      const double f = a[r * n + c];
+      if (r == c || f == 0) continue;
+      for (std::size_t k = 0; k < n; ++k) {
+        a[r * n + k] -= f * a[c * n + k];
+        inverse[r * n + k] -= f * inverse[c * n + k];
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void L1DualSolver::load(std::span<const double> response, std::span<const L1Column> columns) {
+  rows_ = response.size();
+  cols_ = columns.size();
+  values_.resize(cols_);
+  norm_.resize(cols_);
+  factor_.resize(cols_);
+  for (std::size_t k = 0; k < cols_; ++k) {
+    const L1Column& column = columns[k];
+    values_[k] = column.values;
+    double largest = 0;
+    for (std::size_t r = 0; r < rows_; ++r) largest = std::max(largest, std::fabs(column.values[r] * column.scale));
+    norm_[k] = largest > 0 ? largest : 1;
+    factor_[k] = column.scale / norm_[k];
+  }
+  double largest = 0;
+  for (double y : response) largest = std::max(largest, std::fabs(y));
+  response_norm_ = largest > 0 ? largest : 1;
+  response_.resize(rows_);
+  for (std::size_t r = 0; r < rows_; ++r) response_[r] = response[r] / response_norm_;
+
+  const std::size_t n = rows_ + cols_;
+  lower_.assign(n, -1.0);
+  upper_.assign(n, 1.0);
+  value_.assign(n, 0.0);
+  reduced_.assign(n, 0.0);
+  at_upper_.assign(n, 0);
+  row_of_.assign(n, -1);
+  head_.assign(cols_, 0);
+  alpha_.assign(n, 0.0);
+  column_.assign(cols_, 0.0);
+  work_.assign(cols_, 0.0);
+  multipliers_.assign(cols_, 0.0);
+  passed_.assign(cols_, 0);
+}
+
+// The box of t_j is the penalty over the column's norm: the scaled column
+// x_j / norm_j has the dual row x_j's / norm_j.
+void L1DualSolver::set_penalties(std::span<const L1Column> columns) {
+  for (std::size_t k = 0; k < cols_; ++k) {
+    const double box = columns[k].penalty / norm_[k];
+    lower_[rows_ + k] = -box;
+    upper_[rows_ + k] = box;
+  }
+}
+
+void L1DualSolver::slack_basis() {
+  for (std::size_t r = 0; r < rows_; ++r) {
+    row_of_[r] = -1;
+    at_upper_[r] = response_[r] >= 0;
+  }
+  for (std::size_t k = 0; k < cols_; ++k) {
+    head_[k] = static_cast<std::int32_t>(rows_ + k);
+    row_of_[rows_ + k] = static_cast<std::int32_t>(k);
+  }
+}
+
+// The basis matrix: the column of s_r is x_r (over the J program rows), that
+// of t_j is -e_j.
+bool L1DualSolver::refactor() {
+  const std::size_t n = cols_;
+  matrix_.assign(n * n, 0.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int32_t v = head_[i];
+    if (is_row(v)) {
+      for (std::size_t k = 0; k < n; ++k) matrix_[k * n + i] = design(static_cast<std::size_t>(v), k);
+    } else {
+      matrix_[(static_cast<std::size_t>(v) - rows_) * n + i] = -1;
+    }
+  }
+  updates_ = 0;
+  return invert(matrix_, inverse_, n);
+}
+
+// A basis that rounding made singular is left for the slack basis, whose
+// matrix is -I.
+void L1DualSolver::refresh() {
+  if (!refactor()) {
+    slack_basis();
+    refactor();
+  }
+  recompute();
+}
+
+// Multipliers and reduced costs from the inverse, every non-basic variable to
+// the bound its reduced cost asks for, then the basic values.
+void L1DualSolver::recompute() {
+  const std::size_t n = cols_;
+  std::fill(multipliers_.begin(), multipliers_.end(), 0.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double cost = cost_[static_cast<std::size_t>(head_[i])];
+    if (cost == 0) continue;
+    const double* row = &inverse_[i * n];
+    for (std::size_t k = 0; k < n; ++k) multipliers_[k] += cost * row[k];
+  }
+  for (std::size_t r = 0; r < rows_; ++r) reduced_[r] = cost_[r];
+  for (std::size_t k = 0; k < n; ++k) {
+    const double pi = multipliers_[k] * factor_[k];
+    if (pi == 0) continue;
+    const double* x = values_[k];
+    for (std::size_t r = 0; r < rows_; ++r) reduced_[r] -= pi * x[r];
+  }
+  for (std::size_t k = 0; k < n; ++k) reduced_[rows_ + k] = cost_[rows_ + k] + multipliers_[k];
+  for (std::size_t i = 0; i < n; ++i) reduced_[static_cast<std::size_t>(head_[i])] = 0;
+
+  const std::size_t total = rows_ + cols_;
+  for (std::size_t v = 0; v < total; ++v) {
+    if (row_of_[v] >= 0) continue;
+    if (reduced_[v] < -kDualTolerance) at_upper_[v] = 1;
+    if (reduced_[v] > kDualTolerance) at_upper_[v] = 0;
+    value_[v] = at_upper_[v] ? upper_[v] : lower_[v];
+  }
+  // x_B = -B^-1 N x_N.
+  std::fill(work_.begin(), work_.end(), 0.0);
+  for (std::size_t k = 0; k < n; ++k) {
+    const double* x = values_[k];
+    double sum = 0;
+    for (std::size_t r = 0; r < rows_; ++r)
+      if (row_of_[r] < 0) sum += x[r] * value_[r];
+    work_[k] = sum * factor_[k];
+    if (row_of_[rows_ + k] < 0) work_[k] -= value_[rows_ + k];
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const double* row = &inverse_[i * n];
+    double sum = 0;
+    for (std::size_t k = 0; k < n; ++k) sum += row[k] * work_[k];
+    value_[static_cast<std::size_t>(head_[i])] = -sum;
+  }
+}
+
+// The most infeasible basic variable, measured against its steepest-edge
+// weight; -1 when every basic value lies in its box.
+std::int32_t L1DualSolver::leaving_row() const {
+  const std::size_t n = cols_;
+  std::int32_t best = -1;
+  double best_score = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (passed_[i]) continue;
+    const auto v = static_cast<std::size_t>(head_[i]);
+    double infeasibility = 0;
+    if (value_[v] < lower_[v] - kPrimalTolerance * (1 + std::fabs(lower_[v]))) {
+      infeasibility = lower_[v] - value_[v];
+    } else if (value_[v] > upper_[v] + kPrimalTolerance * (1 + std::fabs(upper_[v]))) {
+      infeasibility = value_[v] - upper_[v];
+    }
+    if (infeasibility == 0) continue;
+    const double* row = &inverse_[i * n];
+    double weight = 0;
+    for (std::size_t k = 0; k < n; ++k) weight += row[k] * row[k];
+    const double score = infeasibility * infeasibility / weight;
+    if (score > best_score) {
+      best_score = score;
+      best = static_cast<std::int32_t>(i);
+    }
+  }
+  return best;
+}
+
+// alpha_v = e_leaving' B^-1 a_v for every non-basic variable v.
+void L1DualSolver::compute_row(std::int32_t leaving) {
+  const std::size_t n = cols_;
+  const double* rho = &inverse_[static_cast<std::size_t>(leaving) * n];
+  std::fill(alpha_.begin(), alpha_.begin() + static_cast<std::ptrdiff_t>(rows_), 0.0);
+  for (std::size_t k = 0; k < n; ++k) {
+    alpha_[rows_ + k] = -rho[k];
+    const double f = rho[k] * factor_[k];
+    if (f == 0) continue;
+    const double* x = values_[k];
+    for (std::size_t r = 0; r < rows_; ++r) alpha_[r] += f * x[r];
+  }
+}
+
+// into += times x a_variable (over the J program rows).
+void L1DualSolver::add_column(std::int32_t variable, double times, std::vector<double>& into) const {
+  if (is_row(variable)) {
+    for (std::size_t k = 0; k < cols_; ++k) into[k] += times * design(static_cast<std::size_t>(variable), k);
+  } else {
+    into[static_cast<std::size_t>(variable) - rows_] -= times;
+  }
+}
+
+// One exchange on the leaving row; false when the row has no entering
+// candidate (it is then passed over until the basis changes).
+bool L1DualSolver::exchange(std::int32_t leaving) {
+  const std::size_t n = cols_;
+  const auto p = static_cast<std::size_t>(head_[static_cast<std::size_t>(leaving)]);
+  const bool to_lower = value_[p] < lower_[p];
+  const double target = to_lower ? lower_[p] : upper_[p];
+  const double direction = to_lower ? -1.0 : 1.0;
+  compute_row(leaving);
+
+  // Breakpoints of the dual objective along the row: non-basic v reaches a
+  // reduced cost of 0 at the step |d_v| / |alpha_v|.
+  breakpoints_.clear();
+  const std::size_t total = rows_ + cols_;
+  double largest = 0;
+  for (std::size_t v = 0; v < total; ++v)
+    if (row_of_[v] < 0 && lower_[v] != upper_[v]) largest = std::max(largest, std::fabs(alpha_[v]));
+  const double smallest_pivot = kPivotTolerance * std::max(1.0, largest);
+  for (std::size_t v = 0; v < total; ++v) {
+    if (row_of_[v] >= 0 || lower_[v] == upper_[v]) continue;
+    const double g = direction * alpha_[v];
+    if (!at_upper_[v] && g > smallest_pivot) {
+      breakpoints_.emplace_back(std::max(reduced_[v], 0.0) / g, static_cast<std::int32_t>(v));
+    } else if (at_upper_[v] && g < -smallest_pivot) {
+      breakpoints_.emplace_back(std::min(reduced_[v], 0.0) / g, static_cast<std::int32_t>(v));
+    }
+  }
+  if (breakpoints_.empty()) return false;
+  const auto later = std::greater<>();
+  std::make_heap(breakpoints_.begin(), breakpoints_.end(), later);
+  auto pop = [&] {
+    std::pop_heap(breakpoints_.begin(), breakpoints_.end(), later);
+    const auto top = breakpoints_.back();
+    breakpoints_.pop_back();
+    return top;
+  };
+
+  // Pass breakpoints, flipping their variables, while the slope (what is left
+  // of the leaving variable's infeasibility) stays positive.
+  double slope = std::fabs(value_[p] - target);
+  flipped_.clear();
+  std::int32_t entering = -1;
+  double step = 0;
+  while (!breakpoints_.empty()) {
+    const auto [ratio, v] = pop();
+    const auto u = static_cast<std::size_t>(v);
+    slope -= std::fabs(alpha_[u]) * (upper_[u] - lower_[u]);
+    step = ratio;
+    if (slope < 0) {
+      entering = v;
+      break;
+    }
+    flipped_.push_back(v);
+  }
+  // Every breakpoint passed with slope to spare: the last one enters (the
+  // leaving variable then ends inside its box, by rounding only).
+  if (entering < 0) {
+    entering = flipped_.back();
+    flipped_.pop_back();
+  }
+  // Among the breakpoints that tie with the step, the largest pivot enters.
+  // A step past the slope's sign change would lower the dual objective, so
+  // only ties in the last digits count.
+  const double tie = step + kTie * (1 + step);
+  while (!breakpoints_.empty() && breakpoints_.front().first <= tie) {
+    const auto [ratio, v] = pop();
+    if (std::fabs(alpha_[static_cast<std::size_t>(v)]) > std::fabs(alpha_[static_cast<std::size_t>(entering)])) {
+      entering = v;
+      step = ratio;
+    }
+  }
+  const auto q = static_cast<std::size_t>(entering);
+
+  // The entering column B^-1 a_q. A pivot that differs much from the row's
+  // entry shows an inverse spoilt by rounding: it is recomputed and the row
+  // chosen again.
+  std::fill(work_.begin(), work_.end(), 0.0);
+  add_column(entering, 1.0, work_);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double* row = &inverse_[i * n];
+    double sum = 0;
+    for (std::size_t k = 0; k < n; ++k) sum += row[k] * work_[k];
+    column_[i] = sum;
+  }
+  const auto r = static_cast<std::size_t>(leaving);
+  const double pivot = column_[r];
+  const double mismatch = std::fabs(pivot - alpha_[q]);
+  if (!(mismatch <= kPivotRejection * std::fabs(alpha_[q])) && updates_ > 0) {
+    refresh();
+    return true;
+  }
+  if (pivot == 0) return false;
+  const bool disagree = mismatch > kPivotAgreement * (1 + std::fabs(pivot));
+
+  // Reduced costs: d_v -= theta alpha_v; the leaving variable's is -theta.
+  const double theta = direction * step;
+  for (std::size_t v = 0; v < total; ++v)
+    if (row_of_[v] < 0) reduced_[v] -= theta * alpha_[v];
+  reduced_[q] = 0;
+  reduced_[p] = -theta;
+
+  // The flips move the basic values by -B^-1 (sum of a_v times the change).
+  if (!flipped_.empty()) {
+    std::fill(work_.begin(), work_.end(), 0.0);
+    for (std::int32_t v : flipped_) {
+      const auto u = static_cast<std::size_t>(v);
+      const double before = value_[u];
+      at_upper_[u] = !at_upper_[u];
+      value_[u] = at_upper_[u] ? upper_[u] : lower_[u];
+      add_column(v, value_[u] - before, work_);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const double* row = &inverse_[i * n];
+      double sum = 0;
+      for (std::size_t k = 0; k < n; ++k) sum += row[k] * work_[k];
+      value_[static_cast<std::size_t>(head_[i])] -= sum;
+    }
+  }
+
+  // The primal step that takes the leaving variable to its bound.
+  const double primal_step = (value_[p] - target) / pivot;
+  for (std::size_t i = 0; i < n; ++i) value_[static_cast<std::size_t>(head_[i])] -= primal_step * column_[i];
+  value_[q] += primal_step;
+  value_[p] = target;
+  at_upper_[p] = !to_lower;
+
+  // The inverse of the new basis: the pivot on column_ at row r.
+  double* pivot_row = &inverse_[r * n];
+  for (std::size_t k = 0; k < n; ++k) pivot_row[k] /= pivot;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double f = column_[i];
+    if (i == r || f == 0) continue;
+    double* row = &inverse_[i * n];
+    for (std::size_t k = 0; k < n; ++k) row[k] -= f * pivot_row[k];
+  }
+  head_[r] = entering;
+  row_of_[q] = leaving;
+  row_of_[p] = -1;
+  std::fill(passed_.begin(), passed_.end(), 0);
+  ++exchanges_;
+  ++updates_;
+  if (disagree || updates_ >= kRefactorPeriod) refresh();
+  return true;
+}
+
+bool L1DualSolver::optimise(std::int64_t limit) {
+  refresh();
+  std::fill(passed_.begin(), passed_.end(), 0);
+  bool fresh = true;
+  for (;;) {
+    const std::int32_t leaving = leaving_row();
+    if (leaving < 0) {
+      if (fresh) return true;
+      // Confirm the optimum on values recomputed from the columns.
+      refresh();
+      std::fill(passed_.begin(), passed_.end(), 0);
+      fresh = true;
+      continue;
+    }
+    if (exchanges_ >= limit) return false;
+    if (exchange(leaving)) {
+      fresh = false;
+    } else {
+      passed_[static_cast<std::size_t>(leaving)] = 1;
+    }
+  }
+}
+
+// Costs of the minimised objective -y's, each moved away from zero in the
+// direction its variable's bound keeps feasible by a small pseudo-random
+// amount: rows whose residual is zero in many bases (ties, exact fits) then
+// no longer tie in the ratio test, which would otherwise cycle there.
+void L1DualSolver::perturb_costs() {
+  std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+  const std::size_t total = rows_ + cols_;
+  cost_.resize(total);
+  for (std::size_t v = 0; v < total; ++v) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double unit = 0.5 + static_cast<double>(state >> 11) * 0x1.0p-54;  // in [0.5, 1)
+    const double base = is_row(static_cast<std::int32_t>(v)) ? -response_[v] : 0.0;
+    double sign = at_upper_[v] ? -1.0 : 1.0;
+    if (row_of_[v] >= 0) sign = (state >> 63) ? 1.0 : -1.0;
+    cost_[v] = base + sign * kPerturbation * (1 + std::fabs(base)) * unit;
+  }
+}
+
+void L1DualSolver::true_costs() {
+  cost_.resize(rows_ + cols_);
+  for (std::size_t r = 0; r < rows_; ++r) cost_[r] = -response_[r];
+  std::fill(cost_.begin() + static_cast<std::ptrdiff_t>(rows_), cost_.end(), 0.0);
+}
+
+// The optimum with perturbed costs first, then from its basis the optimum
+// with the true ones, usually a few exchanges away.
+void L1DualSolver::run(L1DualSolution& solution) {
+  exchanges_ = 0;
+  const std::int64_t limit = exchange_limit(rows_, cols_);
+  perturb_costs();
+  bool optimal = optimise(limit);
+  true_costs();
+  optimal = optimise(exchanges_ + limit) && optimal;
+  solution.outcome = optimal ? L1DualOutcome::optimal : L1DualOutcome::iteration_limit;
+  has_basis_ = true;
+  read_solution(solution);
+}
+
+void L1DualSolver::read_solution(L1DualSolution& solution) const {
+  solution.exchanges = exchanges_;
+  solution.coefficients.assign(cols_, 0.0);
+  for (std::size_t k = 0; k < cols_; ++k) {
+    const std::size_t t = rows_ + k;
+    if (row_of_[t] >= 0) continue;  // t_j inside its box: b_j = 0
+    // b_j = -pi_j takes the sign of the bound t_j is at (+ at the upper);
+    // the other sign comes from a reduced cost within the tolerance of 0.
+    const double b = -multipliers_[k];
+    if (lower_[t] != upper_[t] && (b > 0) != (at_upper_[t] != 0)) continue;
+    solution.coefficients[k] = b * response_norm_ / norm_[k];
+  }
+  solution.signs.resize(rows_);
+  solution.residuals.resize(rows_);
+  solution.on_fit.resize(rows_);
+  double objective = 0;
+  for (std::size_t r = 0; r < rows_; ++r) {
+    const double s = std::clamp(value_[r], -1.0, 1.0);
+    solution.signs[r] = s;
+    objective += response_[r] * s;
+    const double residual = row_of_[r] >= 0 ? 0.0 : -reduced_[r];
+    solution.residuals[r] = residual * response_norm_;
+    solution.on_fit[r] = std::fabs(residual) <= kOnFit;
+  }
+  solution.objective = objective * response_norm_;
+}
+
+void L1DualSolver::solve(std::span<const double> response, std::span<const L1Column> columns,
+                         L1DualSolution& solution) {
+  load(response, columns);
+  set_penalties(columns);
+  slack_basis();
+  run(solution);
+}
+
+void L1DualSolver::resolve(std::span<const double> response, std::span<const L1Column> columns,
+                           L1DualSolution& solution) {
+  if (!has_basis_ || response.size() != rows_ || columns.size() != cols_) {
+    solve(response, columns, solution);
+    return;
+  }
+  set_penalties(columns);
+  std::fill(passed_.begin(), passed_.end(), 0);
+  run(solution);
+}
+
+}  // namespace lp

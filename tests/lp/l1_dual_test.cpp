@@ -1,0 +1,155 @@
+// The bounded dual simplex of the penalised L1 fit on its own: every answer
+// is checked by its certificate (the signs are dual feasible, |x_j's| <= p_j
+// and x_j's = 0 on a free column, and y's equals the fit's penalised sum of
+// absolute residuals, so both are optimal), on the degenerate shapes the
+// method must end optimal on, and the units test: scaling the levels, or the
+// response with the penalties, changes nothing but the scale of the answer.
+#include "lp/l1_dual.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tests/lp/l1_program_cases.hpp"
+
+namespace {
+
+// Columns over the program's storage, values times `level`, penalties times
+// `penalty_times`.
+struct Scaled {
+  std::vector<double> response;
+  std::vector<std::vector<double>> values;
+  std::vector<lp::L1Column> columns;
+};
+
+Scaled scaled(const l1_cases::Program& p, double level, double response_times, double penalty_times) {
+  Scaled s;
+  s.response = p.response;
+  for (double& y : s.response) y *= response_times;
+  s.values = p.values;
+  for (std::vector<double>& column : s.values)
+    for (double& v : column) v *= level;
+  for (std::size_t j = 0; j < p.cols(); ++j)
+    s.columns.push_back({s.values[j].data(), p.scales[j], penalty_times * p.penalty(j)});
+  return s;
+}
+
+double fit_value(const Scaled& s, const lp::L1DualSolution& solution) {
+  double total = 0;
+  for (std::size_t j = 0; j < s.columns.size(); ++j)
+    total += s.columns[j].penalty * std::fabs(solution.coefficients[j]);
+  for (std::size_t r = 0; r < s.response.size(); ++r) {
+    double residual = s.response[r];
+    for (std::size_t j = 0; j < s.columns.size(); ++j)
+      residual -= s.columns[j].values[r] * s.columns[j].scale * solution.coefficients[j];
+    total += std::fabs(residual);
+  }
+  return total;
+}
+
+void expect_certified(const Scaled& s, const lp::L1DualSolution& solution) {
+  ASSERT_EQ(solution.outcome, lp::L1DualOutcome::optimal);
+  double size = 0, dual = 0;
+  for (std::size_t r = 0; r < s.response.size(); ++r) {
+    size += std::fabs(s.response[r]);
+    EXPECT_LE(std::fabs(solution.signs[r]), 1.0);
+    dual += s.response[r] * solution.signs[r];
+  }
+  for (std::size_t j = 0; j < s.columns.size(); ++j) {
+    double priced = 0, column_size = 0;
+    for (std::size_t r = 0; r < s.response.size(); ++r) {
+      const double x = s.columns[j].values[r] * s.columns[j].scale;
+      priced += x * solution.signs[r];
+      column_size += std::fabs(x);
+    }
+    EXPECT_LE(std::fabs(priced), s.columns[j].penalty + 1e-9 * std::max(column_size, s.columns[j].penalty))
+        << "column " << j;
+  }
+  EXPECT_NEAR(fit_value(s, solution), dual, 1e-9 * std::max(size, 1e-300));
+}
+
+TEST(L1Dual, DegenerateShapesEndOptimal) {
+  const std::vector<l1_cases::Shape> shapes = {
+      {"one row", 21, 1, 3, 1},
+      {"one row, no free column", 22, 1, 1},
+      {"fewer rows than columns", 23, 5, 40, 2},
+      {"intercept and its group indicators", 24, 60, 5, 6, true},
+      {"sparse columns, collinear free columns", 25, 80, 30, 4, true, 0.95},
+      {"pure least absolute deviations, collinear", 26, 70, 6, 4, true, 0, 0, 0.0},
+      {"tied values", 27, 100, 12, 1, false, 0, 2},
+      {"huge penalties", 28, 50, 6, 0, false, 0, 0, 1e6},
+  };
+  for (const l1_cases::Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const l1_cases::Program p = l1_cases::generate(shape);
+    const Scaled s = scaled(p, 1, 1, 1);
+    lp::L1DualSolver solver;
+    lp::L1DualSolution solution;
+    solver.solve(s.response, s.columns, solution);
+    expect_certified(s, solution);
+    if (shape.ratio > 1) {
+      for (std::size_t j = 0; j < p.cols(); ++j) EXPECT_EQ(solution.coefficients[j], 0.0);
+    }
+  }
+}
+
+TEST(L1Dual, ZeroResponseAndZeroColumns) {
+  l1_cases::Program p = l1_cases::generate({"zeros", 31, 40, 6, 1});
+  std::fill(p.values[2].begin(), p.values[2].end(), 0.0);
+  std::fill(p.values[0].begin(), p.values[0].end(), 0.0);  // a free column of zeros
+  Scaled s = scaled(p, 1, 1, 1);
+  lp::L1DualSolver solver;
+  lp::L1DualSolution solution;
+  solver.solve(s.response, s.columns, solution);
+  expect_certified(s, solution);
+  EXPECT_EQ(solution.coefficients[0], 0.0);
+  EXPECT_EQ(solution.coefficients[2], 0.0);
+
+  std::fill(s.response.begin(), s.response.end(), 0.0);
+  solver.solve(s.response, s.columns, solution);
+  expect_certified(s, solution);
+  EXPECT_EQ(solution.objective, 0.0);
+  for (double b : solution.coefficients) EXPECT_EQ(b, 0.0);
+}
+
+TEST(L1Dual, UnitsChangeOnlyTheScaleOfTheFit) {
+  const std::vector<l1_cases::Shape> shapes = {
+      {"tall, intercept and covariates", 41, 300, 15, 3},
+      {"collinear free columns", 42, 120, 12, 4, true},
+      {"wide", 43, 200, 60, 1},
+  };
+  const double factors[] = {1e-12, 1e-6, 1e6, 1e12};
+  for (const l1_cases::Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const l1_cases::Program p = l1_cases::generate(shape);
+    lp::L1DualSolver solver;
+    lp::L1DualSolution reference;
+    solver.solve(p.response, scaled(p, 1, 1, 1).columns, reference);
+    for (double c : factors) {
+      SCOPED_TRACE(c);
+      // Every level times c (the penalties, in the columns' units, with
+      // them): the same coefficients. The response alone times c: the
+      // coefficients times c.
+      for (const bool levels : {true, false}) {
+        const Scaled s = scaled(p, levels ? c : 1, c, levels ? c : 1);
+        lp::L1DualSolution solution;
+        solver.solve(s.response, s.columns, solution);
+        expect_certified(s, solution);
+        EXPECT_EQ(solution.on_fit, reference.on_fit);
+        const double times = levels ? 1 : c;
+        for (std::size_t j = 0; j < p.cols(); ++j) {
+          EXPECT_EQ(solution.coefficients[j] > 0, reference.coefficients[j] > 0) << "column " << j;
+          EXPECT_EQ(solution.coefficients[j] < 0, reference.coefficients[j] < 0) << "column " << j;
+          EXPECT_NEAR(solution.coefficients[j], times * reference.coefficients[j],
+                      1e-9 * times * std::fabs(reference.coefficients[j]) + 1e-300)
+              << "column " << j;
+        }
+        EXPECT_NEAR(solution.objective, c * reference.objective, 1e-9 * c * reference.objective);
+      }
+    }
+  }
+}
+
+}  // namespace
