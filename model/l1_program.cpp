@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
-#include <string_view>
 
 #include "lp/simplex.hpp"
 #include "model/l1_dual_program.hpp"
@@ -46,14 +45,6 @@ double recomputed_objective(const std::vector<double>& y, const std::vector<Prog
 }
 
 }  // namespace
-
-L1Method l1_method_from_environment() {
-  static const L1Method method = [] {
-    const char* name = std::getenv("GRN_L1_SOLVER");
-    return name != nullptr && std::string_view(name) == "dual" ? L1Method::dual : L1Method::tableau;
-  }();
-  return method;
-}
 
 void ProgramWorkspace::Free::operator()(double* p) const { std::free(p); }
 

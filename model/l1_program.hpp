@@ -54,17 +54,15 @@ struct ProgramSolution {
 };
 
 // The method that solve_l1_program and resolve_l1_program use: the dense
-// primal tableau above, or the bounded dual simplex of l1_dual_program.hpp.
+// primal tableau above, or the bounded dual simplex of l1_dual_program.hpp,
+// whose work grows linearly in the rows; the tests and benchmarks choose it
+// per workspace.
 enum class L1Method { tableau, dual };
-
-// The method named by the environment variable GRN_L1_SOLVER ("dual" or
-// "tableau"; the tableau when it is not set or names neither), read once.
-L1Method l1_method_from_environment();
 
 // One thread's storage, kept from gene to gene.
 class ProgramWorkspace {
  public:
-  L1Method method = l1_method_from_environment();
+  L1Method method = L1Method::tableau;
 
   // Zeroed room for `count` doubles, starting on a 64-byte boundary.
   double* zeroed(std::size_t count);

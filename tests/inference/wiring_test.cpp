@@ -403,9 +403,9 @@ TEST(TableWiring, KnockoutFactorsGuideTheFit) {
   }
   EXPECT_LT(factor_of(evidence_factors, 0, 1), 1.0) << "A -> B stands out in the knockouts";
 
-  // Through the program: D's knockout moves A far, so D -> A's penalty falls
-  // and its strength moves; the run equals one given the guided factors as
-  // a file.
+  // Through the program, at a weight where the penalties decide A's fit: D's
+  // knockout moves A far, so D -> A's penalty falls and A's fit changes; the
+  // run equals one given the guided factors as a file.
   write_file(dir / "ko_d.tsv", "A\tB\tC\tD\n0\t0.4\t0.9\t1.6\n1.5\t0\t0.4\t1.5\n1.5\t1.9\t0\t1.6\n0.2\t2.0\t2.4\t0\n");
   files.knockouts = (dir / "ko_d.tsv").string();
   files.penalty_factors.reset();
@@ -419,8 +419,8 @@ TEST(TableWiring, KnockoutFactorsGuideTheFit) {
         guided_study.levels.genes[f.regulator] + "\t" + guided_study.levels.genes[f.target] + "\t" + factor + "\n";
   }
   write_file(dir / "guided.tsv", factor_table);
-  const std::vector<std::string> tables = {"--time-series", "ts.tsv",     "--knockouts",
-                                           "ko_d.tsv",      "--wildtype", "wt.tsv"};
+  const std::vector<std::string> tables = {"--time-series", "ts.tsv", "--knockouts",    "ko_d.tsv",
+                                           "--wildtype",    "wt.tsv", "--lambda-ratio", "0.4"};
   std::vector<std::string> guided_args = tables, file_args = tables;
   guided_args.push_back("--knockout-factors");
   file_args.insert(file_args.end(), {"--penalty-factors", "guided.tsv"});
