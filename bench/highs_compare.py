@@ -388,6 +388,9 @@ def run_highs(args):
         with multiprocessing.get_context("fork").Pool(args.processes) as pool:
             results = list(pool.imap_unordered(solve_gene, range(count)))
     seconds = time.perf_counter() - started
+    import resource
+    peak_kb = max(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss,
+                  resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
     done = [r for r in results if r is not None]
     strengths = np.full((count, data["candidates"].shape[1] + 1), np.nan)
     dual, primal, per_gene = (np.full(count, np.nan) for _ in range(3))
@@ -396,7 +399,7 @@ def run_highs(args):
         dual[position], primal[position], strengths[position], statuses[position] = objective, recomputed, b, status
         per_gene[position] = gene_seconds
     checked = primal_check(data, settings["lambda"]) if args.processes == 1 else np.full(0, np.nan)
-    np.savez(args.out, dual=dual, primal=primal, strengths=strengths, per_gene=per_gene, seconds=seconds,
+    np.savez(args.out, dual=dual, primal=primal, strengths=strengths, per_gene=per_gene, seconds=seconds, peak_mb=peak_kb / 1024,
              done=len(done), statuses=np.array(statuses), primal_check=checked)
 
 
@@ -620,6 +623,7 @@ def run_study(study, args, skips):
             continue
         result = dict(np.load(out))
         run["solve_seconds"] = float(result["seconds"])
+        run["rss_mb"] = float(result["peak_mb"])  # the solve's, before the untimed primal check
         run["done"] = int(result["done"])
         run["genes"] = len(result["dual"])
         run["per_gene_median"] = float(np.nanmedian(result["per_gene"])) if run["done"] else math.nan
