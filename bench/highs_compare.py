@@ -110,20 +110,25 @@ def quantised(values):
     return np.round(values / LEVEL_STEP) * LEVEL_STEP
 
 
-def generate_steady(study):
-    """Cells x genes: the TFs (the first genes) log-normal around 3, every other gene 1 to 4 of them
-    times signed strengths plus noise; with density < 1 each level is kept with that chance (dropout)."""
+def steady_blocks(study, cells_per_block=10000):
+    """Cells x genes, a block of cells at a time: the TFs (the first genes) log-normal around 3, every
+    other gene 1 to 4 of them times signed strengths plus noise; with density < 1 each level is kept
+    with that chance (dropout)."""
     random = np.random.default_rng(study.seed)
-    tf_levels = random.lognormal(1.0, 0.5, (study.rows, study.regulators))
-    levels = np.empty((study.rows, study.genes))
-    levels[:, :study.regulators] = tf_levels
+    weights = np.zeros((study.regulators, study.genes))
+    weights[:, :study.regulators] = np.eye(study.regulators)
     for g in range(study.regulators, study.genes):
         chosen = random.choice(study.regulators, size=random.integers(1, min(4, study.regulators) + 1), replace=False)
-        strength = random.uniform(0.5, 3.0, chosen.size) * np.where(random.random(chosen.size) < 0.6, 1, -1)
-        levels[:, g] = tf_levels[:, chosen] @ strength + random.normal(0, 0.3, study.rows)
-    if study.density < 1:
-        levels *= random.random(levels.shape) < study.density
-    return quantised(levels)
+        weights[chosen, g] = random.uniform(0.5, 3.0, chosen.size) * np.where(random.random(chosen.size) < 0.6, 1, -1)
+    noise = np.full(study.genes, 0.3)
+    noise[:study.regulators] = 0
+    for start in range(0, study.rows, cells_per_block):
+        cells = min(cells_per_block, study.rows - start)
+        levels = random.lognormal(1.0, 0.5, (cells, study.regulators)) @ weights
+        levels += random.normal(0, 1, levels.shape) * noise
+        if study.density < 1:
+            levels *= random.random(levels.shape) < study.density
+        yield quantised(levels)
 
 
 def course_shape(rows):
@@ -158,14 +163,16 @@ def gene_names(count, prefix="G"):
     return [f"{prefix}{k + 1}" for k in range(count)]
 
 
-def write_steady(study, levels, folder):
+def write_steady(study, blocks, folder):
     names = gene_names(study.genes)
     path = os.path.join(folder, "expression.csv")
     with open(path, "w") as out:
         out.write("cell," + ",".join(names) + "\n")
-        for start in range(0, levels.shape[0], 2000):
-            chunk = levels[start:start + 2000]
-            out.writelines(f"c{start + i + 1}," + ",".join(map(repr_level, row)) + "\n" for i, row in enumerate(chunk))
+        cell = 0
+        for levels in blocks:
+            for row in levels:
+                cell += 1
+                out.write(f"c{cell}," + ",".join(map(repr_level, row)) + "\n")
     with open(os.path.join(folder, "tfs.txt"), "w") as out:
         out.writelines(name + "\n" for name in names[:study.regulators])
     return {"expression": path, "tfs": os.path.join(folder, "tfs.txt")}
@@ -213,7 +220,7 @@ def prepare(study, workdir, given_lambda):
         if study.target_file:
             files["targets"] = os.path.abspath(study.target_file)
     elif study.kind == "steady":
-        files = write_steady(study, generate_steady(study), folder)
+        files = write_steady(study, steady_blocks(study), folder)
     else:
         files = write_course(study, generate_course(study), folder)
     settings = {"study": asdict(study), "files": files, "folder": folder}
@@ -399,7 +406,8 @@ def run_highs(args):
         dual[position], primal[position], strengths[position], statuses[position] = objective, recomputed, b, status
         per_gene[position] = gene_seconds
     checked = primal_check(data, settings["lambda"]) if args.processes == 1 else np.full(0, np.nan)
-    np.savez(args.out, dual=dual, primal=primal, strengths=strengths, per_gene=per_gene, seconds=seconds, peak_mb=peak_kb / 1024,
+    np.savez(args.out, dual=dual, primal=primal, strengths=strengths, per_gene=per_gene, seconds=seconds,
+             peak_mb=peak_kb / 1024,
              done=len(done), statuses=np.array(statuses), primal_check=checked)
 
 
