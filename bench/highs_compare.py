@@ -407,8 +407,7 @@ def run_highs(args):
         per_gene[position] = gene_seconds
     checked = primal_check(data, settings["lambda"]) if args.processes == 1 else np.full(0, np.nan)
     np.savez(args.out, dual=dual, primal=primal, strengths=strengths, per_gene=per_gene, seconds=seconds,
-             peak_mb=peak_kb / 1024,
-             done=len(done), statuses=np.array(statuses), primal_check=checked)
+             peak_mb=peak_kb / 1024, done=len(done), statuses=np.array(statuses), primal_check=checked)
 
 
 def primal_check(data, lam):
@@ -737,8 +736,15 @@ def duration(seconds):
     return f"{seconds:.3f} s" if seconds < 1 else f"{seconds:.2f} s" if seconds < 100 else f"{seconds:.0f} s"
 
 
-def ratio(a, b):
-    return f"{a / b:.2g}" if a == a and b == b and b > 0 else "-"
+def ratio(project, highs, cap):
+    """project / HiGHS; a project run stopped at the time cap gives a lower bound."""
+    h = seconds_of(highs, True)
+    if not (h == h and h > 0):
+        return "-"
+    if project and project.get("stopped") == "time":
+        return f"> {cap / h:.2g}"
+    p = seconds_of(project)
+    return f"{p / h:.2g}" if p == p else "-"
 
 
 def growth(outcomes, index, key, highs):
@@ -778,8 +784,8 @@ def table(outcomes, args):
              "|---|---|---|---|---|---|---|---|---|"]
     for k, o in enumerate(outcomes):
         r = o.runs
-        ratios = (f"{ratio(seconds_of(r.get('project1')), seconds_of(r.get('highs1'), True))}, "
-                  f"{ratio(seconds_of(r.get('projectN')), seconds_of(r.get('highsN'), True))}")
+        ratios = (f"{ratio(r.get('project1'), r.get('highs1'), args.cap)}, "
+                  f"{ratio(r.get('projectN'), r.get('highsN'), args.cap)}")
         growths = f"{growth(outcomes, k, 'project1', False)}, {growth(outcomes, k, 'highs1', True)}"
         lines.append(f"| {o.study.label()} | {o.settings['lambda']:.4g} | {cell(r.get('project1'), args.cap)} | "
                      f"{cell(r.get('projectN'), args.cap)} | {cell(r.get('highs1'), args.cap, True)} | "
@@ -822,6 +828,7 @@ def arguments():
     parser.add_argument("--tfs", help="its TF list")
     parser.add_argument("--time-series", help="a time-series table to add (DREAM4's layout)")
     parser.add_argument("--targets", help="its target list")
+    parser.add_argument("--table-from", metavar="JSON", help="print the table of an earlier run's --json file")
     parser.add_argument("--solve-highs", help=argparse.SUPPRESS)
     parser.add_argument("--solve-grnlp", help=argparse.SUPPRESS)
     parser.add_argument("--processes", type=int, default=1, help=argparse.SUPPRESS)
@@ -845,12 +852,25 @@ def chosen_studies(args):
     return chosen
 
 
+def print_table_from(args):
+    with open(args.table_from) as f:
+        saved = json.load(f)
+    outcomes = [Outcome(Study(**entry["study"]), {"lambda": entry["lambda"]}, entry["runs"], entry["notes"],
+                        entry["agreement"]) for entry in saved]
+    if saved:
+        args.cap, args.threads = saved[0].get("cap", args.cap), saved[0].get("threads", args.threads)
+    print(table(outcomes, args))
+    return 0
+
+
 def main():
     args = arguments()
     if args.solve_highs:
         return run_highs(args)
     if args.solve_grnlp:
         return run_grnlp(args)
+    if args.table_from:
+        return print_table_from(args)
     args.build = os.path.abspath(args.build)
     for program in ("sorvik/sorvik", "quarn/driver/quarn"):
         if not os.access(os.path.join(args.build, program), os.X_OK):
@@ -873,7 +893,8 @@ def main():
     if args.json:
         with open(args.json, "w") as f:
             json.dump([{"study": asdict(o.study), "lambda": o.settings["lambda"], "shape": o.settings["shape"],
-                        "runs": o.runs, "agreement": o.agreement, "notes": o.notes} for o in outcomes], f, indent=1)
+                        "runs": o.runs, "agreement": o.agreement, "notes": o.notes, "cap": args.cap,
+                        "threads": args.threads, "build": args.build} for o in outcomes], f, indent=1)
     failed = any(o.agreement.get("objective_ok", 0) != o.agreement.get("genes", 0) for o in outcomes)
     return 1 if failed else 0
 
