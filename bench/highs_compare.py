@@ -742,9 +742,13 @@ def ratio(project, highs, cap):
     if not (h == h and h > 0):
         return "-"
     if project and project.get("stopped") == "time":
-        return f"> {cap / h:.2g}"
+        return f"> {figure(cap / h)}"
     p = seconds_of(project)
-    return f"{p / h:.2g}" if p == p else "-"
+    return figure(p / h) if p == p else "-"
+
+
+def figure(value):
+    return f"{value:.2g}" if value < 100 else f"{value:.0f}"
 
 
 def growth(outcomes, index, key, highs):
