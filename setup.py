@@ -41,15 +41,17 @@ class CMakeCore(build_ext):
         subprocess.run(["cmake", "--build", str(tree), "--target", "grnlp_core", "-j", jobs], check=True)
         built = tree / "python" / "grnlp" / os.path.basename(self.get_ext_filename(ext.name))
         if not built.exists():
-            raise RuntimeError(f"the CMake build in {tree} made no {built.name}: is it configured for {sys.executable}?")
+            raise RuntimeError(f"the CMake build in {tree} made no {built.name}: is it configured for "
+                               f"{sys.executable}?")
         destination = pathlib.Path(self.get_ext_fullpath(ext.name))
         destination.parent.mkdir(parents=True, exist_ok=True)
         shutil.copyfile(built, destination)
 
     @staticmethod
     def configure(tree):
-        subprocess.run(["cmake", "-S", str(ROOT), "-B", str(tree), "-DCMAKE_BUILD_TYPE=Release", "-DGRN_BUILD_TESTS=OFF",
-                        "-DGRN_BUILD_PYTHON=ON", f"-DPython3_EXECUTABLE={sys.executable}"], check=True)
+        subprocess.run(["cmake", "-S", str(ROOT), "-B", str(tree), "-DCMAKE_BUILD_TYPE=Release",
+                        "-DGRN_BUILD_TESTS=OFF", "-DGRN_BUILD_PYTHON=ON", f"-DPython3_EXECUTABLE={sys.executable}"],
+                       check=True)
 
 
 os.makedirs(ROOT / BUILD_BASE, exist_ok=True)
