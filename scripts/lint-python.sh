@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Lints the Python code with flake8 (settings in .flake8): the package
-# (python/), its tests (tests/python/), the benchmark scripts (bench/*.py) and the build's (setup.py, cmake/*.py),
-# or the files and folders named on the command line. Each finding is printed
+# (python/), its tests (tests/python/), the benchmark scripts (bench/*.py)
+# and the build's (setup.py, cmake/*.py), or the files and folders named on
+# the command line. Each finding is printed
 # as FILE:LINE:COLUMN: CODE message; the script fails when there is any.
 # Usage: scripts/lint-python.sh [PATH...]
 set -euo pipefail
