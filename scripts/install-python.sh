@@ -3,8 +3,8 @@
 # isolated build environment (--no-build-isolation), so that the installed setuptools builds it and the project's
 # CMake its core (setup.py). The interpreter is $PYTHON, else the active virtual environment's, else Debian's
 # /usr/bin/python3, for which pip installs under /usr/local/lib/python3.X/dist-packages. Arguments go to pip
-# install: -e for an editable install, --user for the user's site packages. `python3 -m pip uninstall grnlp`
-# removes it (with --break-system-packages for Debian's interpreter outside a virtual environment).
+# install: -e for an editable install (of python/grnlp), --user for the user's site packages. `python3 -m pip
+# uninstall grnlp` removes it (with --break-system-packages for Debian's interpreter outside a virtual environment).
 # Usage: scripts/install-python.sh [PIP_INSTALL_OPTIONS...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
