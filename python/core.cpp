@@ -8,7 +8,8 @@
 // edges it writes (course_ensemble gives the scores it ranks by with
 // course_ensemble=), and warning_lines gives the warnings the command line
 // shows for it; strength_text is the edge list's number text; score is
-// netscore's. Faults of the model come out as ValueError with its message.
+// netscore's; __version__ is the project's version, as the programs print it.
+// Faults of the model come out as ValueError with its message.
 #include <pybind11/functional.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -414,6 +415,7 @@ py::dict score(std::vector<std::string> regulators, std::vector<std::string> tar
 
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The C++ core of grnlp: the per-gene L1 model, the command line's ranking and the network scorer.";
+  m.attr("__version__") = GRN_VERSION;
   grnlp::bind_settings(m);
   py::class_<Study>(m, "Study")
       .def(py::init<const py::dict&>(), py::arg("arrays"))

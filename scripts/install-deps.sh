@@ -20,6 +20,8 @@ packages=(
   python3-flake8            # scripts/lint-python.sh: the Python code's lint (setup.cfg)
   python3-numpy python3-sklearn  # scikit-learn's AUPR and AUROC: the reference for netscore's
   pybind11-dev python3-dev  # the Python package's compiled core (python/), built by CMake
+  python3-pip python3-setuptools python3-venv  # pip install . of the package, and its test in a venv
+  groff-base                # groff: the install test renders the programs' man pages
   python3-pandas            # the package's frames in and out; bench/dream4.py's stacked steady states
   python3-networkx          # the network as a networkx.DiGraph (grnlp.to_networkx)
   python3-dask python3-distributed  # fits on a Dask cluster (client=) and its tests

@@ -6,7 +6,9 @@
 
 Levels: a DataFrame with a row per sample and a column per gene. The edges come back ranked as the
 command line's edge list, with the same numbers; client= fits on a Dask cluster with the same result.
+grnlp.__version__ is the project's version, which the build compiles into the core.
 """
+from ._core import __version__  # noqa: F401
 from .models import steady_state, time_course
 from .options import DEFAULT_LAMBDA_RATIO
 from .network import draw, edge_list_text, to_networkx
