@@ -86,12 +86,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/scoring/gold_scoring.hpp"
 #include "common/thread_budget.hpp"
 #include "evidence/combined_ranking.hpp"
 #include "evidence/course_ensemble.hpp"
-#include "evidence/fit_scores.hpp"
-#include "bench/scoring/gold_scoring.hpp"
 #include "evidence/evidence_factors.hpp"
+#include "evidence/fit_scores.hpp"
 #include "evidence/perturbation_evidence.hpp"
 #include "evidence/slope_correlation.hpp"
 #include "model/design.hpp"
@@ -126,8 +126,9 @@ evidence::PairScores target_normalised(const evidence::PairScores& scores, Targe
       if (column[r] <= 0) continue;
       std::size_t above = 0;
       for (double other : column) above += other > column[r];
-      out.at(r, t) = scale == TargetScale::max ? column[r] / largest
-                                               : static_cast<double>(regulators - above) / static_cast<double>(regulators);
+      out.at(r, t) = scale == TargetScale::max
+                         ? column[r] / largest
+                         : static_cast<double>(regulators - above) / static_cast<double>(regulators);
     }
   }
   return out;
@@ -141,8 +142,8 @@ struct Options {
   bool perturbation = false;  // time series: a free covariate, 1 while the perturbation acts (t < 500)
   bool phases = false;        // time series: one such covariate per course
   std::size_t span = 1;
-  bool central = false;  // slopes by central differences
-  std::size_t lag = 0;   // regressors this many time points before the slope's start
+  bool central = false;                 // slopes by central differences
+  std::size_t lag = 0;                  // regressors this many time points before the slope's start
   double from = -1e300, until = 1e300;  // time points kept
   std::vector<std::string> steady_rows;
   bool evidence = false;
@@ -158,14 +159,14 @@ struct Options {
   model::SelectionOptions selection;
   model::StabilityOptions stability;
   bool correlation_factors = false;  // the fit guided by the correlation scores' penalty factors
-  bool equal_weights = false;  // --source: every source counts 1 on the scale of its bulk
-  bool order1 = false;  // --correlation of order 1
-  bool ratio_given = false;  // --single given (--course-ensemble: the fits' ratio, else 0.2)
-  std::size_t smooth = 1;  // moving average of this many time points (odd)
+  bool equal_weights = false;        // --source: every source counts 1 on the scale of its bulk
+  bool order1 = false;               // --correlation of order 1
+  bool ratio_given = false;          // --single given (--course-ensemble: the fits' ratio, else 0.2)
+  std::size_t smooth = 1;            // moving average of this many time points (odd)
   TargetScale normalise = TargetScale::none;
   std::vector<std::string> sources;  // each a fit's options: the pairs ranked by their combination
-  std::string dump;  // --source, --course-ensemble: each source's pair scores written under this folder
-  std::string network_base;  // the network being scored (set per network)
+  std::string dump;                  // --source, --course-ensemble: each source's pair scores written under this folder
+  std::string network_base;          // the network being scored (set per network)
 };
 
 [[noreturn]] void usage(const std::string& message) {
@@ -196,23 +197,75 @@ void parse_into(Options& o, const std::vector<std::string>& args) {
   const std::size_t argc = args.size();
   for (std::size_t a = 0; a < argc; ++a) {
     const std::string option = args[a];
-    if (option == "--intercept") { o.fit.intercept = true; continue; }
-    if (option == "--scale") { o.fit.scale = true; continue; }
-    if (option == "--path") { o.mode = "path"; continue; }
-    if (option == "--one-se") { o.selection.one_se = true; continue; }
-    if (option == "--intervals") { o.stability.intervals = true; continue; }
-    if (option == "--perturbation") { o.perturbation = true; continue; }
-    if (option == "--phases") { o.phases = true; continue; }
-    if (option == "--correlation") { o.mode = "correlation"; continue; }
-    if (option == "--correlation-factors") { o.correlation_factors = true; continue; }
-    if (option == "--equal-weights") { o.equal_weights = true; continue; }
-    if (option == "--course-ensemble") { o.mode = "course-ensemble"; continue; }
-    if (option == "--order1") { o.mode = "correlation"; o.order1 = true; continue; }
-    if (option == "--central") { o.central = true; continue; }
-    if (option == "--evidence") { o.evidence = true; continue; }
-    if (option == "--factors") { o.factors = true; continue; }
-    if (option == "--no-fit") { o.no_fit = true; continue; }
-    if (option == "--show-weights") { o.show_weights = true; continue; }
+    if (option == "--intercept") {
+      o.fit.intercept = true;
+      continue;
+    }
+    if (option == "--scale") {
+      o.fit.scale = true;
+      continue;
+    }
+    if (option == "--path") {
+      o.mode = "path";
+      continue;
+    }
+    if (option == "--one-se") {
+      o.selection.one_se = true;
+      continue;
+    }
+    if (option == "--intervals") {
+      o.stability.intervals = true;
+      continue;
+    }
+    if (option == "--perturbation") {
+      o.perturbation = true;
+      continue;
+    }
+    if (option == "--phases") {
+      o.phases = true;
+      continue;
+    }
+    if (option == "--correlation") {
+      o.mode = "correlation";
+      continue;
+    }
+    if (option == "--correlation-factors") {
+      o.correlation_factors = true;
+      continue;
+    }
+    if (option == "--equal-weights") {
+      o.equal_weights = true;
+      continue;
+    }
+    if (option == "--course-ensemble") {
+      o.mode = "course-ensemble";
+      continue;
+    }
+    if (option == "--order1") {
+      o.mode = "correlation";
+      o.order1 = true;
+      continue;
+    }
+    if (option == "--central") {
+      o.central = true;
+      continue;
+    }
+    if (option == "--evidence") {
+      o.evidence = true;
+      continue;
+    }
+    if (option == "--factors") {
+      o.factors = true;
+      continue;
+    }
+    if (option == "--no-fit") {
+      o.no_fit = true;
+      continue;
+    }
+    if (option == "--show-weights") {
+      o.show_weights = true;
+      continue;
+    }
     if (a + 1 >= argc) usage("missing value after " + option);
     const std::string value = args[++a];
     if (option == "--size") o.size = std::atoi(value.c_str());
@@ -231,8 +284,7 @@ void parse_into(Options& o, const std::vector<std::string>& args) {
       else if (value == "max") o.normalise = TargetScale::max;
       else if (value == "rank") o.normalise = TargetScale::rank;
       else usage("unknown normalisation " + value);
-    }
-    else if (option == "--bulk") {
+    } else if (option == "--bulk") {
       if (value == "median") o.bulk = evidence::Bulk::median;
       else if (value == "upper-decile") o.bulk = evidence::Bulk::upper_decile;
       else usage("unknown bulk " + value);
@@ -245,10 +297,13 @@ void parse_into(Options& o, const std::vector<std::string>& args) {
       if (o.mode != "course-ensemble") o.mode = "single";
       o.single_ratio = std::atof(value.c_str());
       o.ratio_given = true;
-    }
-    else if (option == "--cv") { o.mode = "cv"; o.selection.folds = std::strtoull(value.c_str(), nullptr, 10); }
-    else if (option == "--stability") { o.mode = "stability"; o.stability.subsamples = std::strtoull(value.c_str(), nullptr, 10); }
-    else if (option == "--fraction") o.stability.fraction = std::atof(value.c_str());
+    } else if (option == "--cv") {
+      o.mode = "cv";
+      o.selection.folds = std::strtoull(value.c_str(), nullptr, 10);
+    } else if (option == "--stability") {
+      o.mode = "stability";
+      o.stability.subsamples = std::strtoull(value.c_str(), nullptr, 10);
+    } else if (option == "--fraction") o.stability.fraction = std::atof(value.c_str());
     else if (option == "--randomize") o.stability.randomize = std::atof(value.c_str());
     else if (option == "--self") {
       if (value == "penalised") o.fit.self_term = model::SelfTerm::penalised;
@@ -371,7 +426,8 @@ void shifted_rows(model::StudyData& study, bool central, std::size_t lag) {
       for (std::size_t g = 0; g < end.size(); ++g)
         end[g] = study.levels.at(g, series.samples[a]) + study.levels.at(g, series.samples[c]) -
                  study.levels.at(g, series.samples[b]);
-      rows.push_back({series.name + "@" + std::to_string(t), {series.samples[a], first + added.size()},
+      rows.push_back({series.name + "@" + std::to_string(t),
+                      {series.samples[a], first + added.size()},
                       {0.0, series.times[c] - series.times[b]}});
       added.push_back(std::move(end));
     }
@@ -456,7 +512,8 @@ model::StudyData time_study(const std::string& base, const Options& o) {
         study.covariates.values[series.samples[t]] = series.times[t] < 500 ? 1.0 : 0.0;
   }
   if (o.phases) study.covariates = model::phase_covariates(study.levels.sample_count(), time_courses, 500.0);
-  std::vector<model::TimeSeries> steady(study.series.begin() + static_cast<std::ptrdiff_t>(courses), study.series.end());
+  std::vector<model::TimeSeries> steady(study.series.begin() + static_cast<std::ptrdiff_t>(courses),
+                                        study.series.end());
   study.series.clear();
   for (const model::TimeSeries& series : time_courses) {
     model::TimeSeries kept{series.name, {}, {}};
@@ -622,8 +679,8 @@ netscore::Scores score_ranked(const model::StudyData& study, const Fitted& fitte
   std::vector<netscore::ScoredPair> pairs;
   for (std::size_t i = 0; i < fitted.ranked.size(); ++i) {
     const auto [regulator, target] = fitted.ranked[i];
-    pairs.push_back({study.levels.genes[regulator], study.levels.genes[target],
-                     static_cast<double>(fitted.ranked.size() - i)});
+    pairs.push_back(
+        {study.levels.genes[regulator], study.levels.genes[target], static_cast<double>(fitted.ranked.size() - i)});
   }
   return netscore::score(netscore::label_ranking(pairs, gold).labels);
 }
@@ -638,16 +695,15 @@ void dump_scores(const std::string& dir, const std::string& base, std::size_t so
   for (std::size_t r = 0; r < scores.regulators.size(); ++r)
     for (std::size_t t = 0; t < scores.targets.size(); ++t)
       if (!scores.is_self(r, t))
-        std::fprintf(out, "%s\t%s\t%.17g\n", genes[scores.regulators[r]].c_str(),
-                     genes[scores.targets[t]].c_str(), scores.at(r, t));
+        std::fprintf(out, "%s\t%s\t%.17g\n", genes[scores.regulators[r]].c_str(), genes[scores.targets[t]].c_str(),
+                     scores.at(r, t));
   if (std::fclose(out) != 0) usage("cannot write " + path);
 }
 
 // The sources' fits (each on its own rows, each scaled per target by its own
 // --normalise) combined by evidence::combined_ranking, then scaled per target
 // by the run's --normalise.
-netscore::Scores score_sources(const std::string& base, const Options& o,
-                               const std::vector<netscore::GoldPair>& gold) {
+netscore::Scores score_sources(const std::string& base, const Options& o, const std::vector<netscore::GoldPair>& gold) {
   std::vector<evidence::PairScores> fits;
   std::vector<std::string> genes;
   for (const std::string& text : o.sources) {
@@ -662,8 +718,8 @@ netscore::Scores score_sources(const std::string& base, const Options& o,
     for (std::size_t s = 0; s < fits.size(); ++s) {
       const netscore::Scores alone = bench::score_against(fits[s], genes, gold);
       std::fprintf(stderr, "  source %zu: bulk %.4g separation %.3f agreement %.3f weight %.3f alone %.3f %.3f\n",
-                   s + 1, weights[s].bulk, weights[s].separation, weights[s].agreement, weights[s].weight,
-                   alone.aupr, alone.auroc);
+                   s + 1, weights[s].bulk, weights[s].separation, weights[s].agreement, weights[s].weight, alone.aupr,
+                   alone.auroc);
     }
   }
   evidence::PairScores combined = evidence::combined_ranking(fits, o.bulk);
@@ -672,7 +728,8 @@ netscore::Scores score_sources(const std::string& base, const Options& o,
     std::fill(combined.values.begin(), combined.values.end(), 0.0);
     for (std::size_t s = 0; s < fits.size(); ++s) {
       if (weights[s].bulk <= 0) continue;
-      for (std::size_t k = 0; k < combined.values.size(); ++k) combined.values[k] += fits[s].values[k] / weights[s].bulk;
+      for (std::size_t k = 0; k < combined.values.size(); ++k)
+        combined.values[k] += fits[s].values[k] / weights[s].bulk;
     }
   }
   return bench::score_against(target_normalised(combined, o.normalise), genes, gold);
@@ -686,12 +743,10 @@ netscore::Scores score_network(const std::string& base, const Options& o) {
   }
   if (!o.sources.empty()) return score_sources(base, o, gold);
   model::StudyData study = time_study(base, o);
-  if (!o.evidence && o.normalise == TargetScale::none && o.mode != "correlation" &&
-      o.mode != "course-ensemble")
+  if (!o.evidence && o.normalise == TargetScale::none && o.mode != "correlation" && o.mode != "course-ensemble")
     return score_ranked(study, fit(study, o), gold);
   if (!o.evidence) {
-    return bench::score_against(target_normalised(fit(study, o).scores, o.normalise),
-                                   study.levels.genes, gold);
+    return bench::score_against(target_normalised(fit(study, o).scores, o.normalise), study.levels.genes, gold);
   }
 
   const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);

@@ -38,10 +38,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "evidence/combined_ranking.hpp"
-#include "evidence/fit_scores.hpp"
 #include "bench/scoring/gold_scoring.hpp"
+#include "evidence/combined_ranking.hpp"
 #include "evidence/evidence_factors.hpp"
+#include "evidence/fit_scores.hpp"
 #include "evidence/perturbation_evidence.hpp"
 #include "model/fit.hpp"
 #include "netscore/pair_files.hpp"
@@ -120,9 +120,9 @@ int main(int argc, char** argv) {
         files.wildtype = (dir / "wildtype.tsv").string();
         const model::StudyData study = tables::load_study(files);
         tables::StudyFiles steady_files;
-        steady_files.expression = (size == 10 ? dir / "multifactorial.tsv"
-                                              : *folder / (name + "_multifactorial") / "multifactorial.tsv")
-                                      .string();
+        steady_files.expression =
+            (size == 10 ? dir / "multifactorial.tsv" : *folder / (name + "_multifactorial") / "multifactorial.tsv")
+                .string();
         steady_files.samples_in_rows = true;
         const model::StudyData steady = tables::load_study(steady_files);
         const auto gold = netscore::read_gold_standard((dir / "goldStandard.tsv").string());
@@ -132,9 +132,8 @@ int main(int argc, char** argv) {
         options.intercept = true;
         options.scale = true;
         options.lambda_ratio = ratio;
-        std::vector<evidence::PairScores> fitted = {
-            evidence::fit_scores(model::fit_study(study, options), study),
-            evidence::fit_scores(model::fit_study(steady, options), steady)};
+        std::vector<evidence::PairScores> fitted = {evidence::fit_scores(model::fit_study(study, options), study),
+                                                    evidence::fit_scores(model::fit_study(steady, options), steady)};
         model::StudyData guided = study;
         guided.penalty_factors = evidence::penalty_factors(found.evidence);
         const evidence::PairScores guided_fit = evidence::fit_scores(model::fit_study(guided, options), guided);

@@ -126,7 +126,8 @@ model::StudyData time_course_study(const bench::Network& network, const Options&
       series.samples.push_back(first + t);
       series.times.push_back(course.times[t]);
       for (int i = 0; i < options.genes; ++i)
-        study.levels.values[static_cast<std::size_t>(i) * samples + first + t] = course.gene_levels.at(i, static_cast<int>(t));
+        study.levels.values[static_cast<std::size_t>(i) * samples + first + t] =
+            course.gene_levels.at(i, static_cast<int>(t));
       for (int j = 0; j < options.tfs; ++j)
         study.levels.values[static_cast<std::size_t>(options.genes + j) * samples + first + t] =
             course.tf_levels.at(j, static_cast<int>(t));
@@ -182,12 +183,12 @@ int path_run(const model::StudyData& study, Options options, double build_second
   const double fit_seconds = seconds_since(fit_start);
   double objective = 0;
   for (const model::GenePath& gene : fit.genes) objective += gene.fit.objective;
-  std::printf("%s genes %zu rows-source %zu threads %u: %s of %zu weights to ratio %g (%s): build %.2f s, fit %.2f s, "
-              "optimal %zu/%zu, edges %zu, objective %.9g\n",
-              study.series.empty() ? "steady-state" : "time-course", study.targets.size(), study.levels.sample_count(),
-              common::thread_budget(), mode, options.path.weights, options.path.min_ratio,
-              options.path.warm ? "warm" : "cold", build_seconds, fit_seconds, fit.counts.optimal, fit.counts.genes,
-              fit.counts.edges, objective);
+  std::printf(
+      "%s genes %zu rows-source %zu threads %u: %s of %zu weights to ratio %g (%s): build %.2f s, fit %.2f s, "
+      "optimal %zu/%zu, edges %zu, objective %.9g\n",
+      study.series.empty() ? "steady-state" : "time-course", study.targets.size(), study.levels.sample_count(),
+      common::thread_budget(), mode, options.path.weights, options.path.min_ratio, options.path.warm ? "warm" : "cold",
+      build_seconds, fit_seconds, fit.counts.optimal, fit.counts.genes, fit.counts.edges, objective);
   return fit.all_optimal() ? 0 : 3;
 }
 
@@ -217,11 +218,12 @@ int main(int argc, char** argv) {
     if (i == 0 || fit.genes[i].lambda < lambda_low) lambda_low = fit.genes[i].lambda;
     if (i == 0 || fit.genes[i].lambda > lambda_high) lambda_high = fit.genes[i].lambda;
   }
-  std::printf("%s genes %d tfs %d %s %d threads %u: build %.2f s, fit %.2f s, optimal %zu/%zu, edges %zu, "
-              "objective %.9g, lambda %.4g..%.4g\n",
-              options.intervals > 0 ? "time-course" : "steady-state", options.genes, options.tfs,
-              options.intervals > 0 ? "intervals" : "samples", options.intervals > 0 ? options.intervals : options.samples,
-              common::thread_budget(), build_seconds, fit_seconds, fit.counts.optimal, fit.counts.genes,
-              fit.counts.edges, objective, lambda_low, lambda_high);
+  std::printf(
+      "%s genes %d tfs %d %s %d threads %u: build %.2f s, fit %.2f s, optimal %zu/%zu, edges %zu, "
+      "objective %.9g, lambda %.4g..%.4g\n",
+      options.intervals > 0 ? "time-course" : "steady-state", options.genes, options.tfs,
+      options.intervals > 0 ? "intervals" : "samples", options.intervals > 0 ? options.intervals : options.samples,
+      common::thread_budget(), build_seconds, fit_seconds, fit.counts.optimal, fit.counts.genes, fit.counts.edges,
+      objective, lambda_low, lambda_high);
   return fit.all_optimal() ? 0 : 3;
 }

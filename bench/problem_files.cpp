@@ -77,7 +77,8 @@ void write_time_course_tables(const std::string& dir, const std::vector<TimeCour
     }
   }
   close_checked(file, series_path);
-  for (const auto& [name, prefix, count] : {std::tuple{"/tfs.txt", "tf", tfs}, std::tuple{"/targets.txt", "g", genes}}) {
+  for (const auto& [name, prefix, count] :
+       {std::tuple{"/tfs.txt", "tf", tfs}, std::tuple{"/targets.txt", "g", genes}}) {
     const std::string path = dir + name;
     File list = open_for_writing(path);
     for (int n = 1; n <= count; ++n) std::fprintf(list.get(), "%s%d\n", prefix, n);

@@ -15,8 +15,8 @@ fitting::FittingProgram fitting_program(double penalty_weight, const std::vector
       for (int t = 0; t < intervals; ++t) {
         fitting::FittingRow row;
         row.gene = i + 1;
-        row.slope = (course.gene_levels.at(i, t + 1) - course.gene_levels.at(i, t)) /
-                    (course.times[t + 1] - course.times[t]);
+        row.slope =
+            (course.gene_levels.at(i, t + 1) - course.gene_levels.at(i, t)) / (course.times[t + 1] - course.times[t]);
         for (int j = 0; j < program.tfs; ++j) row.levels.push_back(course.tf_levels.at(j, t));
         program.rows.push_back(std::move(row));
       }

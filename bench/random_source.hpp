@@ -25,7 +25,9 @@ class RandomSource {
   double uniform(double low, double high) { return low + (high - low) * uniform(); }
 
   // Uniform over 0 .. count - 1; count must be positive.
-  std::int64_t index(std::int64_t count) { return static_cast<std::int64_t>(engine_() % static_cast<std::uint64_t>(count)); }
+  std::int64_t index(std::int64_t count) {
+    return static_cast<std::int64_t>(engine_() % static_cast<std::uint64_t>(count));
+  }
 
   // Standard normal.
   double normal() {

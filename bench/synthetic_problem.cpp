@@ -15,9 +15,9 @@ namespace {
 
 constexpr double kTimeStep = 0.5;
 constexpr double kTypicalTfLevel = 3.0;
-constexpr double kTfLogSpread = 0.5;   // spread of a TF's level between TFs and samples
-constexpr double kTfLogDrift = 0.1;    // change of a TF's log level per time step
-constexpr double kNoise = 0.05;        // sd of the noise on slopes and steady levels
+constexpr double kTfLogSpread = 0.5;  // spread of a TF's level between TFs and samples
+constexpr double kTfLogDrift = 0.1;   // change of a TF's log level per time step
+constexpr double kNoise = 0.05;       // sd of the noise on slopes and steady levels
 constexpr int kMaxRegulators = 4;
 
 // Separate streams for the network and the two kinds of data, so that the

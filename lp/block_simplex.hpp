@@ -50,12 +50,13 @@ namespace lp {
 
 template <typename Real>
 struct TableauBlock {
-  Real* tableau = nullptr;               // column by column, T(r, c) at (c - 1) x row_capacity + (r - 1)
-  std::int32_t row_capacity = 0;         // >= rows + 2
-  std::int32_t rows = 0;                 // the block's constraint rows
-  std::int32_t vars = 0;                 // the block's columns
-  const std::int32_t* row_numbers = nullptr;     // rows entries: the whole program's row of local row r + 1 at [r - 1]
-  const std::int32_t* column_numbers = nullptr;  // vars entries: the whole program's column index of local index k at [k - 1]
+  Real* tableau = nullptr;                    // column by column, T(r, c) at (c - 1) x row_capacity + (r - 1)
+  std::int32_t row_capacity = 0;              // >= rows + 2
+  std::int32_t rows = 0;                      // the block's constraint rows
+  std::int32_t vars = 0;                      // the block's columns
+  const std::int32_t* row_numbers = nullptr;  // rows entries: the whole program's row of local row r + 1 at [r - 1]
+  const std::int32_t* column_numbers =
+      nullptr;  // vars entries: the whole program's column index of local index k at [k - 1]
 };
 
 // The whole program of m = rows constraint rows and n = vars variables that

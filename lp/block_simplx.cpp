@@ -13,8 +13,7 @@ namespace lp {
 
 template <typename Real>
 std::optional<BlockResult<Real>> block_simplx(const BlockedTableau<Real>& program, RowKinds kinds, Basis basis,
-                                              const SimplexOptions<Real>& options,
-                                              const BlockRunOptions& run_options) {
+                                              const SimplexOptions<Real>& options, const BlockRunOptions& run_options) {
   const std::int32_t m = program.rows;
   const std::int32_t n = program.vars;
   if (m < 0 || n < 0 || kinds.le < 0 || kinds.ge < 0 || kinds.eq < 0 ||
@@ -38,7 +37,6 @@ std::optional<BlockResult<Real>> block_simplx(const BlockedTableau<Real>& progra
 template std::optional<BlockResult<float>> block_simplx<float>(const BlockedTableau<float>&, RowKinds, Basis,
                                                                const SimplexOptions<float>&, const BlockRunOptions&);
 template std::optional<BlockResult<double>> block_simplx<double>(const BlockedTableau<double>&, RowKinds, Basis,
-                                                                 const SimplexOptions<double>&,
-                                                                 const BlockRunOptions&);
+                                                                 const SimplexOptions<double>&, const BlockRunOptions&);
 
 }  // namespace lp

@@ -11,9 +11,9 @@ namespace lp {
 template <typename Real>
 InputReport check_input(const Tableau<Real>& tableau, RowKinds kinds, Basis basis) {
   InputReport report;
-  report.refusal = detail::refusal_reason(tableau.data, tableau.rows, tableau.vars, tableau.row_capacity,
-                                          tableau.col_capacity, kinds.le, kinds.ge, kinds.eq, basis.nonbasic,
-                                          basis.basic);
+  report.refusal =
+      detail::refusal_reason(tableau.data, tableau.rows, tableau.vars, tableau.row_capacity, tableau.col_capacity,
+                             kinds.le, kinds.ge, kinds.eq, basis.nonbasic, basis.basic);
   if (report.refused()) return report;
   report.counts_mismatch = static_cast<std::int64_t>(kinds.le) + kinds.ge + kinds.eq != tableau.rows;
   const detail::TableauRef<const Real> t(tableau.data, tableau.row_capacity);

@@ -11,13 +11,13 @@ void simp1(const Real* tableau, std::int32_t row_capacity, std::int32_t /*col_ca
            const std::int32_t* col_list, std::int32_t list_count, std::int32_t abs_mode, std::int32_t& best_col,
            Real& best_value) {
   const detail::TableauRef<const Real> t(tableau, row_capacity);
-  detail::largest_entry(
-      [&t, mm](std::int32_t c) { return t(mm + 1, c + 1); }, col_list, list_count, abs_mode, best_col, best_value);
+  detail::largest_entry([&t, mm](std::int32_t c) { return t(mm + 1, c + 1); }, col_list, list_count, abs_mode, best_col,
+                        best_value);
 }
 
-template void simp1<float>(const float*, std::int32_t, std::int32_t, std::int32_t, const std::int32_t*,
-                           std::int32_t, std::int32_t, std::int32_t&, float&);
-template void simp1<double>(const double*, std::int32_t, std::int32_t, std::int32_t, const std::int32_t*,
-                            std::int32_t, std::int32_t, std::int32_t&, double&);
+template void simp1<float>(const float*, std::int32_t, std::int32_t, std::int32_t, const std::int32_t*, std::int32_t,
+                           std::int32_t, std::int32_t&, float&);
+template void simp1<double>(const double*, std::int32_t, std::int32_t, std::int32_t, const std::int32_t*, std::int32_t,
+                            std::int32_t, std::int32_t&, double&);
 
 }  // namespace lp

@@ -17,8 +17,8 @@ Real row_ratio(const detail::TableauRef<const Real>& t, std::int32_t r, std::int
 // over the structural columns 1..var_count in order; r wins when its ratio is
 // smaller at the first column where the two differ. Identical rows keep p.
 template <typename Real>
-bool later_row_wins_tie(const detail::TableauRef<const Real>& t, std::int32_t var_count, std::int32_t p,
-                        std::int32_t r, std::int32_t kp) {
+bool later_row_wins_tie(const detail::TableauRef<const Real>& t, std::int32_t var_count, std::int32_t p, std::int32_t r,
+                        std::int32_t kp) {
   for (std::int32_t k = 1; k <= var_count; ++k) {
     const Real qp = row_ratio(t, p, k, kp);
     const Real q0 = row_ratio(t, r, k, kp);
@@ -31,8 +31,8 @@ bool later_row_wins_tie(const detail::TableauRef<const Real>& t, std::int32_t va
 
 template <typename Real>
 void simp2(const Real* tableau, std::int32_t /*row_count*/, std::int32_t var_count, std::int32_t row_capacity,
-           std::int32_t /*col_capacity*/, const std::int32_t* row_list, std::int32_t list_count,
-           std::int32_t pivot_col, std::int32_t& pivot_row, Real& min_ratio) {
+           std::int32_t /*col_capacity*/, const std::int32_t* row_list, std::int32_t list_count, std::int32_t pivot_col,
+           std::int32_t& pivot_row, Real& min_ratio) {
   const detail::TableauRef<const Real> t(tableau, row_capacity);
   const std::int32_t kp = pivot_col;
   // A row limits the step only by an entry clearly below zero.
@@ -58,9 +58,9 @@ void simp2(const Real* tableau, std::int32_t /*row_count*/, std::int32_t var_cou
   }
 }
 
-template void simp2<float>(const float*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                           const std::int32_t*, std::int32_t, std::int32_t, std::int32_t&, float&);
-template void simp2<double>(const double*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                            const std::int32_t*, std::int32_t, std::int32_t, std::int32_t&, double&);
+template void simp2<float>(const float*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::int32_t*,
+                           std::int32_t, std::int32_t, std::int32_t&, float&);
+template void simp2<double>(const double*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::int32_t*,
+                            std::int32_t, std::int32_t, std::int32_t&, double&);
 
 }  // namespace lp

@@ -14,8 +14,7 @@ void simp3(Real* tableau, std::int32_t row_capacity, std::int32_t /*col_capacity
   exchange.exchange(tableau, row_capacity, last_row, last_col, pivot_row, pivot_col);
 }
 
-template void simp3<float>(float*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                           std::int32_t);
+template void simp3<float>(float*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
 template void simp3<double>(double*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                             std::int32_t);
 

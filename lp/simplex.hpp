@@ -132,8 +132,8 @@ void simp1(const Real* tableau, std::int32_t row_capacity, std::int32_t col_capa
 // earlier one. row_count is accepted and not used.
 template <typename Real>
 void simp2(const Real* tableau, std::int32_t row_count, std::int32_t var_count, std::int32_t row_capacity,
-           std::int32_t col_capacity, const std::int32_t* row_list, std::int32_t list_count,
-           std::int32_t pivot_col, std::int32_t& pivot_row, Real& min_ratio);
+           std::int32_t col_capacity, const std::int32_t* row_list, std::int32_t list_count, std::int32_t pivot_col,
+           std::int32_t& pivot_row, Real& min_ratio);
 
 // Exchange at (pivot_row, pivot_col) over rows 1..last_row + 1 and columns
 // 1..last_col + 1; everything else is left untouched. The pivot entry must be

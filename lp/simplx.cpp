@@ -25,8 +25,7 @@ SimplexResult simplx(const Tableau<Real>& tableau, RowKinds kinds, Basis basis, 
   result.input = check_input(tableau, kinds, basis);
   if (result.input.refused()) return result;
   detail::WholeTableau<Real> storage = whole_storage(tableau);
-  detail::TwoPhaseRun<Real, detail::WholeTableau<Real>> run(storage, tableau.rows, tableau.vars, kinds, basis,
-                                                            options);
+  detail::TwoPhaseRun<Real, detail::WholeTableau<Real>> run(storage, tableau.rows, tableau.vars, kinds, basis, options);
   result.outcome = run.solve();
   return result;
 }
@@ -39,8 +38,7 @@ SimplexResult simplx_phase_two(const Tableau<Real>& tableau, Basis basis, const 
   // A basis whose right-hand sides are not all >= 0 is not feasible.
   if (result.input.refused() || !result.input.negative_rhs_rows.empty()) return result;
   detail::WholeTableau<Real> storage = whole_storage(tableau);
-  detail::TwoPhaseRun<Real, detail::WholeTableau<Real>> run(storage, tableau.rows, tableau.vars, kinds, basis,
-                                                            options);
+  detail::TwoPhaseRun<Real, detail::WholeTableau<Real>> run(storage, tableau.rows, tableau.vars, kinds, basis, options);
   result.outcome = run.solve_from_basis();
   return result;
 }

@@ -70,8 +70,8 @@ void check_covariates(const StudyData& study) {
   const Covariates& covariates = study.covariates;
   if (covariates.values.size() != covariates.names.size() * study.levels.sample_count())
     refuse("the covariates hold " + std::to_string(covariates.values.size()) + " values for " +
-           std::to_string(covariates.names.size()) + " covariates x " +
-           std::to_string(study.levels.sample_count()) + " samples");
+           std::to_string(covariates.names.size()) + " covariates x " + std::to_string(study.levels.sample_count()) +
+           " samples");
   for (std::size_t i = 0; i < covariates.values.size(); ++i) {
     const std::string& name = covariates.names[i / study.levels.sample_count()];
     const std::string& sample = study.levels.samples[i % study.levels.sample_count()];
@@ -209,8 +209,9 @@ void SharedDesign::response(std::size_t gene, std::vector<double>& out) const {
 }
 
 std::pair<const PenaltyFactor*, const PenaltyFactor*> SharedDesign::factors_of(std::size_t target) const {
-  const auto range = std::equal_range(factors_.begin(), factors_.end(), PenaltyFactor{0, target, 1},
-                                      [](const PenaltyFactor& a, const PenaltyFactor& b) { return a.target < b.target; });
+  const auto range =
+      std::equal_range(factors_.begin(), factors_.end(), PenaltyFactor{0, target, 1},
+                       [](const PenaltyFactor& a, const PenaltyFactor& b) { return a.target < b.target; });
   return {factors_.data() + (range.first - factors_.begin()), factors_.data() + (range.second - factors_.begin())};
 }
 
@@ -296,8 +297,8 @@ void build_gene_design(const SharedDesign& shared, std::size_t position, GeneDes
       design.warnings.push_back("target " + gene_name(study, target) +
                                 ": its own level is constant over the fitted rows and is left out of its fit");
     } else {
-      design.terms.push_back({TermKind::self, target, design.self_values.data(), sd, self_free ? 0.0 : 1.0,
-                              scale_of(shared, sd)});
+      design.terms.push_back(
+          {TermKind::self, target, design.self_values.data(), sd, self_free ? 0.0 : 1.0, scale_of(shared, sd)});
     }
   }
 

@@ -36,8 +36,8 @@
 #include <vector>
 
 #include "model/fit_options.hpp"
-#include "model/free_columns.hpp"
 #include "model/fit_result.hpp"
+#include "model/free_columns.hpp"
 #include "model/study_data.hpp"
 
 namespace model {
@@ -117,11 +117,11 @@ struct GeneDesign {
   std::size_t target = 0;
   std::vector<double> response;  // data units
   double response_sd = 0;
-  double response_scale = 1;     // the response enters the fit multiplied by this
+  double response_scale = 1;  // the response enters the fit multiplied by this
   std::vector<Term> terms;
-  std::vector<double> self_values;     // storage of a self term that is not a regulator
-  std::vector<std::string> warnings;   // the gene's own: self term or free pair left out, constant response
-  FreeColumnBasis free_basis;          // the shared one extended by the gene's own free terms
+  std::vector<double> self_values;    // storage of a self term that is not a regulator
+  std::vector<std::string> warnings;  // the gene's own: self term or free pair left out, constant response
+  FreeColumnBasis free_basis;         // the shared one extended by the gene's own free terms
 };
 
 // Fills `design` for the target at position `position` of StudyData::targets.

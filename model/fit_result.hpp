@@ -31,11 +31,16 @@ enum class SolveOutcome {
 // "optimal", "unbounded", "infeasible", "stalled" or "inexact".
 inline const char* outcome_name(SolveOutcome outcome) {
   switch (outcome) {
-    case SolveOutcome::optimal: return "optimal";
-    case SolveOutcome::unbounded: return "unbounded";
-    case SolveOutcome::infeasible: return "infeasible";
-    case SolveOutcome::stalled: return "stalled";
-    case SolveOutcome::inexact: return "inexact";
+    case SolveOutcome::optimal:
+      return "optimal";
+    case SolveOutcome::unbounded:
+      return "unbounded";
+    case SolveOutcome::infeasible:
+      return "infeasible";
+    case SolveOutcome::stalled:
+      return "stalled";
+    case SolveOutcome::inexact:
+      return "inexact";
   }
   return "not optimal";
 }
@@ -46,11 +51,11 @@ struct GeneFit {
   // FitOptions::self_edges), in the order of StudyData::regulators, the self
   // term last when it is not among them.
   std::vector<Strength> strengths;
-  double self_strength = 0;                // the own-level (decay) term, 0 when not fitted
-  double intercept = 0;                    // 0 without FitOptions::intercept
-  std::vector<double> covariate_strengths; // one per covariate, data units (0 for one left out)
-  double lambda = 0;                       // the weight used
-  double lambda_max = 0;                   // the smallest weight at which every penalised strength is 0
+  double self_strength = 0;                 // the own-level (decay) term, 0 when not fitted
+  double intercept = 0;                     // 0 without FitOptions::intercept
+  std::vector<double> covariate_strengths;  // one per covariate, data units (0 for one left out)
+  double lambda = 0;                        // the weight used
+  double lambda_max = 0;                    // the smallest weight at which every penalised strength is 0
   SolveOutcome outcome = SolveOutcome::optimal;
   SolveOutcome lambda_max_outcome = SolveOutcome::optimal;
   double objective = 0;  // sum of absolute residuals + lambda x penalised sizes, in the fitted (scaled) units
@@ -65,9 +70,9 @@ struct GeneFit {
 
 struct FitCounts {
   std::size_t genes = 0;
-  std::size_t optimal = 0;      // genes whose program and lambda_max were solved to optimality
+  std::size_t optimal = 0;  // genes whose program and lambda_max were solved to optimality
   std::size_t not_optimal = 0;
-  std::size_t edges = 0;        // non-zero strengths in all GeneFit::strengths
+  std::size_t edges = 0;  // non-zero strengths in all GeneFit::strengths
 };
 
 struct FitResult {

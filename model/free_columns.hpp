@@ -51,7 +51,7 @@ class FreeColumnBasis {
   std::vector<double> triangle_;     // column k: its projections on basis columns 0..k, packed
   std::vector<double> column_norm_;  // each kept column's own norm
   std::vector<std::string> names_;
-  std::vector<char> constant_;       // the kept column is constant over the rows
+  std::vector<char> constant_;  // the kept column is constant over the rows
   std::vector<double> work_;
 };
 

@@ -50,8 +50,8 @@ class WarmSet {
 
   // `columns` carry the penalties of weight `lambda` (factor x lambda);
   // `next` is the weight that follows. The solution covers every column.
-  void solve(const std::vector<double>& response, const std::vector<ProgramColumn>& columns, double lambda,
-             double next, bool primed, ProgramWorkspace& workspace, ProgramSolution& solution) {
+  void solve(const std::vector<double>& response, const std::vector<ProgramColumn>& columns, double lambda, double next,
+             bool primed, ProgramWorkspace& workspace, ProgramSolution& solution) {
     // A set that grew after its last solve has no tableau of its own yet.
     bool warm = primed && !grown_;
     grown_ = false;
@@ -139,8 +139,8 @@ void solve_path(const std::vector<double>& response, const std::vector<ProgramCo
   const ProgramSolution& free_fit = limit.free_fit;
   if (limit.outcome != SolveOutcome::optimal) {
     for (std::size_t k = 0; k < ratios.size(); ++k) {
-      path.points[k] = {ratios[k], NAN, std::vector<double>(columns.size(), 0.0), NAN, limit.outcome,
-                        free_fit.simplex_outcome};
+      path.points[k] = {ratios[k], NAN,           std::vector<double>(columns.size(), 0.0),
+                        NAN,       limit.outcome, free_fit.simplex_outcome};
     }
     return;
   }

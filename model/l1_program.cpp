@@ -205,9 +205,9 @@ void solve_l1_program(const std::vector<double>& response, const std::vector<Pro
   options.optimality_tolerance = tolerance_of(columns);
   space.nonbasic.resize(static_cast<std::size_t>(n));
   space.basic.resize(static_cast<std::size_t>(m));
-  const lp::SimplexResult result = lp::simplx(lp::Tableau<double>{tableau, m, n, row_capacity, n + 1},
-                                              lp::RowKinds{m, 0, 0},
-                                              lp::Basis{space.nonbasic.data(), space.basic.data()}, options);
+  const lp::SimplexResult result =
+      lp::simplx(lp::Tableau<double>{tableau, m, n, row_capacity, n + 1}, lp::RowKinds{m, 0, 0},
+                 lp::Basis{space.nonbasic.data(), space.basic.data()}, options);
   read_solution(response, columns, space, result.outcome, solution);
 }
 

@@ -43,9 +43,9 @@ struct ProgramColumn {
 struct ProgramSolution {
   std::int32_t simplex_outcome = 0;
   SolveOutcome outcome = SolveOutcome::optimal;
-  double objective = 0;               // the minimum found
-  std::vector<double> coefficients;   // b_j, one per column
-  std::vector<char> zero_residual;    // per row: the fit passes through it
+  double objective = 0;              // the minimum found
+  std::vector<double> coefficients;  // b_j, one per column
+  std::vector<char> zero_residual;   // per row: the fit passes through it
   // Per row, the optimal dual of the equality form (y_r - x_r b = w_r - s_r):
   // 1 - (reduced cost of w_r), in [-1, 1]; the sign of the residual where it
   // is not zero. A column k left out of the program would not change the

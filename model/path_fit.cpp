@@ -43,8 +43,8 @@ struct Worker {
   std::vector<ProgramColumn> sub_columns;
   std::vector<std::size_t> free_order;  // the gene's free columns in their rank check's order
   FreeColumnBasis sub_basis;
-  std::vector<std::size_t> sub_index;   // the gene's column of each of sub_columns; empty: the same columns
-  std::vector<std::size_t> counts;      // stability: per weight and column
+  std::vector<std::size_t> sub_index;  // the gene's column of each of sub_columns; empty: the same columns
+  std::vector<std::size_t> counts;     // stability: per weight and column
 };
 
 [[noreturn]] void refuse(const std::string& what) { throw std::invalid_argument(what); }
@@ -302,7 +302,8 @@ std::vector<std::string> run(const StudyData& study, const FitOptions& fit, Plan
       plan.groups = std::move(single);
     }
     const double wanted = std::floor(plan.stability.fraction * static_cast<double>(plan.groups.size()) + 0.5);
-    plan.take = std::clamp<std::size_t>(static_cast<std::size_t>(wanted), 1, std::max<std::size_t>(1, plan.groups.size()));
+    plan.take =
+        std::clamp<std::size_t>(static_cast<std::size_t>(wanted), 1, std::max<std::size_t>(1, plan.groups.size()));
   }
   std::mutex sink_mutex;
   std::size_t done = 0;

@@ -41,8 +41,8 @@ std::vector<std::size_t> fold_of_rows(const std::vector<RowGroup>& groups, std::
   for (const RowGroup& g : groups) rows += g.count;
   if (folds < 2) throw std::invalid_argument("cross-validation needs at least 2 folds");
   if (rows < folds)
-    throw std::invalid_argument("cross-validation with " + std::to_string(folds) + " folds needs at least as many rows; the study has " +
-                                std::to_string(rows));
+    throw std::invalid_argument("cross-validation with " + std::to_string(folds) +
+                                " folds needs at least as many rows; the study has " + std::to_string(rows));
   std::vector<std::size_t> fold(rows, 0);
   if (groups.size() >= folds) {
     // The key 0 keeps the folds' stream apart from the genes' (keyed by gene index + 1).

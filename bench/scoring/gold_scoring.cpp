@@ -4,7 +4,8 @@
 
 namespace bench {
 
-std::vector<netscore::ScoredPair> scored_pairs(const evidence::PairScores& scores, const std::vector<std::string>& genes) {
+std::vector<netscore::ScoredPair> scored_pairs(const evidence::PairScores& scores,
+                                               const std::vector<std::string>& genes) {
   std::vector<netscore::ScoredPair> out;
   out.reserve(scores.values.size());
   for (std::size_t r = 0; r < scores.regulators.size(); ++r) {

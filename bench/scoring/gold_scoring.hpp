@@ -14,7 +14,8 @@ namespace bench {
 
 // The pairs as the scorer reads them: regulator and target named by `genes`
 // (the study's gene names, by gene index), the score as the confidence.
-std::vector<netscore::ScoredPair> scored_pairs(const evidence::PairScores& scores, const std::vector<std::string>& genes);
+std::vector<netscore::ScoredPair> scored_pairs(const evidence::PairScores& scores,
+                                               const std::vector<std::string>& genes);
 
 netscore::Scores score_against(const evidence::PairScores& scores, const std::vector<std::string>& genes,
                                const std::vector<netscore::GoldPair>& gold);

@@ -89,11 +89,11 @@ class BlockRunAhead {
   };
 
   enum class End {
-    done,     // the block's best entry is within the tolerance
-    no_row,   // the next step's ratio test finds no row: the call ends there
-    long_run, // more steps than the stall guard lets pass without progress: the rest step by step
-    limited,  // took the steps it was asked to take
-    gave_up,  // a NaN or a factor that is not finite: the stretch is taken step by step
+    done,      // the block's best entry is within the tolerance
+    no_row,    // the next step's ratio test finds no row: the call ends there
+    long_run,  // more steps than the stall guard lets pass without progress: the rest step by step
+    limited,   // took the steps it was asked to take
+    gave_up,   // a NaN or a factor that is not finite: the stretch is taken step by step
   };
 
   struct Path {
@@ -202,8 +202,7 @@ class BlockRunAhead {
     std::priority_queue<Head, std::vector<Head>, decltype(later)> heads(later);
     auto push_next = [&](std::size_t b) {
       const Path& path = paths_[b];
-      if (taken[b] < path.steps.size())
-        heads.push({path.steps[taken[b]].best, path.steps[taken[b]].column, b, false});
+      if (taken[b] < path.steps.size()) heads.push({path.steps[taken[b]].best, path.steps[taken[b]].column, b, false});
       else if (path.end == End::no_row || path.end == End::long_run)
         heads.push({path.next_best, path.next_column, b, true});
     };
@@ -234,7 +233,8 @@ class BlockRunAhead {
     saved_tableaus_.resize(paths_.size());
     for (std::size_t b = 0; b < paths_.size(); ++b) {
       const TableauBlock<Real>& block = storage_.block(b);
-      const std::size_t count = static_cast<std::size_t>(block.row_capacity) * (static_cast<std::size_t>(block.vars) + 1);
+      const std::size_t count =
+          static_cast<std::size_t>(block.row_capacity) * (static_cast<std::size_t>(block.vars) + 1);
       saved_tableaus_[b].assign(block.tableau, block.tableau + count);
     }
     saved_nonbasic_.assign(state_.nonbasic, state_.nonbasic + state_.n);

@@ -120,8 +120,7 @@ std::int32_t BlockTableau<Real>::local_ratio_test(std::size_t b, std::int32_t lo
   std::int32_t count = 0;
   const std::int32_t* rows = exchanger.nonzero_constraint_rows(block.rows, count);
   std::int32_t local_row = 0;
-  simp2(block.tableau, block.rows, block.vars, block.row_capacity, block.vars + 1, rows, count, kp, local_row,
-        ratio);
+  simp2(block.tableau, block.rows, block.vars, block.row_capacity, block.vars + 1, rows, count, kp, local_row, ratio);
   return local_row;
 }
 

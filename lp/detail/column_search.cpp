@@ -9,13 +9,14 @@
 // second walk stops at the first entry equal to it, and there -0 == +0, so
 // the earliest of equal entries is found as the plain walk finds it. With
 // AVX2 both walks go eight floats or four doubles at a time.
+#include "lp/detail/column_search.hpp"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <type_traits>
 
-#include "lp/detail/column_search.hpp"
 #include "lp/detail/vector_dispatch.hpp"
 
 #if LP_HAS_AVX2_FORM
@@ -36,8 +37,8 @@ inline Key order_key(Key bits) {
 
 template <typename Real>
 inline __attribute__((always_inline)) std::int32_t earliest_largest_body(const Real* entries,
-                                                                          const std::uint8_t* candidate,
-                                                                          std::int32_t first, std::int32_t last) {
+                                                                         const std::uint8_t* candidate,
+                                                                         std::int32_t first, std::int32_t last) {
   using Key = std::conditional_t<sizeof(Real) == 4, std::int32_t, std::int64_t>;
   // No entry that takes part has this key: it is the key of a NaN.
   constexpr Key kNone = std::numeric_limits<Key>::min();
@@ -111,7 +112,7 @@ struct Lanes<double> {
 // test does not tell apart.
 template <typename Real>
 LP_AVX2 std::int32_t earliest_largest_avx2(const Real* entries, const std::uint8_t* candidate, std::int32_t first,
-                                              std::int32_t last) {
+                                           std::int32_t last) {
   using L = Lanes<Real>;
   constexpr int width = L::kWidth;
   const typename L::Vector none = L::all(-std::numeric_limits<Real>::infinity());

@@ -54,8 +54,8 @@ void largest_entry(Entry entry, const std::int32_t* col_list, std::int32_t list_
     const Real x = entry(c);
     // The test value is a difference rounded to Real and compared with 0, so
     // an entry wins only when it exceeds the best so far after rounding.
-    const Real test = abs_mode == 0 ? static_cast<Real>(x - best_value)
-                                    : static_cast<Real>(std::abs(x) - std::abs(best_value));
+    const Real test =
+        abs_mode == 0 ? static_cast<Real>(x - best_value) : static_cast<Real>(std::abs(x) - std::abs(best_value));
     if (test > 0) {
       best_value = x;
       best_col = c;
@@ -170,11 +170,11 @@ class SearchedRow {
   }
 
   std::int32_t n_ = 0;
-  std::vector<Real> values_;               // entry c: tableau column c (entry 0 unused)
-  std::vector<std::uint8_t> candidate_;    // entry k: column index k is a candidate
+  std::vector<Real> values_;             // entry c: tableau column c (entry 0 unused)
+  std::vector<std::uint8_t> candidate_;  // entry k: column index k is a candidate
   std::int32_t candidate_count_ = 0;
-  std::vector<std::int32_t> group_winner_; // per column group
-  std::vector<std::uint64_t> dirty_;       // bit g % 64 of word g / 64: group g is to be searched again
+  std::vector<std::int32_t> group_winner_;  // per column group
+  std::vector<std::uint64_t> dirty_;        // bit g % 64 of word g / 64: group g is to be searched again
   bool search_all_ = false;                 // no marks are kept: every group is searched
 };
 

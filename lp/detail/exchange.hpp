@@ -121,9 +121,7 @@ class SparseExchange {
 
   // Whether tableau column c may be non-zero in constraint row i (tracked
   // rows only).
-  bool may_be_nonzero(std::int32_t i, std::int32_t c) const {
-    return (row_bits(i)[word_of(c)] >> bit_of(c)) & 1u;
-  }
+  bool may_be_nonzero(std::int32_t i, std::int32_t c) const { return (row_bits(i)[word_of(c)] >> bit_of(c)) & 1u; }
   // The words of row i's pattern: bit (c - 1) % 64 of word (c - 1) / 64 is
   // column c.
   const std::uint64_t* row_bits(std::int32_t i) const {
@@ -136,7 +134,9 @@ class SparseExchange {
   static std::int32_t bit_of(std::int32_t c) { return (c - 1) % 64; }
 
  private:
-  std::uint64_t* mutable_row_bits(std::int32_t i) { return bits_.data() + static_cast<std::size_t>(i - 1) * words_per_row_; }
+  std::uint64_t* mutable_row_bits(std::int32_t i) {
+    return bits_.data() + static_cast<std::size_t>(i - 1) * words_per_row_;
+  }
   void rebuild_patterns(const Real* tableau, std::int32_t row_capacity);
   // Gathers the pivot row's non-zeros; false if one of them is not finite.
   bool gather_pivot_row(const Real* tableau, std::int32_t row_capacity, std::int32_t last_col, std::int32_t ip,
@@ -173,8 +173,8 @@ class SparseExchange {
   bool factors_finite_ = true;  // of the last exchange
   std::int32_t found_col_ = 0;
   std::int32_t found_rows_end_ = 0;
-  std::vector<std::int32_t> runs_;          // [begin, end) pairs of row offsets that are updated
-  std::vector<std::int32_t> pivot_words_;   // words of the pivot row's pattern that are not zero
+  std::vector<std::int32_t> runs_;         // [begin, end) pairs of row offsets that are updated
+  std::vector<std::int32_t> pivot_words_;  // words of the pivot row's pattern that are not zero
 };
 
 }  // namespace lp::detail

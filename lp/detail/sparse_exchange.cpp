@@ -115,8 +115,7 @@ struct ColumnExtras {
 
 template <typename Real>
 inline __attribute__((always_inline)) void update_rectangle_body(Real* tableau, std::size_t row_capacity,
-                                                                 const Real* pcol,
-                                                                 const PivotRowEntry<Real>* entries,
+                                                                 const Real* pcol, const PivotRowEntry<Real>* entries,
                                                                  std::size_t entry_count, const std::int32_t* runs,
                                                                  std::size_t run_bounds,
                                                                  const ColumnExtras<Real>& extras) {
@@ -152,9 +151,8 @@ inline __attribute__((always_inline)) void update_rectangle_body(Real* tableau, 
 #if LP_HAS_AVX2_FORM
 template <typename Real>
 LP_AVX2 void update_rectangle_avx2(Real* tableau, std::size_t row_capacity, const Real* pcol,
-                                      const PivotRowEntry<Real>* entries, std::size_t entry_count,
-                                      const std::int32_t* runs, std::size_t run_bounds,
-                                      const ColumnExtras<Real>& extras) {
+                                   const PivotRowEntry<Real>* entries, std::size_t entry_count,
+                                   const std::int32_t* runs, std::size_t run_bounds, const ColumnExtras<Real>& extras) {
   update_rectangle_body(tableau, row_capacity, pcol, entries, entry_count, runs, run_bounds, extras);
 }
 #endif
@@ -195,7 +193,7 @@ struct ColumnPass {
   std::int32_t rows_end;
   std::int32_t first_copied;  // offsets of the rows held in copies (-1: none)
   std::int32_t last_copied;
-  Real* first_copy;  // nullptr: none
+  Real* first_copy;   // nullptr: none
   Real first_factor;  // the copied row's pivot-column entry, scaled
   Real* last_copy;
   Real last_factor;
@@ -291,16 +289,15 @@ inline __attribute__((always_inline)) std::size_t pass_columns_body(const Column
 
 #if LP_HAS_AVX2_FORM
 template <typename Real>
-LP_AVX2 std::size_t pass_columns_avx2(const ColumnPass<Real>& pass, const std::uint64_t* bits,
-                                         std::int32_t col_end, std::int32_t kc, PivotRowEntry<Real>* out,
-                                         bool& all_finite) {
+LP_AVX2 std::size_t pass_columns_avx2(const ColumnPass<Real>& pass, const std::uint64_t* bits, std::int32_t col_end,
+                                      std::int32_t kc, PivotRowEntry<Real>* out, bool& all_finite) {
   return pass_columns_body(pass, bits, col_end, kc, out, all_finite);
 }
 #endif
 
 template <typename Real>
-std::size_t pass_columns(const ColumnPass<Real>& pass, const std::uint64_t* bits, std::int32_t col_end,
-                         std::int32_t kc, PivotRowEntry<Real>* out, bool& all_finite) {
+std::size_t pass_columns(const ColumnPass<Real>& pass, const std::uint64_t* bits, std::int32_t col_end, std::int32_t kc,
+                         PivotRowEntry<Real>* out, bool& all_finite) {
 #if LP_HAS_AVX2_FORM
   if (cpu_has_avx2()) return pass_columns_avx2(pass, bits, col_end, kc, out, all_finite);
 #endif
@@ -385,8 +382,7 @@ void SparseExchange<Real>::rebuild_patterns(const Real* tableau, std::int32_t ro
       if (!any) continue;
       // Without a branch on each entry: the zeros of a stretch that holds a
       // non-zero fall in no regular order.
-      for (std::int32_t i = first; i < end; ++i)
-        mutable_row_bits(i)[word] |= col[i] != 0 ? bit : std::uint64_t{0};
+      for (std::int32_t i = first; i < end; ++i) mutable_row_bits(i)[word] |= col[i] != 0 ? bit : std::uint64_t{0};
     }
   }
 }
@@ -505,7 +501,7 @@ bool SparseExchange<Real>::exchange(Real* tableau, std::int32_t row_capacity, st
 
   if (found_col_ != pivot_col || found_rows_end_ != rows_end)
     find_column_nonzeros(tableau, row_capacity, last_row, pivot_col);
-  found_col_ = 0;  // the column changes below
+  found_col_ = 0;           // the column changes below
   factors_finite_ = false;  // until the exchange has seen every factor
 
   // Nothing is written before every factor of the pivot column is known to
@@ -545,13 +541,20 @@ bool SparseExchange<Real>::exchange(Real* tableau, std::int32_t row_capacity, st
                      pivot_row_entries_.size(), runs_.data(), runs_.size(), extras);
     factors_finite_ = true;  // gather_pivot_row found every pivot-row entry finite
   } else {
-    const ColumnPass<Real> pass{tableau,      static_cast<std::size_t>(row_capacity),
-                                pcol,         runs_.data(),
-                                runs_.size(), ip,
-                                piv,          rows_end,
-                                first_copied, last_copied,
-                                first_row_copy, first_factor,
-                                last_row_copy,  last_factor};
+    const ColumnPass<Real> pass{tableau,
+                                static_cast<std::size_t>(row_capacity),
+                                pcol,
+                                runs_.data(),
+                                runs_.size(),
+                                ip,
+                                piv,
+                                rows_end,
+                                first_copied,
+                                last_copied,
+                                first_row_copy,
+                                first_factor,
+                                last_row_copy,
+                                last_factor};
     if (tracking()) collect_pivot_words(ip, last_col + 1);
     bool all_finite = true;
     // A pattern holds no column past the tracked ones.

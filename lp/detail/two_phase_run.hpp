@@ -216,8 +216,8 @@ class TwoPhaseRun {
   // those steps left.
   void run_ahead(bool phase_one) {
     if constexpr (requires { storage_.run_ahead(phase_one, std::declval<RunState<Real>&>()); }) {
-      RunState<Real> state{m_, n_, le_, ge_, nonbasic_, basic_, candidate_cols_, artificial_, guard_,
-                           options_.optimality_tolerance};
+      RunState<Real> state{
+          m_, n_, le_, ge_, nonbasic_, basic_, candidate_cols_, artificial_, guard_, options_.optimality_tolerance};
       storage_.run_ahead(phase_one, state);
     }
   }

@@ -9,6 +9,7 @@
 namespace example_file {
 
 inline const std::vector<std::string>& lines() {
+  // clang-format off
   static const std::vector<std::string> text = {
       "penalty weight",      // 1
       "0.5",                 // 2
@@ -40,6 +41,7 @@ inline const std::vector<std::string>& lines() {
       "1 2 3",               // 28
       "END",                 // 29
   };
+  // clang-format on
   return text;
 }
 

@@ -49,6 +49,7 @@ void expect_example_values(const Study& s) {
 }
 
 TEST(InputFile, ReadingRules) {
+  // clang-format off
   const std::vector<ReadCase> cases = {
       {"the documented example", example_file::text(), expect_example_values},
       {"CR LF line ends", with({}, "\r\n"), expect_example_values},
@@ -109,6 +110,7 @@ TEST(InputFile, ReadingRules) {
       {"any other log flag uses the values as read", with({{4, "2"}}), expect_example_values},
       {"nothing after the END line is read", example_file::text() + "not\na data set\n", expect_example_values},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.check(read_ok(c.file));

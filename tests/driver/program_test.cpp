@@ -77,6 +77,7 @@ std::string head_with_blocks(int capacity, int blocks) {
 
 TEST(QuarnProgram, InputFaultsStopBeforeAnythingIsPrinted) {
   const std::string example = example_file::text();
+  // clang-format off
   const std::vector<FaultCase> cases = {
       {"text before a value", with({{2, "weight 0.5"}}), 2, "\"weight\" is not a real number"},
       {"a real where an integer is needed", with({{4, "1.0"}}), 4, "\"1.0\" is not an integer"},
@@ -101,6 +102,7 @@ TEST(QuarnProgram, InputFaultsStopBeforeAnythingIsPrinted) {
       {"a block gene count above the head's", with({{19, "3 3"}}), 19, "gene count 3 differs from the head's 2"},
       {"a block gene count below the head's", with({{19, "1 3"}}), 19, "gene count 1 differs from the head's 2"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;

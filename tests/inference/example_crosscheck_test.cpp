@@ -168,6 +168,7 @@ TEST(ExampleCrossCheck, QuarnTablesGiveGlpsolsOptimumAndQuarnsDoubleNetwork) {
   write_file(dir / "timeseries.tsv", tables.time_series);
   write_file(dir / "tfs.txt", name_list(study.tf_names));
   write_file(dir / "targets.txt", name_list(study.gene_names));
+  // clang-format off
   const std::vector<std::string> model = {
       "--tfs",       "tfs.txt",  "--targets", "targets.txt", "--lambda", number(study.penalty_weight),
       "--self-term", "excluded", "--matrix",  "matrix.tsv"};
@@ -220,6 +221,7 @@ SorvikExample read_sorvik_example() {
       for (double& v : into.back()) values >> v;
     }
   };
+  // clang-format on
   rows(counts[0], example.genes);
   rows(counts[1], example.tfs);
   return example;

@@ -88,8 +88,8 @@ template <typename Real>
 void expect_same_as_whole(const BlockedProgram<Real>& p, const Tableau<Real>& whole, std::int32_t outcome,
                           const std::vector<std::int32_t>& basic, const std::vector<std::int32_t>& nonbasic,
                           const std::vector<BlockPiece<Real>>& pieces, std::int32_t block_outcome,
-                          const std::vector<std::int32_t>& block_basic,
-                          const std::vector<std::int32_t>& block_nonbasic, Real objective, const std::string& what);
+                          const std::vector<std::int32_t>& block_basic, const std::vector<std::int32_t>& block_nonbasic,
+                          Real objective, const std::string& what);
 
 // Solves both ways and compares everything a caller can read.
 template <typename Real>
@@ -125,8 +125,8 @@ template <typename Real>
 void expect_same_as_whole(const BlockedProgram<Real>& p, const Tableau<Real>& whole, std::int32_t outcome,
                           const std::vector<std::int32_t>& basic, const std::vector<std::int32_t>& nonbasic,
                           const std::vector<BlockPiece<Real>>& pieces, std::int32_t block_outcome,
-                          const std::vector<std::int32_t>& block_basic,
-                          const std::vector<std::int32_t>& block_nonbasic, Real objective, const std::string& what) {
+                          const std::vector<std::int32_t>& block_basic, const std::vector<std::int32_t>& block_nonbasic,
+                          Real objective, const std::string& what) {
   ASSERT_EQ(outcome, block_outcome) << what;
   EXPECT_EQ(basic, block_basic) << what;
   EXPECT_EQ(nonbasic, block_nonbasic) << what;
@@ -275,6 +275,7 @@ TEST(BlockMethod, MatchesWholeTableauOnFittingPrograms) {
     std::vector<std::int32_t> intervals;
     double penalty;
   };
+  // clang-format off
   const Shape shapes[] = {
       {4, 3, {6, 5}, 0.5},     // two data sets: a gene's rows in two stretches
       {6, 2, {9}, 0.1},        // more genes than TFs
@@ -283,6 +284,7 @@ TEST(BlockMethod, MatchesWholeTableauOnFittingPrograms) {
       {3, 3, {5}, -0.25},      // a negative penalty: unbounded
       {12, 8, {20}, 0.5},      // large enough for the single-precision solve to fail phase one
   };
+  // clang-format on
   std::uint32_t seed = 1;
   for (const Shape& s : shapes) {
     for (int repeat = 0; repeat < 4; ++repeat, ++seed) {

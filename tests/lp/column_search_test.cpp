@@ -2,6 +2,8 @@
 // search (simp1's walk over the candidate list) on random rows with repeated
 // values, zeros of both signs, infinities and NaNs, in both precisions, while
 // candidates are removed and entries change.
+#include "lp/detail/column_search.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +12,6 @@
 #include <limits>
 #include <random>
 #include <vector>
-
-#include "lp/detail/column_search.hpp"
 
 namespace {
 
@@ -71,8 +71,7 @@ void compare_with_plain_search() {
       std::int32_t plain_kp = -1;
       Real plain_v = -7;
       lp::detail::largest_entry([&row](std::int32_t c) { return row[static_cast<std::size_t>(c) + 1]; },
-                                   candidates.data(), static_cast<std::int32_t>(candidates.size()), 0, plain_kp,
-                                   plain_v);
+                                candidates.data(), static_cast<std::int32_t>(candidates.size()), 0, plain_kp, plain_v);
       ASSERT_EQ(kp, plain_kp) << "seed " << seed << ", step " << step;
       ASSERT_EQ(std::memcmp(&v, &plain_v, sizeof v), 0) << "seed " << seed << ", step " << step;
 

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "support/test_support.hpp"
 #include "support/tableau_builder.hpp"
+#include "support/test_support.hpp"
 
 namespace {
 

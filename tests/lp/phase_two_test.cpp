@@ -48,7 +48,8 @@ void reprice(Solve& run, double cx, double cy) {
   auto cost = [&](std::int32_t v) { return v == 1 ? cx : v == 2 ? cy : 0.0; };
   for (std::int32_t c = 1; c <= kVars + 1; ++c) {
     double value = c == 1 ? 0.0 : cost(run.nonbasic[static_cast<std::size_t>(c - 2)]);
-    for (std::int32_t i = 1; i <= kRows; ++i) value += cost(run.basic[static_cast<std::size_t>(i - 1)]) * run.at(i + 1, c);
+    for (std::int32_t i = 1; i <= kRows; ++i)
+      value += cost(run.basic[static_cast<std::size_t>(i - 1)]) * run.at(i + 1, c);
     run.at(1, c) = value;
   }
 }

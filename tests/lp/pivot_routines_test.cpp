@@ -32,6 +32,7 @@ struct Simp1Case {
 };
 
 TEST(Simp1, PicksLargestEntryOfTheSearchedRow) {
+  // clang-format off
   const Simp1Case cases[] = {
       {"one entry is taken whatever its value", {1, 2, 3, -8, 4}, {4}, 0, 4, -8},
       {"equal maxima: the earlier list entry", {3, 5, 5, 0, 0}, {1, 2, 3}, 0, 2, 5},
@@ -43,6 +44,7 @@ TEST(Simp1, PicksLargestEntryOfTheSearchedRow) {
       {"magnitude tie: the earlier list entry", {0, 0, 0, 5, -5}, {5, 4}, 1, 5, -5},
       {"an empty list reports no column", {1, 2, 3, 4, 5}, {}, 0, 0, 0},
   };
+  // clang-format on
   constexpr std::int32_t kMm = 2;  // searched row is tableau row 3
   for (const Simp1Case& tc : cases) {
     // Rows around the searched one hold larger values that must not count.
@@ -51,7 +53,7 @@ TEST(Simp1, PicksLargestEntryOfTheSearchedRow) {
     std::int32_t col = -1;
     float value = -999.0f;
     lp::simp1(t.data.data(), t.row_capacity, t.col_capacity, kMm, tc.list.data(),
-                 static_cast<std::int32_t>(tc.list.size()), tc.abs_mode, col, value);
+              static_cast<std::int32_t>(tc.list.size()), tc.abs_mode, col, value);
     EXPECT_EQ(col, tc.expected_col) << tc.name;
     EXPECT_EQ(value, tc.expected_value) << tc.name;
   }
@@ -90,6 +92,7 @@ void run_simp2(const Simp2Case& tc, std::int32_t& pivot_row, Real& ratio) {
 
 TEST(Simp2, FindsTheLimitingRow) {
   const float just_below = std::nextafter(-1.0e-6f, -1.0f);
+  // clang-format off
   const Simp2Case cases[] = {
       {"no entry below -1.0e-6", {{1, 0, 0, 0}, {1, 0, 0.5f, 0}, {1, 0, -1.0e-6f, 0}, {1, 0, -5.0e-7f, 0}}, 0, 0},
       {"an entry just below -1.0e-6 qualifies", {{1, 0, -1.0e-6f, 0}, {2, 0, just_below, 0}}, 2, -2 / just_below},
@@ -110,6 +113,7 @@ TEST(Simp2, FindsTheLimitingRow) {
       // tie rule decides, and row 2's ratio at column 1 (0) is smaller.
       {"ratios are compared as rounded floats", {{0.1f, 3, -1, 0}, {0.3f, 0, -3, 0}}, 2, 0.1f},
   };
+  // clang-format on
   for (const Simp2Case& tc : cases) {
     std::int32_t pivot_row = 0;
     float ratio = 0;
@@ -228,6 +232,7 @@ TEST(Simp3, NonFiniteFactorsGiveThePlainResult) {
     const char* name;
     float in[4][4];
   };
+  // clang-format off
   const Case cases[] = {
       {"an infinity in the pivot row", {{1, 0, 2, 3}, {4, -2, inf, 5}, {6, 0, 7, 8}, {9, 1, 0, 2}}},
       {"a NaN in the pivot row", {{1, 0, 2, 3}, {4, -2, nan, 5}, {6, 0, 7, 8}, {9, 1, 0, 2}}},
@@ -235,6 +240,7 @@ TEST(Simp3, NonFiniteFactorsGiveThePlainResult) {
       {"a scaled pivot-column entry that overflows", {{1, 0, 2, 3}, {4, 0.5f, 0, 5}, {6, 3e38f, 7, 8}, {9, 1, 0, 2}}},
       {"a pivot whose reciprocal overflows", {{1, 0, 2, 3}, {4, 1e-39f, 0, 5}, {6, 0, 7, 8}, {9, 1, 0, 2}}},
   };
+  // clang-format on
   for (const Case& tc : cases) {
     Tableau<float> a(4, 4);
     for (std::int32_t r = 1; r <= 4; ++r)

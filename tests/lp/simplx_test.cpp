@@ -58,14 +58,15 @@ struct ProgramCase {
   const char* name;
   LinearProgram lp;
   std::int32_t outcome;
-  float optimum;                      // checked for outcome 0
-  std::vector<std::int32_t> basic;    // checked when not empty
-  std::vector<float> basic_values;    // T(i+1, 1), checked when not empty
+  float optimum;                    // checked for outcome 0
+  std::vector<std::int32_t> basic;  // checked when not empty
+  std::vector<float> basic_values;  // T(i+1, 1), checked when not empty
 };
 
 // Numbers: n structural variables, then le slacks, ge surplus/artificials,
 // eq artificials.
 TEST(Simplx, SolvesProgramsOfEveryRowKind) {
+  // clang-format off
   const ProgramCase cases[] = {
       {"m = 0 with a positive cost is unbounded", {{-1, 2}, {}}, 1, 0, {}, {}},
       {"m = 0 with no positive cost keeps T(1, 1)", {{-1, 0}, {}, 7.5}, 0, 7.5f, {}, {}},
@@ -106,6 +107,7 @@ TEST(Simplx, SolvesProgramsOfEveryRowKind) {
       {"n = 0 with a feasible equality", {{}, {{Sense::eq, {}, 0}}}, 0, 0, {1}, {0}},
       {"n = 0 with an infeasible equality", {{}, {{Sense::eq, {}, 3}}}, -1, 0, {}, {}},
   };
+  // clang-format on
   for (const ProgramCase& tc : cases) {
     const auto r = solve(tc.lp);
     ASSERT_EQ(r.outcome, tc.outcome) << tc.name;
@@ -116,7 +118,8 @@ TEST(Simplx, SolvesProgramsOfEveryRowKind) {
       EXPECT_EQ(r.basic, tc.basic) << tc.name;
     }
     for (std::size_t i = 0; i < tc.basic_values.size(); ++i)
-      EXPECT_FLOAT_EQ(r.tableau(static_cast<std::int32_t>(i) + 2, 1), tc.basic_values[i]) << tc.name << " row " << i + 1;
+      EXPECT_FLOAT_EQ(r.tableau(static_cast<std::int32_t>(i) + 2, 1), tc.basic_values[i])
+          << tc.name << " row " << i + 1;
   }
 }
 
@@ -139,8 +142,7 @@ TEST(Simplx, ReportsRowKindCountsThatDoNotAddUpAndGoesOn) {
   const lp::RowKinds cases[] = {{0, 3, 0}, {3, 0, 0}, {0, 0, 5}, {1, 2, 2}, {0, 1, 0}};
   const LinearProgram program{{1, 1}, {{Sense::le, {1, 0}, 1}, {Sense::le, {0, 1}, 1}}};
   for (const lp::RowKinds& kinds : cases) {
-    const std::string what = std::to_string(kinds.le) + " " + std::to_string(kinds.ge) + " " +
-                             std::to_string(kinds.eq);
+    const std::string what = std::to_string(kinds.le) + " " + std::to_string(kinds.ge) + " " + std::to_string(kinds.eq);
     auto t = program.tableau<float>();
     std::vector<std::int32_t> nonbasic(2), basic(2);
     const lp::SimplexResult r = lp::simplx(t.view(2, 2), kinds, lp::Basis{nonbasic.data(), basic.data()});
@@ -185,6 +187,7 @@ TEST(Simplx, RefusesCallsOutsideItsTableauAndLists) {
     std::int32_t m, n, row_capacity, col_capacity, le, ge, eq;
     bool tableau = true, nonbasic = true, basic = true;
   };
+  // clang-format off
   const Call calls[] = {
       {"row capacity less than row count + 2", 2, 2, 3, 3, 2, 0, 0},
       {"column capacity less than variable count + 1", 2, 2, 4, 2, 2, 0, 0},
@@ -199,6 +202,7 @@ TEST(Simplx, RefusesCallsOutsideItsTableauAndLists) {
       {"no basis list", 2, 2, 4, 3, 2, 0, 0, true, false},
       {"no basis list", 2, 2, 4, 3, 2, 0, 0, true, true, false},
   };
+  // clang-format on
   for (const Call& call : calls) {
     // Storage of exactly the stated capacities, filled with a mark.
     Tableau<float> t(call.row_capacity, call.col_capacity, 3.0f);
@@ -224,8 +228,8 @@ TEST(Simplx, RefusesCallsOutsideItsTableauAndLists) {
 // no cost, but after the exchanges s's cost is 2.98e-08 in float rather than
 // 0, and phase two, which has no tolerance, enters it and finds no row. The
 // double routine with a small optimality tolerance reports the optimum 0.
-const LinearProgram kZeroCostRay{
-    {0, -1, -1, -1.5}, {{Sense::le, {0, -0.5, -1.75, -3.75}, 8}, {Sense::ge, {3.5, 0, -0.25, 4}, 2}}};
+const LinearProgram kZeroCostRay{{0, -1, -1, -1.5},
+                                 {{Sense::le, {0, -0.5, -1.75, -3.75}, 8}, {Sense::ge, {3.5, 0, -0.25, 4}, 2}}};
 
 TEST(Simplx, FloatPhaseTwoHasNoTolerance) {
   const auto r = solve<float>(kZeroCostRay);

@@ -72,6 +72,7 @@ LinearProgram equalities_only(std::int32_t m, std::int32_t n) {
 
 template <typename Real>
 void compare_on_fitting_programs() {
+  // clang-format off
   const FittingShape shapes[] = {
       {3, 4, {6, 5}, 0.5},   // two data sets
       {5, 2, {9}, 0.1},      // more genes than TFs
@@ -79,6 +80,7 @@ void compare_on_fitting_programs() {
       {4, 3, {7}, 2.0},      // a penalty that zeroes most strengths
       {3, 3, {5}, -0.25},    // a negative penalty: unbounded
   };
+  // clang-format on
   std::uint32_t seed = 1;
   for (const FittingShape& shape : shapes) {
     for (int repeat = 0; repeat < 6; ++repeat, ++seed) {
@@ -219,7 +221,6 @@ TEST(SparseMethod, TrackedExchangesStayEqualToPlainExchanges) {
   run_tracked_exchanges(true);
 }
 
-
 // ------------------------------------------------- shapes of tableau
 
 // The exchange takes one pass over the columns when they lie close together
@@ -234,7 +235,7 @@ struct ExchangeShape {
   const char* name;
   std::int32_t m;
   std::int32_t n;
-  std::int32_t padding;     // rows of storage past row m + 2
+  std::int32_t padding;      // rows of storage past row m + 2
   std::uint32_t zero_share;  // out of 16, the share of zero entries
 };
 
@@ -297,6 +298,7 @@ void run_exchanges_on(const ExchangeShape& shape, std::uint32_t seed) {
 }
 
 TEST(SparseMethod, ExchangesOfEveryShapeMatchPlainExchanges) {
+  // clang-format off
   const ExchangeShape shapes[] = {
       {"a gene's tableau, dense", 49, 298, 0, 1},
       {"a gene's tableau, padded columns", 49, 298, 5, 2},
@@ -304,6 +306,7 @@ TEST(SparseMethod, ExchangesOfEveryShapeMatchPlainExchanges) {
       {"tall: columns far apart", 1100, 20, 0, 3},
       {"tall and sparse", 1100, 20, 2, 13},
   };
+  // clang-format on
   for (const ExchangeShape& shape : shapes) {
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
       run_exchanges_on<float>(shape, seed);

@@ -33,8 +33,7 @@ TEST(StallGuard, GivesUpOnNoProgressAndOnEndlessCreep) {
     // resets everything.
     StallGuard<float> guard(3, 4);
     guard.start(-5.0f);
-    EXPECT_EQ(exchanges_until_given_up(guard, [](std::int64_t k) { return k < 500 ? -5.0f : -4.0f; }),
-              500 + limit + 1);
+    EXPECT_EQ(exchanges_until_given_up(guard, [](std::int64_t k) { return k < 500 ? -5.0f : -4.0f; }), 500 + limit + 1);
     guard.start(-4.0f);
     EXPECT_FALSE(guard.stalled_after(-4.0f));
   }

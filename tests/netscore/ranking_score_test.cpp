@@ -60,6 +60,7 @@ TEST(RankingScore, HandComputedCases) {
   struct Case {
     RankedLabels labels;
     double aupr, auroc;
+    // clang-format off
   } cases[] = {
       // + - + : AP = (1 + 2/3) / 2; one of the two positives is before the negative.
       {{{{1, 1}, {1, 0}, {1, 1}}}, (1 + 2.0 / 3) / 2, 0.5},
@@ -70,6 +71,7 @@ TEST(RankingScore, HandComputedCases) {
       // all negatives first: the worst ranking.
       {{{{2, 0}, {2, 2}}}, (1.0 / 3 + 2.0 / 4) / 2, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const netscore::Scores scores = netscore::score(c.labels);
     EXPECT_NEAR(scores.aupr, c.aupr, 1e-12);

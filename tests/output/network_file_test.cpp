@@ -29,6 +29,7 @@ struct FieldCase {
 
 TEST(WriteNetwork, FieldsAroundTheirBoundaries) {
   const std::string stars(25, '*');
+  // clang-format off
   const std::vector<FieldCase> cases = {
       {0.5, "           0.500000000000"},
       {-1.25, "          -1.250000000000"},
@@ -54,6 +55,7 @@ TEST(WriteNetwork, FieldsAroundTheirBoundaries) {
       {std::numeric_limits<double>::infinity(), "                 Infinity"},
       {-std::numeric_limits<double>::infinity(), "                -Infinity"},
   };
+  // clang-format on
   // One row holding every case: the fields follow each other with no separator.
   std::vector<double> row;
   std::string expected;
