@@ -128,16 +128,17 @@ std::string dot_drawing_text(const NamedNetwork& network, double threshold, cons
   const std::vector<Edge> edges = drawn_edges(network, threshold, choice);
   const Nodes nodes(network);
   const std::vector<Node> drawn = drawn_nodes(nodes, edges);
-  std::string text = std::string(network.has_scores() ? "// regulator -> target, the strongest edges by score;\n"
-                                                      : "// regulator -> target, the strongest edges by |strength|;\n") +
-                     "// red normal arrow: activation, blue tee arrow: repression; pen width 1 to 5 by rank key.\n"
+  const char* key = network.has_scores() ? "score" : "|strength|";
+  std::string text = std::string("// regulator -> target, the strongest edges by ") + key +
+                     " (pen width 1 to 5 in proportion);\n"
+                     "// red normal arrow: activation, blue tee arrow: repression.\n"
                      "digraph \"regulatory network\" {\n" +
                      layout_attributes(drawn.size(), edges.size()) +
                      "  outputorder=edgesfirst;\n"
-                     "  node [fontname=\"Helvetica\", shape=ellipse];\n";
+                     "  node [fontname=\"Helvetica\", shape=ellipse, style=filled, fillcolor=white];\n";
   for (const Node& node : drawn) {
     text += "  " + node.id + " [label=" + dot_quoted(node.name) +
-            (node.regulates ? ", shape=box, style=filled, fillcolor=\"#f1e3c6\"" : "") + "];\n";
+            (node.regulates ? ", shape=box, fillcolor=\"#f1e3c6\"" : "") + "];\n";
   }
   const PenScale pens(edges);
   for (const Edge& edge : edges) {
