@@ -20,7 +20,8 @@ constexpr std::size_t kMostEdgesRouted = 150;
 // The graph attributes of the layout for a drawing of `nodes` and `edges`.
 const char* layout_attributes(std::size_t nodes, std::size_t edges) {
   if (nodes <= kMostNodesLayered) return "  layout=dot;\n";
-  if (edges <= kMostEdgesRouted) return "  layout=neato;\n  model=subset;\n  overlap=prism;\n  sep=\"+10\";\n  splines=true;\n";
+  if (edges <= kMostEdgesRouted)
+    return "  layout=neato;\n  model=subset;\n  overlap=prism;\n  sep=\"+10\";\n  splines=true;\n";
   return "  layout=sfdp;\n  overlap=prism;\n  sep=\"+10\";\n  splines=curved;\n";
 }
 
@@ -98,8 +99,8 @@ std::vector<Node> drawn_nodes(const Nodes& nodes, const std::vector<Edge>& edges
 }
 
 std::string tooltip(const NamedNetwork& network, const Edge& edge) {
-  std::string text = network.tf_names[edge.tf] + " -> " + network.gene_names[edge.gene] +
-                     ": strength " + strength_text(edge.strength, network.precision);
+  std::string text = network.tf_names[edge.tf] + " -> " + network.gene_names[edge.gene] + ": strength " +
+                     strength_text(edge.strength, network.precision);
   if (network.has_scores()) text += ", score " + strength_text(edge.score, Precision::double_precision);
   return dot_quoted(text);
 }

@@ -78,12 +78,10 @@ bool write_exports(const ExportRequest& request, const NamedNetwork& network, st
   if (!request.dot_file && !request.svg_file && !request.png_file) return true;
   const std::string drawing = dot_drawing_text(network, request.threshold, request.drawing);
   if (request.dot_file && !write_text(*request.dot_file, drawing, error)) return false;
-  if (request.svg_file &&
-      !render_picture(drawing, *request.svg_file, PictureFormat::svg, request.time_limit, error)) {
+  if (request.svg_file && !render_picture(drawing, *request.svg_file, PictureFormat::svg, request.time_limit, error)) {
     return false;
   }
-  return !request.png_file ||
-         render_picture(drawing, *request.png_file, PictureFormat::png, request.time_limit, error);
+  return !request.png_file || render_picture(drawing, *request.png_file, PictureFormat::png, request.time_limit, error);
 }
 
 std::string unwritable_exports(const ExportRequest& request) {

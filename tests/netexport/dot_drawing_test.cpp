@@ -97,8 +97,10 @@ TEST(DotDrawing, TopAndLeastScoreChooseTheFirstEdgesOfTheList) {
     const std::string drawing = netexport::dot_drawing_text(scored_network(), c.threshold, c.choice);
     std::vector<std::string> drawn;
     for (const netexport::Edge& edge : netexport::drawn_edges(scored_network(), c.threshold, c.choice)) {
-      drawn.push_back((edge.tf == 0 ? "tf0" : edge.tf == 1 ? "tf1" : "tf2") + std::string(" -> g") +
-                      std::to_string(edge.gene));
+      drawn.push_back((edge.tf == 0   ? "tf0"
+                       : edge.tf == 1 ? "tf1"
+                                      : "tf2") +
+                      std::string(" -> g") + std::to_string(edge.gene));
     }
     EXPECT_EQ(drawn, c.edges);
     EXPECT_EQ(count_occurrences(drawing, "tooltip="), c.edges.size());
@@ -110,10 +112,10 @@ TEST(DotDrawing, TopAndLeastScoreChooseTheFirstEdgesOfTheList) {
 TEST(DotDrawing, PenWidthFollowsTheRankingKey) {
   const std::string drawing = netexport::dot_drawing_text(scored_network(), 0, {0, {}});
   // Keys 0.9, 0.8, 0.7, 0.1 over 0..0.9: 5, 1 + 4 * 8/9, 1 + 4 * 7/9, 1 + 4 * 1/9.
-  for (const char* line : {"tf0 -> g0 [color=red, arrowhead=normal, penwidth=5.00",
-                           "tf1 -> g0 [color=blue, arrowhead=tee, penwidth=4.56",
-                           "tf0 -> g1 [color=red, arrowhead=normal, penwidth=4.11",
-                           "tf2 -> g1 [color=blue, arrowhead=tee, penwidth=1.44"}) {
+  for (const char* line :
+       {"tf0 -> g0 [color=red, arrowhead=normal, penwidth=5.00", "tf1 -> g0 [color=blue, arrowhead=tee, penwidth=4.56",
+        "tf0 -> g1 [color=red, arrowhead=normal, penwidth=4.11",
+        "tf2 -> g1 [color=blue, arrowhead=tee, penwidth=1.44"}) {
     EXPECT_NE(drawing.find(line), std::string::npos) << line << "\n" << drawing;
   }
   EXPECT_NE(drawing.find("tooltip=\"c -> g1: strength -3, score 0.1\""), std::string::npos) << drawing;

@@ -78,7 +78,7 @@ TEST(ExportOptions, BothProgramsDrawTheirFirstEdges) {
     TempDir dir;
     write_file(dir / "input.txt", read_file(std::string(EXAMPLES_DIR) + "/quarn/input.txt"));
     write_file(dir / "data.txt", read_file(std::string(EXAMPLES_DIR) + "/sorvik/expression.txt"));
-    std::vector<std::string> args = {"--edges", "e.tsv", "--top", "3",       "--dot",
+    std::vector<std::string> args = {"--edges", "e.tsv", "--top", "3",     "--dot",
                                      "n.dot",   "--svg", "n.svg", "--png", "n.png"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const auto run = testing_support::run_program(c.program, args, dir.path());
