@@ -13,7 +13,7 @@
 #include "netexport/dot_drawing.hpp"
 #include "netexport/edge_list.hpp"
 #include "netexport/network_matrix.hpp"
-#include "netexport/svg_render.hpp"
+#include "netexport/picture_render.hpp"
 
 namespace netexport {
 
@@ -75,24 +75,30 @@ bool write_exports(const ExportRequest& request, const NamedNetwork& network, st
       !write_text(*request.matrix_file, network_matrix_text(network, request.threshold), error)) {
     return false;
   }
-  if (!request.dot_file && !request.svg_file) return true;
-  const std::string drawing = dot_drawing_text(network, request.threshold);
+  if (!request.dot_file && !request.svg_file && !request.png_file) return true;
+  const std::string drawing = dot_drawing_text(network, request.threshold, request.drawing);
   if (request.dot_file && !write_text(*request.dot_file, drawing, error)) return false;
-  if (!request.svg_file) return true;
-  return render_svg(drawing, *request.svg_file, request.time_limit, error);
+  if (request.svg_file && !render_picture(drawing, *request.svg_file, PictureFormat::svg, request.time_limit, error)) {
+    return false;
+  }
+  return !request.png_file || render_picture(drawing, *request.png_file, PictureFormat::png, request.time_limit, error);
 }
 
 std::string unwritable_exports(const ExportRequest& request) {
-  for (const auto* path : {&request.edges_file, &request.matrix_file, &request.dot_file, &request.svg_file}) {
+  const auto picture = [&](const std::optional<fs::path>* path) {
+    return path == &request.svg_file || path == &request.png_file;
+  };
+  for (const auto* path :
+       {&request.edges_file, &request.matrix_file, &request.dot_file, &request.svg_file, &request.png_file}) {
     if (!*path) continue;
     if (const auto reason = cannot_create(**path)) {
-      return (path == &request.svg_file ? "cannot draw " + (*path)->string() + ": cannot create it: "
-                                        : "cannot create " + (*path)->string() + ": ") +
+      return (picture(path) ? "cannot draw " + (*path)->string() + ": cannot create it: "
+                            : "cannot create " + (*path)->string() + ": ") +
              std::strerror(*reason);
     }
   }
-  if (request.svg_file && !common::find_program("dot")) {
-    return "cannot draw " + request.svg_file->string() + ": " + dot_missing_reason();
+  for (const auto* path : {&request.svg_file, &request.png_file}) {
+    if (*path && !common::find_program("dot")) return "cannot draw " + (*path)->string() + ": " + dot_missing_reason();
   }
   return {};
 }
@@ -102,7 +108,8 @@ std::string clashing_files(const ExportRequest& request, const std::vector<OwnFi
   const std::pair<const char*, const std::optional<fs::path>*> requested[] = {{"--edges", &request.edges_file},
                                                                               {"--matrix", &request.matrix_file},
                                                                               {"--dot", &request.dot_file},
-                                                                              {"--svg", &request.svg_file}};
+                                                                              {"--svg", &request.svg_file},
+                                                                              {"--png", &request.png_file}};
   for (const auto& [option, path] : requested) {
     if (!*path) continue;
     for (const OwnFile& earlier : files) {

@@ -1,15 +1,16 @@
 // The network files a run writes on request, after its own outputs and only
 // when it has a network: the edge list (edge_list.hpp), the DOT drawing
-// (dot_drawing.hpp), its SVG rendering (svg_render.hpp) and the network
-// matrix (network_matrix.hpp). One threshold
-// applies to all three, so the table and the picture show the same edges.
+// (dot_drawing.hpp), its SVG and PNG renderings (picture_render.hpp) and the
+// network matrix (network_matrix.hpp). One threshold applies to them all, so
+// the picture shows the first edges of the table; the drawing's choice (its
+// most edges and least score) applies to the drawing and its renderings.
 //
 // Each file is written as TRN.dat is (common/atomic_file.hpp): to a
 // temporary beside it, renamed over the old one only when complete, so a
 // kill, a full disk or a failing dot leaves the earlier file as it was. A
 // symbolic link named as an export is replaced by the file, as TRN.dat's is;
 // a device (/dev/stdout, say) is written in place. The SVG is rendered from
-// the drawing in memory (svg_render.hpp). The first file that cannot be
+// the drawing in memory (picture_render.hpp). The first file that cannot be
 // written ends the writing with the reason.
 #pragma once
 
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "netexport/dot_drawing.hpp"
 #include "netexport/named_network.hpp"
 
 namespace netexport {
@@ -27,11 +29,13 @@ struct ExportRequest {
   std::optional<std::filesystem::path> edges_file;
   std::optional<std::filesystem::path> dot_file;
   std::optional<std::filesystem::path> svg_file;
+  std::optional<std::filesystem::path> png_file;
   std::optional<std::filesystem::path> matrix_file;  // the network matrix (network_matrix.hpp), table path only
   double threshold = 0;                              // >= 0; an edge needs |strength| > threshold
+  DrawingChoice drawing;                             // the edges drawn (--top, --draw-min-score)
   std::optional<double> time_limit;                  // seconds dot may run (--solver-time-limit); none: no limit
 
-  bool any() const { return edges_file || dot_file || svg_file || matrix_file; }
+  bool any() const { return edges_file || dot_file || svg_file || png_file || matrix_file; }
 };
 
 // False with the reason in `error` when a file could not be written.
@@ -39,7 +43,7 @@ bool write_exports(const ExportRequest& request, const NamedNetwork& network, st
 
 // Empty when every requested file can be created, as far as that can be
 // told before any work (its folder exists and takes files; it is not a
-// folder) and, for an SVG, dot is on the PATH; otherwise the message that
+// folder) and, for a picture, dot is on the PATH; otherwise the message that
 // writing it would give. Lets a run stop before it solves.
 std::string unwritable_exports(const ExportRequest& request);
 

@@ -150,6 +150,7 @@ std::vector<Scene> scenes() {
        "dot",
        {"TRN.dat", "TRN.lp", "TRN.out", "data.txt", "input.txt"}},
       {"quarn, drawing", quarn, {"--svg", "n.svg"}, "dot", {"TRN.dat", "data.txt", "input.txt"}},
+      {"quarn, PNG", quarn, {"--png", "n.png"}, "dot", {"TRN.dat", "data.txt", "input.txt"}},
   };
 }
 

@@ -45,7 +45,7 @@ TEST(QuarnOptions, DocumentedExampleEdgeListByteForByteAndItsDrawing) {
   // The report and TRN.dat are those of a run without options.
   EXPECT_EQ(run.out, read_file(kDocumented / "stdout.txt"));
   EXPECT_EQ(read_file(dir / "TRN.dat"), read_file(kDocumented / "TRN.dat"));
-  // a(1, 1) = 1 is the only edge; gene 2 has none but is drawn.
+  // a(1, 1) = 1 is the only edge.
   EXPECT_EQ(read_file(dir / "edges.tsv"), "regulator\ttarget\tstrength\tsign\ntf1\tg1\t1\t+1\n");
   // The drawing is netexport's (tests/netexport checks its text) of that
   // network, with the study's names.
@@ -69,9 +69,10 @@ TEST(QuarnOptions, AwkwardNamesRoundTripAndGraphvizDrawsEveryEdge) {
   EXPECT_EQ(rows[2], (Row{"two \"w\"", "b\\ é", "-1", "-1"}));
 
   const std::string svg = read_file(dir / "network.svg");
+  // The TF is gene 1 of its name: one node, with an edge to itself.
   EXPECT_EQ(count_occurrences(svg, "class=\"edge\""), 2u);
-  EXPECT_EQ(count_occurrences(svg, "class=\"node\""), 3u);
-  EXPECT_EQ(count_occurrences(svg, ">two &quot;w&quot;<"), 2u);
+  EXPECT_EQ(count_occurrences(svg, "class=\"node\""), 2u);
+  EXPECT_EQ(count_occurrences(svg, ">two &quot;w&quot;<"), 1u);
   EXPECT_EQ(count_occurrences(svg, ">b\\ é<"), 1u);
 }
 

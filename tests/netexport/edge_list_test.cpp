@@ -46,9 +46,9 @@ TEST(EdgeList, KnockoutEvidenceListsItsPairsWithoutASignAndTheDrawingLeavesThemO
             "b\tg1\t-1\t-1\t0.4\t0\n"
             "a\tg0\t0.5\t+1\t0.2\t1.5\n");
   const std::string dot = netexport::dot_drawing_text(net, 0);
-  EXPECT_EQ(dot.find("tf1 -> gene0"), std::string::npos) << dot;
-  EXPECT_NE(dot.find("tf1 -> gene1 [color=blue, arrowhead=tee, penwidth=5"), std::string::npos) << dot;
-  EXPECT_NE(dot.find("tf0 -> gene0 [color=red, arrowhead=normal, penwidth=3"), std::string::npos) << dot;
+  EXPECT_EQ(dot.find("tf1 -> g0"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("tf1 -> g1 [color=blue, arrowhead=tee, penwidth=5"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("tf0 -> g0 [color=red, arrowhead=normal, penwidth=3"), std::string::npos) << dot;
 }
 
 // A path fit's network: equal scores ordered by the tie scores, then in
@@ -66,9 +66,9 @@ TEST(EdgeList, TieScoresOrderEqualScoresAndEveryColumnListsItsPairs) {
             "a\tg0\t0.5\t+1\t0.5\t0.5\t0\n"
             "b\tg0\t0\t0\t0.5\t0\t0.5\n");
   const std::string dot = netexport::dot_drawing_text(net, 0.3);
-  EXPECT_EQ(dot.find("tf0 -> gene1"), std::string::npos) << "under the threshold: " << dot;
-  EXPECT_NE(dot.find("tf0 -> gene0"), std::string::npos) << dot;
-  EXPECT_NE(dot.find("tf1 -> gene1"), std::string::npos) << dot;
+  EXPECT_EQ(dot.find("tf0 -> g1"), std::string::npos) << "under the threshold: " << dot;
+  EXPECT_NE(dot.find("tf0 -> g0"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("tf1 -> g1"), std::string::npos) << dot;
 }
 
 TEST(EdgeList, ThresholdIsStrict) {

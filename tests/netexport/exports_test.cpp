@@ -1,6 +1,6 @@
 // Writing the requested files: what is written, files that cannot be
-// written, an SVG without a DOT file, a missing dot, and requests that would
-// overwrite one file with another.
+// written, pictures without a DOT file, a missing dot, and requests that
+// would overwrite one file with another.
 #include "netexport/exports.hpp"
 
 #include <gtest/gtest.h>
@@ -32,15 +32,34 @@ TEST(Exports, WritesEachRequestedFileWithTheThreshold) {
   request.edges_file = dir / "edges.tsv";
   request.dot_file = dir / "net.dot";
   request.svg_file = dir / "net.svg";
+  request.png_file = dir / "net.png";
   request.threshold = 1;
   std::string error;
   ASSERT_TRUE(netexport::write_exports(request, kNetwork, error)) << error;
   EXPECT_EQ(read_file(dir / "edges.tsv"), "regulator\ttarget\tstrength\tsign\na\tg1\t-2\t-1\n");
   EXPECT_EQ(read_file(dir / "net.dot"), netexport::dot_drawing_text(kNetwork, 1));
   EXPECT_NE(read_file(dir / "net.svg").find("</svg>"), std::string::npos);
+  EXPECT_EQ(read_file(dir / "net.png").rfind("\x89PNG\r\n\x1a\n", 0), 0u);
 }
 
-TEST(Exports, SvgWithoutDotFileLeavesNoDotFileBehind) {
+// The drawing's choice reaches the DOT file and both pictures alike.
+TEST(Exports, TheDrawnEdgesAreTheSameInEveryDrawing) {
+  TempDir dir;
+  ExportRequest request;
+  request.edges_file = dir / "edges.tsv";
+  request.dot_file = dir / "net.dot";
+  request.svg_file = dir / "net.svg";
+  request.drawing.top = 1;
+  std::string error;
+  ASSERT_TRUE(netexport::write_exports(request, kNetwork, error)) << error;
+  EXPECT_EQ(testing_support::count_occurrences(read_file(dir / "edges.tsv"), "\n"), 3u);  // the edge list keeps both
+  EXPECT_EQ(read_file(dir / "net.dot"), netexport::dot_drawing_text(kNetwork, 0, request.drawing));
+  const std::string svg = read_file(dir / "net.svg");
+  EXPECT_EQ(testing_support::count_occurrences(svg, "class=\"edge\""), 1u);
+  EXPECT_EQ(testing_support::count_occurrences(svg, "class=\"node\""), 2u);
+}
+
+TEST(Exports, PicturesWithoutDotFileLeaveNoDotFileBehind) {
   TempDir dir;
   TempDir scratch;
   const char* old_tmpdir = std::getenv("TMPDIR");
@@ -48,13 +67,15 @@ TEST(Exports, SvgWithoutDotFileLeavesNoDotFileBehind) {
   setenv("TMPDIR", scratch.path().c_str(), 1);
   ExportRequest request;
   request.svg_file = dir / "net.svg";
+  request.png_file = dir / "net.png";
   std::string error;
   const bool written = netexport::write_exports(request, kNetwork, error);
   old_tmpdir ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
   ASSERT_TRUE(written) << error;
   EXPECT_NE(read_file(dir / "net.svg").find("class=\"edge\""), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(dir / "net.png"));
   EXPECT_TRUE(fs::is_empty(scratch.path()));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
 TEST(Exports, Faults) {
@@ -73,6 +94,8 @@ TEST(Exports, Faults) {
       {"a device that is full", "/dev/full", nullptr, nullptr, "cannot write /dev/full: No space left on device"},
       {"SVG in a missing folder", nullptr, "net.dot", "no/such/net.svg",
        "cannot draw no/such/net.svg: cannot create it: No such file or directory"},
+      {"PNG in a missing folder", nullptr, nullptr, nullptr,
+       "cannot draw no/such/net.png: cannot create it: No such file or directory"},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -85,6 +108,7 @@ TEST(Exports, Faults) {
     if (c.edges) request.edges_file = c.edges;
     if (c.dot) request.dot_file = c.dot;
     if (c.svg) request.svg_file = c.svg;
+    if (!c.edges && !c.dot && !c.svg) request.png_file = "no/such/net.png";
     std::string error;
     EXPECT_FALSE(netexport::write_exports(request, kNetwork, error));
     fs::current_path(here);
@@ -95,20 +119,29 @@ TEST(Exports, Faults) {
 }
 
 TEST(Exports, MissingDotIsNamedAndLeavesNoPicture) {
-  TempDir dir;
-  TempDir empty_path;
-  const std::string saved = std::getenv("PATH");
-  setenv("PATH", empty_path.path().c_str(), 1);
-  ExportRequest request;
-  request.dot_file = dir / "net.dot";
-  request.svg_file = dir / "net.svg";
-  std::string error;
-  const bool written = netexport::write_exports(request, kNetwork, error);
-  setenv("PATH", saved.c_str(), 1);
-  EXPECT_FALSE(written);
-  EXPECT_NE(error.find("Graphviz's dot program was not found on the PATH"), std::string::npos) << error;
-  EXPECT_TRUE(fs::exists(dir / "net.dot"));
-  EXPECT_FALSE(fs::exists(dir / "net.svg"));
+  for (const char* picture : {"net.svg", "net.png"}) {
+    SCOPED_TRACE(picture);
+    TempDir dir;
+    TempDir empty_path;
+    const std::string saved = std::getenv("PATH");
+    setenv("PATH", empty_path.path().c_str(), 1);
+    ExportRequest request;
+    request.dot_file = dir / "net.dot";
+    (std::string(picture) == "net.svg" ? request.svg_file : request.png_file) = dir / picture;
+    const std::string early = netexport::unwritable_exports(request);
+    std::string error;
+    const bool written = netexport::write_exports(request, kNetwork, error);
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_FALSE(written);
+    for (const std::string& message : {early, error}) {
+      EXPECT_NE(message.find("cannot draw " + (dir / picture).string() +
+                             ": Graphviz's dot program was not found on the PATH"),
+                std::string::npos)
+          << message;
+    }
+    EXPECT_TRUE(fs::exists(dir / "net.dot"));
+    EXPECT_FALSE(fs::exists(dir / picture));
+  }
 }
 
 // dot stand-ins put first on the PATH.
@@ -143,18 +176,20 @@ TEST(Exports, AFailedRenderingKeepsTheEarlierPicture) {
   };
   // clang-format on
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    write_file(dir / "net.svg", "earlier picture");
-    const DotOnPath dot(c.dot);
-    ExportRequest request;
-    request.svg_file = dir / "net.svg";
-    request.time_limit = c.time_limit;
-    std::string error;
-    EXPECT_FALSE(netexport::write_exports(request, kNetwork, error));
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
-    EXPECT_EQ(read_file(dir / "net.svg"), "earlier picture");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    for (const char* picture : {"net.svg", "net.png"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + picture);
+      TempDir dir;
+      write_file(dir / picture, "earlier picture");
+      const DotOnPath dot(c.dot);
+      ExportRequest request;
+      (std::string(picture) == "net.svg" ? request.svg_file : request.png_file) = dir / picture;
+      request.time_limit = c.time_limit;
+      std::string error;
+      EXPECT_FALSE(netexport::write_exports(request, kNetwork, error));
+      EXPECT_NE(error.find(c.message), std::string::npos) << error;
+      EXPECT_EQ(read_file(dir / picture), "earlier picture");
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    }
   }
 }
 
@@ -186,6 +221,7 @@ TEST(Exports, UnwritableExportsAreFoundBeforeTheWork) {
       {"missing folder", dir / "no/e.tsv", {}, "cannot create " + (dir / "no/e.tsv").string() + ": No such file"},
       {"a folder", dir / "folder", {}, ": Is a directory"},
       {"SVG in a missing folder", {}, dir / "no/n.svg", "cannot draw " + (dir / "no/n.svg").string() + ": cannot create it"},
+      {"PNG in a missing folder", {}, {}, "cannot draw " + (dir / "no/n.png").string() + ": cannot create it"},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -193,6 +229,7 @@ TEST(Exports, UnwritableExportsAreFoundBeforeTheWork) {
     ExportRequest request;
     if (!c.edges.empty()) request.edges_file = c.edges;
     if (!c.svg.empty()) request.svg_file = c.svg;
+    if (c.edges.empty() && c.svg.empty()) request.png_file = dir / "no/n.png";
     const std::string fault = netexport::unwritable_exports(request);
     if (c.message.empty()) {
       EXPECT_EQ(fault, "");
@@ -228,6 +265,7 @@ TEST(Exports, ClashingFiles) {
       {"a file not yet made", {}, {}, dir / "sub/../TRN.dat", "--svg"},
       {"two options", dir / "a", dir / "b", dir / "a",
        "--svg " + (dir / "a").string() + " names the same file as --edges"},
+      {"the PNG on the SVG", {}, {}, dir / "p", "--png " + (dir / "p").string() + " names the same file as --svg"},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -236,6 +274,7 @@ TEST(Exports, ClashingFiles) {
     if (!c.edges.empty()) request.edges_file = c.edges;
     if (!c.dot.empty()) request.dot_file = c.dot;
     if (!c.svg.empty()) request.svg_file = c.svg;
+    if (c.svg == dir / "p") request.png_file = c.svg;
     const std::string clash = netexport::clashing_files(request, own);
     if (c.message.empty()) {
       EXPECT_EQ(clash, "");

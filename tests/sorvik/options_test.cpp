@@ -71,9 +71,10 @@ TEST(SorvikOptions, AwkwardNamesRoundTripAndGraphvizDrawsEveryEdge) {
                                      {"CLN 3 \"a\"", "back\\slash", "0.636364", "+1"}};
   EXPECT_EQ(rows, expected);
   const std::string svg = read_file(dir / "network.svg");
+  // The TF named like a gene is that gene's node.
   EXPECT_EQ(count_occurrences(svg, "class=\"edge\""), 3u);
-  EXPECT_EQ(count_occurrences(svg, "class=\"node\""), 4u);
-  EXPECT_EQ(count_occurrences(svg, ">CLN 3 &quot;a&quot;<"), 2u);
+  EXPECT_EQ(count_occurrences(svg, "class=\"node\""), 3u);
+  EXPECT_EQ(count_occurrences(svg, ">CLN 3 &quot;a&quot;<"), 1u);
   EXPECT_EQ(count_occurrences(svg, ">back\\slash<"), 1u);
   EXPECT_EQ(count_occurrences(svg, ">Δace2<"), 1u);
   // No DOT file was asked for, and none is left.

@@ -1,4 +1,4 @@
-#include "netexport/svg_render.hpp"
+#include "netexport/picture_render.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,8 +20,8 @@ namespace {
 
 constexpr const char* kRenderer = "dot";
 
-bool fail(const std::filesystem::path& svg_file, const std::string& reason, std::string& error) {
-  error = "cannot draw " + svg_file.string() + ": " + reason;
+bool fail(const std::filesystem::path& picture_file, const std::string& reason, std::string& error) {
+  error = "cannot draw " + picture_file.string() + ": " + reason;
   return false;
 }
 
@@ -78,36 +78,36 @@ bool copy_output(int pipe_fd, std::FILE* out, std::optional<double> deadline) {
 }  // namespace
 
 std::string dot_missing_reason() {
-  return "Graphviz's dot program was not found on the PATH (install Graphviz to draw SVG files)";
+  return "Graphviz's dot program was not found on the PATH (install Graphviz to draw SVG and PNG files)";
 }
 
-bool render_svg(const std::string& drawing, const std::filesystem::path& svg_file, std::optional<double> time_limit,
-                std::string& error) {
+bool render_picture(const std::string& drawing, const std::filesystem::path& picture_file, PictureFormat format,
+                    std::optional<double> time_limit, std::string& error) {
   std::optional<double> deadline;
   if (time_limit) deadline = common::seconds_now() + *time_limit;
   Descriptor input;
   if (!drawing_in_memory(drawing, input)) {
-    return fail(svg_file, std::string("cannot hold the drawing for dot: ") + std::strerror(errno), error);
+    return fail(picture_file, std::string("cannot hold the drawing for dot: ") + std::strerror(errno), error);
   }
   common::AtomicFile file;
   std::string file_error;
-  if (!file.open(svg_file, file_error)) {
-    return fail(svg_file, std::string("cannot create it: ") + std::strerror(file.failure_reason()), error);
+  if (!file.open(picture_file, file_error)) {
+    return fail(picture_file, std::string("cannot create it: ") + std::strerror(file.failure_reason()), error);
   }
   int pipe_ends[2];
   if (pipe2(pipe_ends, O_CLOEXEC) != 0)
-    return fail(svg_file, std::string("cannot start dot: ") + std::strerror(errno), error);
+    return fail(picture_file, std::string("cannot start dot: ") + std::strerror(errno), error);
   Descriptor from_dot(pipe_ends[0]);
   Descriptor to_us(pipe_ends[1]);
 
   std::fflush(stdout);
   common::ChildStart start;
-  start.argv = {kRenderer, "-Tsvg"};
+  start.argv = {kRenderer, format == PictureFormat::png ? "-Tpng" : "-Tsvg"};
   start.input = input.get();
   start.output = to_us.get();
   const pid_t pid = common::start_child(start);
-  if (pid < 0 && errno == ENOENT) return fail(svg_file, dot_missing_reason(), error);
-  if (pid < 0) return fail(svg_file, std::string("cannot start dot: ") + std::strerror(errno), error);
+  if (pid < 0 && errno == ENOENT) return fail(picture_file, dot_missing_reason(), error);
+  if (pid < 0) return fail(picture_file, std::string("cannot start dot: ") + std::strerror(errno), error);
   to_us.reset();
 
   const bool in_time = copy_output(from_dot.get(), file.stream(), deadline);
@@ -115,18 +115,18 @@ bool render_svg(const std::string& drawing, const std::filesystem::path& svg_fil
   if (end.timed_out || !in_time) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", time_limit.value_or(0));
-    return fail(svg_file,
+    return fail(picture_file,
                 std::string("dot did not finish within the time limit of ") + seconds + " seconds and was stopped",
                 error);
   }
   if (WIFSIGNALED(end.status)) {
-    return fail(svg_file, "dot was stopped by signal " + std::to_string(WTERMSIG(end.status)), error);
+    return fail(picture_file, "dot was stopped by signal " + std::to_string(WTERMSIG(end.status)), error);
   }
   if (!WIFEXITED(end.status) || WEXITSTATUS(end.status) != 0) {
-    return fail(svg_file, "dot failed with exit status " + std::to_string(WEXITSTATUS(end.status)), error);
+    return fail(picture_file, "dot failed with exit status " + std::to_string(WEXITSTATUS(end.status)), error);
   }
   if (!file.commit(file_error)) {
-    return fail(svg_file,
+    return fail(picture_file,
                 std::string(file.creation_failed() ? "cannot create it: " : "cannot write it: ") +
                     std::strerror(file.failure_reason()),
                 error);
