@@ -54,6 +54,7 @@ TEST(DotDrawing, SmallNetworkByteForByte) {
 }
 
 TEST(DotDrawing, QuotesEscapeQuotesAndBackslashesOnly) {
+  // clang-format off
   const std::pair<const char*, const char*> cases[] = {
       {"", "\"\""},
       {"plain", "\"plain\""},
@@ -63,6 +64,7 @@ TEST(DotDrawing, QuotesEscapeQuotesAndBackslashesOnly) {
       {"\\\"", "\"\\\\\\\"\""},
       {"gène -> 𝛼; {x}", "\"gène -> 𝛼; {x}\""},
   };
+  // clang-format on
   for (const auto& [name, quoted] : cases) EXPECT_EQ(netexport::dot_quoted(name), quoted) << name;
 }
 
@@ -81,6 +83,7 @@ TEST(DotDrawing, TopAndLeastScoreChooseTheFirstEdgesOfTheList) {
     DrawingChoice choice;
     std::vector<std::string> edges;  // in the order drawn
     std::size_t nodes;
+    // clang-format off
   } cases[] = {
       {"every edge", 0, {0, {}}, {"tf0 -> g0", "tf1 -> g0", "tf0 -> g1", "tf2 -> g1"}, 5},
       {"more than there are", 0, {100, {}}, {"tf0 -> g0", "tf1 -> g0", "tf0 -> g1", "tf2 -> g1"}, 5},
@@ -92,6 +95,7 @@ TEST(DotDrawing, TopAndLeastScoreChooseTheFirstEdgesOfTheList) {
       {"above every score", 0, {0, 2}, {}, 0},
       {"the threshold first, then the top", 0.15, {2, {}}, {"tf1 -> g0", "tf0 -> g1"}, 4},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string drawing = netexport::dot_drawing_text(scored_network(), c.threshold, c.choice);

@@ -92,6 +92,7 @@ TEST(StrengthText, ShortestTextThatReadsBackAtTheNetworksPrecision) {
     const char* text;
   };
   const float point_eight = 0.8f;
+  // clang-format off
   const Case cases[] = {
       {1, Precision::single, "1"},
       {-0.5, Precision::double_precision, "-0.5"},
@@ -105,6 +106,7 @@ TEST(StrengthText, ShortestTextThatReadsBackAtTheNetworksPrecision) {
       {1.5e-7, Precision::double_precision, "1.5e-07"},
       {123456.789, Precision::double_precision, "123456.789"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const std::string text = netexport::strength_text(c.value, c.precision);
     EXPECT_EQ(text, c.text) << c.value;

@@ -45,6 +45,7 @@ TEST(ExportOptions, TheDrawingsOptions) {
   const struct {
     std::vector<std::string> args;
     const char* fault;
+    // clang-format off
   } faults[] = {
       {{"--png", ""}, "--png needs a file name"},
       {{"--top", "-1"}, "--top '-1' is not a count of edges"},
@@ -54,6 +55,7 @@ TEST(ExportOptions, TheDrawingsOptions) {
       {{"--draw-min-score", "-0.1"}, "--draw-min-score '-0.1' is not a finite non-negative decimal number"},
       {{"--draw-min-score", "inf"}, "--draw-min-score 'inf' is not a finite non-negative decimal number"},
   };
+  // clang-format on
   for (const auto& c : faults) {
     SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
     netexport::ExportRequest request;

@@ -19,6 +19,7 @@ TEST(NamesFile, ReadsGenesThenTfs) {
     std::string text;
     std::vector<std::string> genes, tfs;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"line feeds", "g0\ng1\nt0\n", {"g0", "g1"}, {"t0"}},
       {"no final line feed", "g0\ng1\nt0", {"g0", "g1"}, {"t0"}},
@@ -26,6 +27,7 @@ TEST(NamesFile, ReadsGenesThenTfs) {
       {"empty lines at the end", "g0\ng1\nt0\n\n \n", {"g0", "g1"}, {"t0"}},
       {"blanks inside and in front, quotes, UTF-8", " a b\n\"q\"\\\nß\n", {" a b", "\"q\"\\"}, {"ß"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
@@ -44,6 +46,7 @@ TEST(NamesFile, Faults) {
     const char* text;  // nullptr: no file
     std::string message;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"no file", nullptr, "names.txt: cannot open the names file: No such file or directory"},
       {"too few", "g0\ng1\n", "names.txt holds 2 names, but the data have 2 genes and 1 TFs: 3 names are needed"},
@@ -52,6 +55,7 @@ TEST(NamesFile, Faults) {
       {"a gap", "g0\n\ng1\nt0\n", "names.txt:2: the line holds no name"},
       {"a line of blanks", "g0\ng1\n  \t\nt0\n", "names.txt:3: the line holds no name"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
