@@ -155,7 +155,9 @@ def draw(edges, ax=None, top=DEFAULT_TOP, min_score=None):
     highest = max(keys, default=1.0)
     floor = min(0.0, min(keys, default=0.0))
     regulators = set(shown["regulator"])
-    for shape, chosen in (("s", [n for n in graph if n in regulators]), ("o", [n for n in graph if n not in regulators])):
+    drawn_regulators = [n for n in graph if n in regulators]
+    drawn_targets = [n for n in graph if n not in regulators]
+    for shape, chosen in (("s", drawn_regulators), ("o", drawn_targets)):
         networkx.draw_networkx_nodes(graph, position, ax=ax, nodelist=chosen, node_shape=shape, node_size=_NODE_AREA,
                                      node_color="#f1e3c6" if shape == "s" else "white", edgecolors="black")
     networkx.draw_networkx_labels(graph, position, ax=ax, font_size=8)
