@@ -112,7 +112,7 @@ void parallel_workers(std::size_t count, unsigned threads, Worker&& worker) {
         helpers.emplace_back(
             [&run_worker](ThreadClaim held) {
               run_worker();
-              held.release(1);
+              held.release_at_end();
             },
             std::move(share));
         started.fetch_add(1);

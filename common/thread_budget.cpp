@@ -1,5 +1,7 @@
 #include "common/thread_budget.hpp"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 
@@ -57,6 +59,11 @@ ThreadClaim::ThreadClaim(unsigned wanted) {
 }
 
 ThreadClaim::~ThreadClaim() { release(count_); }
+
+void ThreadClaim::release_at_end() {
+  pthread_setname_np(pthread_self(), kEndingThreadName);
+  release(count_);
+}
 
 void ThreadClaim::release(unsigned shares) {
   shares = std::min(shares, count_);

@@ -28,6 +28,10 @@ unsigned thread_budget();
 unsigned thread_peak();
 void reset_thread_peak();
 
+// The name a thread takes when it has given its share back and only ends, so
+// that a look at the process's threads tells it from the threads at work.
+inline constexpr char kEndingThreadName[] = "ending";
+
 // A claim of up to `wanted` shares of the budget, held until it is destroyed
 // or released.
 class ThreadClaim {
@@ -46,6 +50,9 @@ class ThreadClaim {
   // Gives back `shares` of them (at most count()), for threads that could
   // not be started or have ended.
   void release(unsigned shares);
+  // Gives back every share as the calling thread's last act, the thread
+  // named kEndingThreadName first: from then on it only ends.
+  void release_at_end();
 
  private:
   unsigned count_ = 0;

@@ -48,7 +48,7 @@ class ModelRecord {
         writer_ = std::thread(
             [write](common::ThreadClaim held) {
               write();
-              held.release(1);
+              held.release_at_end();
             },
             std::move(share));
         return;

@@ -49,7 +49,7 @@ ResolveAhead::ResolveAhead(const Study& study) {
           } catch (...) {
             solved_ = false;  // the run re-solves afterwards
           }
-          held.release(1);
+          held.release_at_end();
           finished_.store(true);
           common::wake_helpers();
         },

@@ -1,6 +1,7 @@
 // Runs a program and watches how many threads it has while it runs: the
 // entries of /proc/PID/task, counted every 100 microseconds until it ends,
-// all but the idle thread that only waits for interrupts (common/interrupts.hpp);
+// all but the idle thread that only waits for interrupts (common/interrupts.hpp)
+// and threads that have given their share back and only end (common/thread_budget.hpp);
 // and the check that a table of runs stays within their thread budgets.
 #pragma once
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "common/interrupts.hpp"
+#include "common/thread_budget.hpp"
 #include "support/test_support.hpp"
 
 namespace testing_support {
@@ -41,7 +43,10 @@ inline int thread_count(pid_t pid) {
     char text[32] = {};
     const bool named = std::fgets(text, sizeof text, comm) != nullptr;
     std::fclose(comm);
-    if (named && std::string(text) != std::string(common::kInterruptThreadName) + "\n") ++count;
+    const std::string name = named ? std::string(text) : std::string();
+    if (named && name != std::string(common::kInterruptThreadName) + "\n" &&
+        name != std::string(common::kEndingThreadName) + "\n")
+      ++count;
   }
   closedir(dir);
   return count;
