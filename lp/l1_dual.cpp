@@ -254,7 +254,6 @@ void L1DualSolver::add_column(std::int32_t variable, double times, std::vector<d
 // One exchange on the leaving row; false when the row has no entering
 // candidate (it is then passed over until the basis changes).
 bool L1DualSolver::exchange(std::int32_t leaving) {
-  const std::size_t n = cols_;
   const auto p = static_cast<std::size_t>(head_[static_cast<std::size_t>(leaving)]);
   const bool to_lower = value_[p] < lower_[p];
   const double target = to_lower ? lower_[p] : upper_[p];
@@ -265,16 +264,13 @@ bool L1DualSolver::exchange(std::int32_t leaving) {
   // reduced cost of 0 at the step |d_v| / |alpha_v|.
   breakpoints_.clear();
   const std::size_t total = rows_ + cols_;
-  double largest = 0;
-  for (std::size_t v = 0; v < total; ++v)
-    if (row_of_[v] < 0 && lower_[v] != upper_[v]) largest = std::max(largest, std::fabs(alpha_[v]));
-  const double smallest_pivot = kPivotTolerance * std::max(1.0, largest);
+  const double least = smallest_pivot();
   for (std::size_t v = 0; v < total; ++v) {
     if (row_of_[v] >= 0 || lower_[v] == upper_[v]) continue;
     const double g = direction * alpha_[v];
-    if (!at_upper_[v] && g > smallest_pivot) {
+    if (!at_upper_[v] && g > least) {
       breakpoints_.emplace_back(std::max(reduced_[v], 0.0) / g, static_cast<std::int32_t>(v));
-    } else if (at_upper_[v] && g < -smallest_pivot) {
+    } else if (at_upper_[v] && g < -least) {
       breakpoints_.emplace_back(std::min(reduced_[v], 0.0) / g, static_cast<std::int32_t>(v));
     }
   }
@@ -322,6 +318,20 @@ bool L1DualSolver::exchange(std::int32_t leaving) {
       step = ratio;
     }
   }
+  return pivot(leaving, entering, step, to_lower);
+}
+
+// The exchange of the basic variable on row `leaving` for `entering` at the
+// dual step `step`, the leaving variable going to its lower bound or its
+// upper, the variables in flipped_ moved to their other bounds first; the
+// row of the inverse times the design is in alpha_. True also when the pivot
+// is refused and the inverse recomputed instead; false when the pivot is 0.
+bool L1DualSolver::pivot(std::int32_t leaving, std::int32_t entering, double step, bool to_lower) {
+  const std::size_t n = cols_;
+  const std::size_t total = rows_ + cols_;
+  const auto p = static_cast<std::size_t>(head_[static_cast<std::size_t>(leaving)]);
+  const double target = to_lower ? lower_[p] : upper_[p];
+  const double direction = to_lower ? -1.0 : 1.0;
   const auto q = static_cast<std::size_t>(entering);
 
   // The entering column B^-1 a_q. A pivot that differs much from the row's
@@ -396,6 +406,89 @@ bool L1DualSolver::exchange(std::int32_t leaving) {
   return true;
 }
 
+// The smallest |pivot| an entering variable of the row in alpha_ may have:
+// relative to the row's largest entry over the non-basic boxed variables.
+double L1DualSolver::smallest_pivot() const {
+  double largest = 0;
+  const std::size_t total = rows_ + cols_;
+  for (std::size_t v = 0; v < total; ++v)
+    if (row_of_[v] < 0 && lower_[v] != upper_[v]) largest = std::max(largest, std::fabs(alpha_[v]));
+  return kPivotTolerance * std::max(1.0, largest);
+}
+
+// The entering variable of the dual ratio test on the row in alpha_ for a
+// leaving variable moving in `direction` (+1 up, -1 down) that is already at
+// its bound: the first breakpoint, the largest pivot among its ties; -1 when
+// there is none. No bound is flipped, since the dual objective has slope 0.
+std::int32_t L1DualSolver::neutral_entering(double direction, double& step) const {
+  const double least = smallest_pivot();
+  const std::size_t total = rows_ + cols_;
+  auto ratio_of = [&](std::size_t v) {
+    const double g = direction * alpha_[v];
+    if (!at_upper_[v] && g > least) return std::max(reduced_[v], 0.0) / g;
+    if (at_upper_[v] && g < -least) return std::min(reduced_[v], 0.0) / g;
+    return -1.0;
+  };
+  double first = INFINITY;
+  for (std::size_t v = 0; v < total; ++v) {
+    if (row_of_[v] >= 0 || lower_[v] == upper_[v]) continue;
+    const double ratio = ratio_of(v);
+    if (ratio >= 0) first = std::min(first, ratio);
+  }
+  if (first == INFINITY) return -1;
+  const double tie = first + kTie * (1 + first);
+  std::int32_t entering = -1;
+  for (std::size_t v = 0; v < total; ++v) {
+    if (row_of_[v] >= 0 || lower_[v] == upper_[v]) continue;
+    const double ratio = ratio_of(v);
+    if (ratio < 0 || ratio > tie) continue;
+    if (entering < 0 || std::fabs(alpha_[v]) > std::fabs(alpha_[static_cast<std::size_t>(entering)])) {
+      entering = static_cast<std::int32_t>(v);
+      step = ratio;
+    }
+  }
+  return entering;
+}
+
+// At an optimum, every basic fixed variable (a t_j of a free column, at 0)
+// leaves the basis where its row has an entering candidate, in whichever
+// direction needs the shorter dual step (the larger pivot on a tie). Its
+// value is its bound, so the exchange moves no basic value and keeps the
+// basis primal and dual feasible: another optimal vertex, one that passes
+// through a row for each independent free column. A fixed variable cannot
+// re-enter, so each row is tried once (twice when the first pivot is refused
+// and the inverse recomputed). True when some exchange took place.
+bool L1DualSolver::drive_out_fixed() {
+  bool moved = false;
+  for (std::size_t i = 0; i < cols_; ++i) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const std::int32_t v = head_[i];
+      const auto u = static_cast<std::size_t>(v);
+      if (is_row(v) || lower_[u] != upper_[u]) break;
+      const auto leaving = static_cast<std::int32_t>(i);
+      compute_row(leaving);
+      double down_step = 0, up_step = 0;
+      const std::int32_t down = neutral_entering(-1.0, down_step);
+      const std::int32_t up = neutral_entering(1.0, up_step);
+      if (down < 0 && up < 0) break;
+      bool to_lower = up < 0;
+      if (down >= 0 && up >= 0) {
+        const double a_down = std::fabs(alpha_[static_cast<std::size_t>(down)]);
+        const double a_up = std::fabs(alpha_[static_cast<std::size_t>(up)]);
+        to_lower = down_step < up_step || (down_step == up_step && a_down > a_up);
+      }
+      flipped_.clear();
+      const std::int32_t before = head_[i];
+      if (!pivot(leaving, to_lower ? down : up, to_lower ? down_step : up_step, to_lower)) break;
+      if (head_[i] != before) {
+        moved = true;
+        break;
+      }
+    }
+  }
+  return moved;
+}
+
 bool L1DualSolver::optimise(std::int64_t limit) {
   refresh();
   std::fill(passed_.begin(), passed_.end(), 0);
@@ -451,7 +544,9 @@ void L1DualSolver::run(L1DualSolution& solution) {
   perturb_costs();
   bool optimal = optimise(limit);
   true_costs();
-  optimal = optimise(exchanges_ + limit) && optimal;
+  bool reached = optimise(exchanges_ + limit);
+  if (reached && drive_out_fixed()) reached = optimise(exchanges_ + limit);
+  optimal = reached && optimal;
   solution.outcome = optimal ? L1DualOutcome::optimal : L1DualOutcome::iteration_limit;
   has_basis_ = true;
   read_solution(solution);

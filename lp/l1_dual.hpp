@@ -37,7 +37,11 @@
 // - a basic variable whose row offers no entering candidate stays basic: a
 //   fixed t_j of a column that depends linearly on other fixed columns (free
 //   columns that sum to another) is 0 there up to rounding, and the row is
-//   passed over until the basis changes.
+//   passed over until the basis changes;
+// - at the optimum each basic fixed t_j (at 0) leaves where its row has an
+//   entering candidate, by an exchange that moves no basic value: the same
+//   optimum at a vertex with b_j free to be non-zero, one that passes through
+//   a row for each independent free column, as the primal tableau's does.
 //
 // The design is read column by column from the caller's storage; nothing of
 // size R x J is built. One exchange costs O(R x J) for the row of the inverse
@@ -103,6 +107,10 @@ class L1DualSolver {
   void recompute();
   std::int32_t leaving_row() const;
   bool exchange(std::int32_t leaving);
+  bool pivot(std::int32_t leaving, std::int32_t entering, double step, bool to_lower);
+  double smallest_pivot() const;
+  std::int32_t neutral_entering(double direction, double& step) const;
+  bool drive_out_fixed();
   void compute_row(std::int32_t leaving);
   void add_column(std::int32_t variable, double times, std::vector<double>& into) const;
   bool optimise(std::int64_t limit);

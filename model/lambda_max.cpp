@@ -27,6 +27,42 @@ void add_row(std::vector<Row>& rows, std::vector<double> coefficients, double rh
   rows.push_back({std::move(coefficients), rhs, kind});
 }
 
+// The small program's optimum checked against the program itself: s_e =
+// a_e - 1 (read off the final tableau) lies in [-1, 1], x' s = 0 on every
+// free column, and t is max_k |x_k' s| / f_k over the penalised columns, each
+// to kCheckTolerance relative to the largest value the term can take. A
+// phase one that ends on dependent equality rows can report an optimum that
+// breaks them.
+constexpr double kCheckTolerance = 1e-6;
+
+bool optimum_checks(const std::vector<ProgramColumn>& columns, const std::vector<double>& sign,
+                    const std::vector<std::size_t>& on_e, const std::vector<double>& values, double t) {
+  const std::size_t e_count = on_e.size();
+  std::vector<double> s = sign;
+  for (std::size_t e = 0; e < e_count; ++e) {
+    if (!(values[e] >= -kCheckTolerance && values[e] <= 2 + kCheckTolerance)) return false;
+    s[on_e[e]] = values[e] - 1;
+  }
+  double largest = 0;
+  double bound = 0;
+  for (const ProgramColumn& column : columns) {
+    double sum = 0;
+    double size = 0;
+    for (std::size_t r = 0; r < s.size(); ++r) {
+      const double x = column.values[r] * column.scale;
+      sum += s[r] * x;
+      size += std::fabs(x);
+    }
+    if (column.penalty > 0) {
+      largest = std::max(largest, std::fabs(sum) / column.penalty);
+      bound = std::max(bound, size / column.penalty);
+    } else if (!(std::fabs(sum) <= kCheckTolerance * size)) {
+      return false;
+    }
+  }
+  return std::fabs(largest - t) <= kCheckTolerance * std::max(1.0, bound);
+}
+
 // min t over the rows E, as described in the header. `sign` holds sign(residual)
 // off E; `on_e` lists E. With `implied_left_out`, a free column whose values
 // on E the earlier ones span gives no equality row: at the free fit's
@@ -90,7 +126,18 @@ void solve_small_program(const std::vector<ProgramColumn>& columns, const std::v
       lp::simplx(lp::Tableau<double>{tableau.data(), m, n, row_capacity, n + 1},
                  lp::RowKinds{counts[0], counts[1], counts[2]}, lp::Basis{nonbasic.data(), basic.data()}, options);
   result.outcome = outcome_of(solved.outcome);
-  result.value = result.outcome == SolveOutcome::optimal ? std::max(0.0, -at(1, 1)) : NAN;
+  result.value = NAN;
+  if (result.outcome != SolveOutcome::optimal) return;
+  std::vector<double> values(static_cast<std::size_t>(n) + 1, 0.0);
+  for (std::int32_t i = 1; i <= m; ++i) {
+    const std::int32_t v = basic[static_cast<std::size_t>(i - 1)];
+    if (v <= n) values[static_cast<std::size_t>(v - 1)] = at(i + 1, 1);
+  }
+  if (!optimum_checks(columns, sign, on_e, values, values[e_count])) {
+    result.outcome = SolveOutcome::inexact;
+    return;
+  }
+  result.value = std::max(0.0, -at(1, 1));
 }
 
 }  // namespace
@@ -168,10 +215,13 @@ LambdaMax lambda_max(const std::vector<double>& response, const std::vector<Prog
   std::vector<ProgramColumn> small = penalised;
   small.insert(small.end(), free_columns.begin(), free_columns.end());
   // The program is feasible (the free fit's residual signs are a dual
-  // optimum); found infeasible, it is solved again without the equality rows
-  // that the others imply.
+  // optimum); found infeasible, or with an optimum that fails its check, it
+  // is solved again without the equality rows that the others imply. Should
+  // that fail too, the value is NaN with the outcome saying why: never a
+  // weight that is not shown to be the smallest.
   solve_small_program(small, sign, on_e, false, result);
-  if (result.outcome == SolveOutcome::infeasible) solve_small_program(small, sign, on_e, true, result);
+  if (result.outcome == SolveOutcome::infeasible || result.outcome == SolveOutcome::inexact)
+    solve_small_program(small, sign, on_e, true, result);
   return result;
 }
 

@@ -15,7 +15,11 @@
 // the small program
 //     min t  s.t.  -t f_k <= x_k' s <= t f_k (k penalised),  z' s = 0,
 //                  -1 <= s_r <= 1 on E,  s_r fixed off E,
-// with |E| + 1 variables, solved with simplx in double precision.
+// with |E| + 1 variables, solved with simplx in double precision. Its
+// optimum is checked against its rows; one that fails the check (or an
+// infeasible verdict) is solved again with the equality rows that the other
+// free columns imply left out, and when that fails too the value is NaN and
+// the outcome not optimal.
 #pragma once
 
 #include <vector>

@@ -114,6 +114,32 @@ TEST(L1Dual, ZeroResponseAndZeroColumns) {
   for (double b : solution.coefficients) EXPECT_EQ(b, 0.0);
 }
 
+// Free columns only: a level, an indicator for each of four courses of six
+// rows and the intercept they sum to (rank 5), values in quarter steps. Each
+// course's offset may be anything between two middle residuals, so b = 0 for
+// an indicator is among the optima, with its fixed t basic. The optimal
+// vertex the method ends at passes through a row per independent column, the
+// dependent intercept's t alone staying basic.
+TEST(L1Dual, OptimumPassesThroughARowPerIndependentFreeColumn) {
+  Scaled s;
+  s.response = {-0.75, -1, -1.5, 0.75, 1.25, 1.25, -0.75, 0.75, 0, -1.25, -0.75, -0.25,
+                0.5,   0.25, -0.75, 0, 0, 1.25, 1.25, -0.25, 0, 0.25, -0.5, 0.5};
+  s.values = {{0, -2.25, -0.25, 0, 0.75, 0, 0.25, 0, 1.5, 0.5, 0.5, -0.25,
+               2, -2.5, 0.75, -0.5, 0, 0.25, 1.25, 1.25, -0.5, 2, -0.75, 0.5}};
+  for (std::size_t course = 0; course < 4; ++course) {
+    std::vector<double> phase(24, 0.0);
+    for (std::size_t r = 6 * course; r < 6 * course + 6; ++r) phase[r] = 1;
+    s.values.push_back(phase);
+  }
+  s.values.emplace_back(24, 1.0);
+  for (const std::vector<double>& column : s.values) s.columns.push_back({column.data(), 1.0, 0.0});
+  lp::L1DualSolver solver;
+  lp::L1DualSolution solution;
+  solver.solve(s.response, s.columns, solution);
+  expect_certified(s, solution);
+  EXPECT_EQ(std::count(solution.on_fit.begin(), solution.on_fit.end(), 1), 5);
+}
+
 TEST(L1Dual, UnitsChangeOnlyTheScaleOfTheFit) {
   const std::vector<l1_cases::Shape> shapes = {
       {"tall, intercept and covariates", 41, 300, 15, 3},
