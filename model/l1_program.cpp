@@ -154,9 +154,15 @@ double tolerance_of(const std::vector<ProgramColumn>& columns) {
 
 }  // namespace
 
+L1Method method_for_shape(std::size_t rows, std::size_t columns) {
+  return rows > columns ? L1Method::dual : L1Method::tableau;
+}
+
 void solve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                       ProgramWorkspace& space, ProgramSolution& solution) {
-  if (space.method == L1Method::dual) {
+  space.solved_by =
+      space.method == L1Method::by_shape ? method_for_shape(response.size(), columns.size()) : space.method;
+  if (space.solved_by == L1Method::dual) {
     solve_l1_program_dual(response, columns, space, solution);
     return;
   }
@@ -213,7 +219,7 @@ void solve_l1_program(const std::vector<double>& response, const std::vector<Pro
 
 void resolve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                         ProgramWorkspace& space, ProgramSolution& solution) {
-  if (space.method == L1Method::dual) {
+  if (space.solved_by == L1Method::dual) {
     resolve_l1_program_dual(response, columns, space, solution);
     return;
   }

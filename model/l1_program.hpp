@@ -53,16 +53,24 @@ struct ProgramSolution {
   std::vector<double> duals;
 };
 
-// The method that solve_l1_program and resolve_l1_program use: the dense
-// primal tableau above, or the bounded dual simplex of l1_dual_program.hpp,
-// whose work grows linearly in the rows; the tests and benchmarks choose it
-// per workspace.
-enum class L1Method { tableau, dual };
+// The method that solve_l1_program uses: the dense primal tableau above,
+// whose basis has a row per row of the program, or the bounded dual simplex
+// of l1_dual_program.hpp, whose basis has a row per column and whose work
+// grows linearly in the rows; by_shape takes the one with the smaller basis
+// (the dual when the rows outnumber the columns). resolve_l1_program goes on
+// with the method of the solve before it. The tests and benchmarks choose a
+// method per workspace.
+enum class L1Method { by_shape, tableau, dual };
+
+// The method by_shape takes for a program of `rows` rows and `columns` columns.
+L1Method method_for_shape(std::size_t rows, std::size_t columns);
 
 // One thread's storage, kept from gene to gene.
 class ProgramWorkspace {
  public:
-  L1Method method = L1Method::tableau;
+  L1Method method = L1Method::by_shape;
+  // The method of the last solve, which a resolve goes on with.
+  L1Method solved_by = L1Method::tableau;
 
   // Zeroed room for `count` doubles, starting on a 64-byte boundary.
   double* zeroed(std::size_t count);

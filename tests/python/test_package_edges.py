@@ -182,7 +182,7 @@ def test_other_python_threads_run_while_the_core_fits(monkeypatch):
         return core_fit(*args, **kwargs)
 
     monkeypatch.setattr(models._core, "fit", fit)
-    levels, _, tfs = network_levels(genes=40, tfs=40, courses=6, points=60, steady=True, seed=4)
+    levels, _, tfs = network_levels(genes=60, tfs=60, courses=30, points=100, steady=True, seed=4)
     runner = threading.Thread(target=lambda: grnlp.steady_state(levels, tf_names=tfs, lambda_ratio=0.05, threads=1))
     runner.start()
     entered.wait()
