@@ -71,6 +71,7 @@ void expect_certified(const Scaled& s, const lp::L1DualSolution& solution) {
 }
 
 TEST(L1Dual, DegenerateShapesEndOptimal) {
+  // clang-format off
   const std::vector<l1_cases::Shape> shapes = {
       {"one row", 21, 1, 3, 1},
       {"one row, no free column", 22, 1, 1},
@@ -81,6 +82,7 @@ TEST(L1Dual, DegenerateShapesEndOptimal) {
       {"tied values", 27, 100, 12, 1, false, 0, 2},
       {"huge penalties", 28, 50, 6, 0, false, 0, 0, 1e6},
   };
+  // clang-format on
   for (const l1_cases::Shape& shape : shapes) {
     SCOPED_TRACE(shape.name);
     const l1_cases::Program p = l1_cases::generate(shape);
@@ -122,10 +124,10 @@ TEST(L1Dual, ZeroResponseAndZeroColumns) {
 // dependent intercept's t alone staying basic.
 TEST(L1Dual, OptimumPassesThroughARowPerIndependentFreeColumn) {
   Scaled s;
-  s.response = {-0.75, -1, -1.5, 0.75, 1.25, 1.25, -0.75, 0.75, 0, -1.25, -0.75, -0.25,
-                0.5,   0.25, -0.75, 0, 0, 1.25, 1.25, -0.25, 0, 0.25, -0.5, 0.5};
-  s.values = {{0, -2.25, -0.25, 0, 0.75, 0, 0.25, 0, 1.5, 0.5, 0.5, -0.25,
-               2, -2.5, 0.75, -0.5, 0, 0.25, 1.25, 1.25, -0.5, 2, -0.75, 0.5}};
+  s.response = {-0.75, -1,   -1.5,  0.75, 1.25, 1.25, -0.75, 0.75,  0, -1.25, -0.75, -0.25,
+                0.5,   0.25, -0.75, 0,    0,    1.25, 1.25,  -0.25, 0, 0.25,  -0.5,  0.5};
+  s.values = {{0, -2.25, -0.25, 0,    0.75, 0,    0.25, 0,    1.5,  0.5, 0.5,   -0.25,
+               2, -2.5,  0.75,  -0.5, 0,    0.25, 1.25, 1.25, -0.5, 2,   -0.75, 0.5}};
   for (std::size_t course = 0; course < 4; ++course) {
     std::vector<double> phase(24, 0.0);
     for (std::size_t r = 6 * course; r < 6 * course + 6; ++r) phase[r] = 1;
@@ -141,11 +143,13 @@ TEST(L1Dual, OptimumPassesThroughARowPerIndependentFreeColumn) {
 }
 
 TEST(L1Dual, UnitsChangeOnlyTheScaleOfTheFit) {
+  // clang-format off
   const std::vector<l1_cases::Shape> shapes = {
       {"tall, intercept and covariates", 41, 300, 15, 3},
       {"collinear free columns", 42, 120, 12, 4, true},
       {"wide", 43, 200, 60, 1},
   };
+  // clang-format on
   const double factors[] = {1e-12, 1e-6, 1e6, 1e12};
   for (const l1_cases::Shape& shape : shapes) {
     SCOPED_TRACE(shape.name);

@@ -1,6 +1,8 @@
 // Free columns that the earlier free columns span are left out of a fit,
 // with the reason; levels, covariates and slopes too large for the sums over
 // the rows are refused.
+#include "model/free_columns.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 
 #include "model/design.hpp"
 #include "model/fit.hpp"
-#include "model/free_columns.hpp"
 #include "model/path_fit.hpp"
 #include "model/phase_covariates.hpp"
 
@@ -27,6 +28,7 @@ TEST(FreeColumnBasis, SaysWhatSpansADependentColumn) {
     std::vector<double> values;
     std::optional<std::string> reason;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {{0, 0, 0, 0, 0, 0}, "zero over the fitted rows"},
       {{2, 2, 2, 2, 2, 2}, "constant over the fitted rows"},
@@ -35,6 +37,7 @@ TEST(FreeColumnBasis, SaysWhatSpansADependentColumn) {
       {{1, 2, 3, 3, 4, 5 + 1e-6}, std::nullopt},  // ramp + phase a, and a little more than rounding
       {{1, 2, 3, 3, 4, 5}, "a combination of phase a and ramp over the fitted rows"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     model::FreeColumnBasis basis(6);
     ASSERT_FALSE(basis.add(ones.data(), "the intercept"));
@@ -48,11 +51,13 @@ TEST(FreeColumnBasis, SaysWhatSpansADependentColumn) {
 // Three courses of three genes at times 0..4, every course perturbed until
 // past its last point (time 10): the phase indicators sum to the intercept.
 model::StudyData courses_perturbed_throughout() {
+  // clang-format off
   const double levels[3][3][5] = {
       {{0.4, 0.7, 0.5, 0.9, 0.6}, {1.2, 0.8, 1.1, 0.7, 1.0}, {0.3, 0.5, 0.2, 0.6, 0.4}},
       {{0.9, 0.6, 0.8, 0.5, 0.7}, {0.6, 1.0, 0.7, 1.1, 0.9}, {0.8, 0.4, 0.7, 0.3, 0.5}},
       {{0.2, 0.5, 0.9, 0.4, 0.8}, {1.0, 0.6, 0.9, 1.3, 0.8}, {0.5, 0.9, 0.4, 0.7, 0.2}},
   };
+  // clang-format on
   model::StudyData study;
   study.levels.genes = {"G1", "G2", "G3"};
   study.levels.values.assign(3 * 15, 0.0);
@@ -133,6 +138,7 @@ TEST(LevelBound, ValuesWhoseProductsOverflowAreRefusedNamingGeneAndSample) {
     void (*change)(model::StudyData&);
     const char* message_start;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"level", [](model::StudyData& s) { s.levels.values[1 * 15 + 3] = 1e308; },
        "the level of gene G2 in sample 1:3 is 1e+308: the fit takes levels, covariate values and slopes of magnitude "
@@ -144,6 +150,7 @@ TEST(LevelBound, ValuesWhoseProductsOverflowAreRefusedNamingGeneAndSample) {
       {"slope over a short interval", [](model::StudyData& s) { s.series[0].times[1] = 1e-300; },
        "the slope of gene G1 from sample 1:0 to sample 1:1 is 3e+299"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     model::StudyData study = courses_perturbed_throughout();
     c.change(study);
