@@ -148,6 +148,7 @@ TEST(Refused, StudiesAndOptionsThatCannotBeFitted) {
     const char* expected;  // part of the message
     void (*spoil)(model::StudyData&, FitOptions&);
   };
+  // clang-format off
   const Fault faults[] = {
       {"regulator gene index 9", [](model::StudyData& s, FitOptions&) { s.regulators.push_back(9); }},
       {"target g1 is listed twice", [](model::StudyData& s, FitOptions&) { s.targets.push_back(1); }},
@@ -158,6 +159,7 @@ TEST(Refused, StudiesAndOptionsThatCannotBeFitted) {
       {"penalty weight", [](model::StudyData&, FitOptions& o) { o.lambda = -1; }},
       {"covariates hold", [](model::StudyData& s, FitOptions&) { s.covariates.values.pop_back(); }},
   };
+  // clang-format on
   for (const Fault& fault : faults) {
     model::StudyData study = good;
     FitOptions options;

@@ -30,8 +30,8 @@ struct Program {
   std::vector<double> y;
   std::vector<std::vector<double>> x;  // per regressor
   std::vector<double> penalty;
-  std::vector<long> regulator;         // gene index, -1 for intercept and covariates
-  std::vector<double> to_data;         // strength in data units per fitted unit
+  std::vector<long> regulator;  // gene index, -1 for intercept and covariates
+  std::vector<double> to_data;  // strength in data units per fitted unit
 };
 
 double sd(const std::vector<double>& v) {
@@ -123,6 +123,7 @@ struct Case {
   bool factors;
 };
 
+// clang-format off
 const Case kCases[] = {
     {"time course, intercept", {11, 6, 3, 2, 6, 0}, true, false, SelfTerm::penalised, 0.3, false},
     {"time course, scale", {12, 6, 3, 2, 6, 0}, false, true, SelfTerm::penalised, 0.3, false},
@@ -139,6 +140,7 @@ const Case kCases[] = {
     {"time course, 30 regulators, working set", {19, 33, 30, 2, 7, 0}, false, true, SelfTerm::penalised, 0.1,
      false},
 };
+// clang-format on
 
 TEST(GlpsolCrossCheck, SameMinimumAndStrengths) {
   for (const Case& c : kCases) {
@@ -179,7 +181,9 @@ TEST(GlpsolCrossCheck, SameMinimumAndStrengths) {
           b[j] = gene.intercept / program.to_data[j];
         }
       }
-      EXPECT_NEAR(testing_support::l1_objective(l1_program(program), b), reference.minimum, 1e-7 * std::max(1.0, reference.minimum)) << where;
+      EXPECT_NEAR(testing_support::l1_objective(l1_program(program), b), reference.minimum,
+                  1e-7 * std::max(1.0, reference.minimum))
+          << where;
     }
   }
 }
@@ -189,11 +193,13 @@ TEST(GlpsolCrossCheck, SameMinimumAndStrengths) {
 // last case has more regulators than three per row, so its path grows a
 // working set.
 TEST(GlpsolCrossCheck, WarmPathEndsAtTheMinimum) {
+  // clang-format off
   const Case path_cases[] = {
       kCases[0], kCases[3], kCases[6], kCases[8],
       {"steady state, 60 regulators, growing set", {20, 63, 60, 0, 12, 0}, true, false, SelfTerm::penalised, 0.1,
        false},
   };
+  // clang-format on
   for (const Case& c : path_cases) {
     StudyData study = model_testing::random_study(c.recipe);
     if (c.factors) study.penalty_factors = {{0, 3, 0.0}, {1, 4, 3.0}, {2, 5, 0.5}, {1, 1, 2.0}};

@@ -1,13 +1,14 @@
 // Phase covariates: one indicator per time course while its perturbation
 // acts; in a fit each course's push on a gene is taken up by that course's
 // indicator, from the interval's start.
+#include "model/phase_covariates.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "model/fit.hpp"
-#include "model/phase_covariates.hpp"
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST(PhaseCovariates, OneIndicatorPerCourseBeforeTheRelease) {
   const std::vector<model::TimeSeries> series = {{"a", {0, 1, 2}, {0, 5, 10}}, {"b", {4, 3}, {2, 20}}};
   const model::Covariates c = model::phase_covariates(6, series, 10);
   EXPECT_EQ(c.names, (std::vector<std::string>{"phase a", "phase b"}));
-  EXPECT_EQ(c.values, (std::vector<double>{1, 1, 0, 0, 0, 0,    // a: time 10 is the release, not before it
+  EXPECT_EQ(c.values, (std::vector<double>{1, 1, 0, 0, 0, 0,     // a: time 10 is the release, not before it
                                            0, 0, 0, 0, 1, 0}));  // b: sample 4 at time 2, sample 3 at 20
   EXPECT_TRUE(model::phase_covariates(3, {}, 10).values.empty());
 }

@@ -27,7 +27,9 @@ std::string number(double value) {
 std::string input_txt(const model::StudyData& study, std::size_t tfs, double lambda) {
   const std::size_t genes = study.levels.gene_count() - tfs;
   std::ostringstream in;
-  in << "penalty weight\n" << number(lambda) << "\nlog flag\n0\ncapacity\n" << study.series.size() << "\ngenes\n"
+  in << "penalty weight\n"
+     << number(lambda) << "\nlog flag\n0\ncapacity\n"
+     << study.series.size() << "\ngenes\n"
      << genes << "\ngene names\n";
   for (std::size_t i = 0; i < genes; ++i) in << "g" << i << "\n";
   in << "TFs\n" << tfs << "\nTF names\n";
@@ -37,8 +39,8 @@ std::string input_txt(const model::StudyData& study, std::size_t tfs, double lam
     in << "\n";
   };
   for (const model::TimeSeries& series : study.series) {
-    in << "series " << series.name << "\ncounts follow\ngenes, time points\n" << genes << " " << series.samples.size()
-       << "\ntimes\n";
+    in << "series " << series.name << "\ncounts follow\ngenes, time points\n"
+       << genes << " " << series.samples.size() << "\ntimes\n";
     for (double t : series.times) in << number(t) << " ";
     in << "\nspare\n0\ngene rows\n";
     for (std::size_t i = 0; i < genes; ++i) row(tfs + i, series);

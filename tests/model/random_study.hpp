@@ -18,8 +18,8 @@ struct Recipe {
   std::uint32_t seed = 1;
   std::size_t genes = 6;
   std::size_t regulators = 3;
-  std::size_t series = 2;             // 0: steady state
-  std::size_t points = 6;             // per series; steady state: the sample count
+  std::size_t series = 2;  // 0: steady state
+  std::size_t points = 6;  // per series; steady state: the sample count
   std::size_t covariates = 0;
 };
 

@@ -1,11 +1,11 @@
 // The one ranking of edges: by scaled size, largest first; equal sizes keep
 // target-then-regulator order, whatever the strengths' signs and sizes in
 // data units.
+#include "model/ranked_edges.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "model/ranked_edges.hpp"
 
 namespace {
 

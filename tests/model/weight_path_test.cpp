@@ -26,6 +26,7 @@ struct Case {
   bool scale;
 };
 
+// clang-format off
 const Case kCases[] = {
     {"time course", {11, 7, 5, 3, 9, 0}, false, false},
     {"time course, intercept, scale", {12, 7, 5, 3, 9, 1}, true, true},
@@ -33,6 +34,7 @@ const Case kCases[] = {
     {"steady state", {14, 9, 6, 0, 25, 0}, false, false},
     {"steady state, intercept, covariates", {15, 9, 6, 0, 25, 2}, true, false},
 };
+// clang-format on
 
 // Every gene's path, warm and cold, compared weight by weight.
 TEST(WeightPath, WarmStartsFindTheColdOptimumAtEveryWeight) {
@@ -109,9 +111,9 @@ TEST(WeightPath, SmallestWeightIsFitStudysFitAndPairsAreOrderedByEntry) {
   }
   const std::vector<model::RankedPair> ranked = model::ranked_by_entry(result.genes);
   for (std::size_t i = 1; i < ranked.size(); ++i) {
-    const bool ordered = ranked[i - 1].entry_ratio > ranked[i].entry_ratio ||
-                         (ranked[i - 1].entry_ratio == ranked[i].entry_ratio &&
-                          ranked[i - 1].scaled_size >= ranked[i].scaled_size);
+    const bool ordered =
+        ranked[i - 1].entry_ratio > ranked[i].entry_ratio ||
+        (ranked[i - 1].entry_ratio == ranked[i].entry_ratio && ranked[i - 1].scaled_size >= ranked[i].scaled_size);
     EXPECT_TRUE(ordered) << i;
   }
 }
