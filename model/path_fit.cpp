@@ -8,10 +8,12 @@
 
 #include "common/parallel_for.hpp"
 #include "common/thread_budget.hpp"
+#include "common/usable_memory.hpp"
 #include "model/design.hpp"
 #include "model/l1_path.hpp"
 #include "model/random_stream.hpp"
 #include "model/row_groups.hpp"
+#include "model/study_memory.hpp"
 
 namespace model {
 
@@ -338,11 +340,19 @@ std::vector<std::string> run(const StudyData& study, const FitOptions& fit, Plan
   std::mutex sink_mutex;
   std::size_t done = 0;
   const unsigned threads = fit.threads > 0 ? fit.threads : common::thread_budget();
+  const PathKeeps keeps{plan.weights, plan.mode == Mode::cv ? plan.selection.folds : 0, plan.mode == Mode::stability};
+  check_memory(study_memory(shared, threads, keeps), common::usable_memory_bytes());
   common::parallel_workers(study.targets.size(), threads, [&](common::WorkItems& items) {
     Worker worker;
     GenePath result;
     while (const std::optional<std::size_t> position = items.next()) {
-      gene_path(shared, plan, *position, worker, result);
+      try {
+        gene_path(shared, plan, *position, worker, result);
+      } catch (const OutOfMemory&) {
+        throw;
+      } catch (const std::bad_alloc&) {
+        throw gene_out_of_memory(shared, *position, worker.design);
+      }
       const std::lock_guard<std::mutex> lock(sink_mutex);
       sink(std::move(result));
       if (fit.on_gene_done) fit.on_gene_done(++done);
