@@ -41,8 +41,9 @@ std::size_t widest_terms(const SharedDesign& shared) {
 }
 
 std::string program_text(const ProgramFootprint& program) {
-  return "(" + grouped(program.rows) + " rows x " + grouped(program.columns) + " columns, " +
-         common::memory_text(program.bytes) + ")";
+  std::string text = "(";
+  text += grouped(program.rows) + " rows x " + grouped(program.columns) + " columns, ";
+  return text + common::memory_text(program.bytes) + ")";
 }
 
 std::string usable_text(std::uint64_t usable) {
