@@ -86,7 +86,8 @@ bool valid(const OptionSpec& spec, const OptionValue& value) {
     case OptionKind::count:
     case OptionKind::whole_number: {
       const std::uint64_t* number = std::get_if<std::uint64_t>(&value);
-      const bool in_type = spec.kind == OptionKind::whole_number || (number && *number >= 1 && !too_large(spec, *number));
+      const bool in_type =
+          spec.kind == OptionKind::whole_number || (number && *number >= 1 && !too_large(spec, *number));
       return number && in_type && within(spec, static_cast<double>(*number));
     }
     case OptionKind::choice: {

@@ -137,23 +137,23 @@ double path_ratio(std::size_t k, std::size_t weights, double min_ratio) {
 void solve_path(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                 const std::vector<double>& ratios, bool warm, ProgramWorkspace& workspace, PathSolution& path) {
   path.points.resize(ratios.size());
-  const PathLimit limit =
-      walk_path(response, columns, ratios.size(), [&](std::size_t k) { return ratios[k]; }, warm, workspace,
-                [&](std::size_t k, const PathPoint& point) { path.points[k] = point; });
+  const PathLimit limit = walk_path(
+      response, columns, ratios.size(), [&](std::size_t k) { return ratios[k]; }, warm, workspace,
+      [&](std::size_t k, const PathPoint& point) { path.points[k] = point; });
   path.lambda_max = limit.lambda_max;
   path.lambda_max_outcome = limit.lambda_max_outcome;
 }
 
-PathLimit walk_path(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
-                    std::size_t weights, const RatioAt& ratio_at, bool warm, ProgramWorkspace& workspace,
-                    const PointVisit& visit) {
+PathLimit walk_path(const std::vector<double>& response, const std::vector<ProgramColumn>& columns, std::size_t weights,
+                    const RatioAt& ratio_at, bool warm, ProgramWorkspace& workspace, const PointVisit& visit) {
   const LambdaMax limit = lambda_max(response, columns, workspace);
   const PathLimit reached{limit.value, limit.outcome};
   const ProgramSolution& free_fit = limit.free_fit;
   PathPoint point;
   if (limit.outcome != SolveOutcome::optimal) {
     for (std::size_t k = 0; k < weights; ++k) {
-      point = {ratio_at(k), NAN, std::vector<double>(columns.size(), 0.0), NAN, limit.outcome, free_fit.simplex_outcome};
+      point = {ratio_at(k), NAN,           std::vector<double>(columns.size(), 0.0),
+               NAN,         limit.outcome, free_fit.simplex_outcome};
       visit(k, point);
     }
     return reached;

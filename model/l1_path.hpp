@@ -70,8 +70,7 @@ using PointVisit = std::function<void(std::size_t k, const PathPoint& point)>;
 // solve_path without the path held: the same solves and points, each handed
 // to `visit` as soon as it is solved, so that memory does not grow with the
 // path's length.
-PathLimit walk_path(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
-                    std::size_t weights, const RatioAt& ratio_at, bool warm, ProgramWorkspace& workspace,
-                    const PointVisit& visit);
+PathLimit walk_path(const std::vector<double>& response, const std::vector<ProgramColumn>& columns, std::size_t weights,
+                    const RatioAt& ratio_at, bool warm, ProgramWorkspace& workspace, const PointVisit& visit);
 
 }  // namespace model

@@ -167,8 +167,8 @@ ProgramFootprint program_footprint(std::size_t rows, std::size_t columns) {
                         static_cast<double>(columns) * 2 * sizeof(double) + m * (sizeof(double) + 1);
   const double bytes = tableau + beside;
   const double largest = static_cast<double>(std::numeric_limits<std::uint64_t>::max());
-  return {rows, 2 * columns + rows, bytes >= largest ? std::numeric_limits<std::uint64_t>::max()
-                                                     : static_cast<std::uint64_t>(bytes)};
+  return {rows, 2 * columns + rows,
+          bytes >= largest ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes)};
 }
 
 void solve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,

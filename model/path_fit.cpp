@@ -141,7 +141,8 @@ void walk_sub_path(const Plan& plan, Worker& w, SolveOutcome& worst,
   WorstOutcome found;
   const PathLimit limit = walk_path(
       w.sub_response, w.sub_columns, plan.weights, [&](std::size_t k) { return ratio_of(plan, k); }, plan.path.warm,
-      w.workspace, [&](std::size_t k, const PathPoint& point) {
+      w.workspace,
+      [&](std::size_t k, const PathPoint& point) {
         found.note(point);
         visit(k, gene_coefficients(point, w));
       });

@@ -71,11 +71,13 @@ MemoryEstimate study_memory(const SharedDesign& shared, unsigned threads, const 
   const std::string per_thread = threads_text(at_once);
   MemoryEstimate estimate;
   const ProgramFootprint program = program_footprint(rows, terms);
-  estimate.parts.push_back({"each gene's program " + program_text(program) + per_thread, times(program.bytes, at_once)});
+  estimate.parts.push_back(
+      {"each gene's program " + program_text(program) + per_thread, times(program.bytes, at_once)});
   if (path.folds > 0 || path.stability) {
     const std::uint64_t copy = times(times(rows, terms + 1), sizeof(double));
-    estimate.parts.push_back({"each gene's rows copied for its " + std::string(path.stability ? "subsamples" : "folds") +
-                                  " (" + grouped(rows) + " rows x " + grouped(terms) + " terms)" + per_thread,
+    estimate.parts.push_back({"each gene's rows copied for its " +
+                                  std::string(path.stability ? "subsamples" : "folds") + " (" + grouped(rows) +
+                                  " rows x " + grouped(terms) + " terms)" + per_thread,
                               times(copy, at_once)});
   }
   if (path.folds > 0) {

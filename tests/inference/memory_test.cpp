@@ -28,8 +28,8 @@ TEST(TableMemory, ALongPathTakesNoMoreMemoryThanAShortOne) {
   TempDir dir;
   // 300,000 weights of 8 genes held whole took about 100 MB; walked, a few.
   const std::string fixture = std::string(FIXTURES_DIR) + "/tables/eight_genes_twelve_samples.tsv";
-  const auto run = run_limited(SORVIK_BIN, "--expression " + fixture + " --lambda-path 300000 --threads 2", 60'000,
-                               dir.path());
+  const auto run =
+      run_limited(SORVIK_BIN, "--expression " + fixture + " --lambda-path 300000 --threads 2", 60'000, dir.path());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("weight path of 300000 ratios"), std::string::npos) << run.err;
 }

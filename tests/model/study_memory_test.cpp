@@ -1,6 +1,8 @@
 // The memory estimate of a study's fit: the dense program of a study with
 // many rows is its largest part, a path adds what it keeps per weight, and
 // a study over the memory the run can have is refused with the estimate.
+#include "model/study_memory.hpp"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -9,7 +11,6 @@
 #include "model/design.hpp"
 #include "model/fit_options.hpp"
 #include "model/l1_program.hpp"
-#include "model/study_memory.hpp"
 #include "tests/model/random_study.hpp"
 
 namespace {
