@@ -11,10 +11,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace common {
 
 std::uint64_t usable_memory_bytes();
+
+// A size of memory as the messages write it: three significant digits in
+// decimal units, "512 bytes", "1.50 kB", "80.0 GB".
+std::string memory_text(std::uint64_t bytes);
 
 // The machine's physical memory in bytes (0 when the system does not say).
 std::uint64_t physical_memory_bytes();

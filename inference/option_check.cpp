@@ -67,6 +67,11 @@ bool within(const OptionSpec& spec, double value) {
   return !spec.high || (spec.high->open ? value < spec.high->value : value <= spec.high->value);
 }
 
+// A count above the largest a count can be.
+bool too_large(const OptionSpec& spec, std::uint64_t number) {
+  return spec.kind == OptionKind::count && number > kLargestCount;
+}
+
 // Whether `value` is one of `spec`'s kind, within its bounds.
 bool valid(const OptionSpec& spec, const OptionValue& value) {
   switch (spec.kind) {
@@ -81,9 +86,8 @@ bool valid(const OptionSpec& spec, const OptionValue& value) {
     case OptionKind::count:
     case OptionKind::whole_number: {
       const std::uint64_t* number = std::get_if<std::uint64_t>(&value);
-      // A count is at most the largest int, as common::parse_count reads one.
-      const bool in_type = spec.kind == OptionKind::whole_number ||
-                           (number && *number >= 1 && *number <= std::numeric_limits<int>::max());
+      const bool in_type =
+          spec.kind == OptionKind::whole_number || (number && *number >= 1 && !too_large(spec, *number));
       return number && in_type && within(spec, static_cast<double>(*number));
     }
     case OptionKind::choice: {
@@ -119,6 +123,8 @@ std::string expected(const OptionSpec& spec, Spelling spelling) {
 std::string value_fault(const OptionSpec& spec, const GivenOption& given, Spelling spelling) {
   const std::string& name = spelled_name(spec, spelling);
   if (spec.kind == OptionKind::file) return name + " needs a file name";
+  const std::uint64_t* number = std::get_if<std::uint64_t>(&given.value);
+  if (number && too_large(spec, *number)) return out_of_range_fault(spec, name, given.shown);
   return name + " " + given.shown + " is not " + expected(spec, spelling);
 }
 

@@ -250,6 +250,12 @@ const std::string& help_of(const OptionSpec& spec, Program program) {
   return program == Program::steady_state && !spec.steady_state_help.empty() ? spec.steady_state_help : spec.help;
 }
 
+std::string out_of_range_fault(const OptionSpec& spec, const std::string& name, const std::string& shown) {
+  const std::string low = spec.low ? number_text(spec.low->value) : "1";
+  const std::string high = spec.high ? number_text(spec.high->value) : std::to_string(kLargestCount);
+  return name + " " + shown + " is out of range: it must lie in [" + low + ", " + high + "]";
+}
+
 std::string number_text(double value) {
   return netexport::strength_text(value, netexport::Precision::double_precision);
 }

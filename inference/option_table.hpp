@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
@@ -61,6 +62,10 @@ enum class OptionId {
   threshold,
   threads,
 };
+
+// The largest count (common::parse_count reads at most the largest int): the
+// top of every count's range, --lambda-path's longest path among them.
+inline constexpr std::uint64_t kLargestCount = std::numeric_limits<int>::max();
 
 enum class OptionKind {
   file,          // a file name; in the package, a frame
@@ -143,6 +148,11 @@ const std::string& help_of(const OptionSpec& spec, Program program);
 enum class Spelling { command_line, keyword };
 
 const std::string& spelled_name(const OptionSpec& spec, Spelling spelling);
+// The fault of a count above kLargestCount, or of a whole number of another
+// kind outside its option's bounds' top: "--lambda-path '4000000000' is out
+// of range: it must lie in [2, 2147483647]". `name` and `shown` as the caller
+// spells them.
+std::string out_of_range_fault(const OptionSpec& spec, const std::string& name, const std::string& shown);
 // A bound or a default as the help and the faults write it: "0", "0.01".
 std::string number_text(double value);
 // `text`, written with the command line's option names, with every name of

@@ -36,7 +36,8 @@ OptionValue value_of_text(OptionKind kind, const std::string& text) {
       if (const auto number = parse_decimal(text)) return *number;
       return {};
     case OptionKind::count:
-      if (const auto count = common::parse_count(text)) return std::uint64_t{*count};
+      // Read whole, so that a count above the largest is refused as out of range.
+      if (const auto count = common::parse_whole_number(text)) return *count;
       return {};
     case OptionKind::whole_number:
       if (const auto number = common::parse_whole_number(text)) return *number;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "inference/run_summary.hpp"
 #include "model/fit.hpp"
 #include "model/phase_covariates.hpp"
+#include "model/study_memory.hpp"
 #include "netexport/edge_list.hpp"
 #include "tables/table_error.hpp"
 
@@ -62,9 +64,9 @@ FittedStudy fit_along_path(const model::StudyData& study, const model::FitOption
           not_optimal_genes(study, run.genes)};
 }
 
-}  // namespace
-
-int run_table_study(const char* program, const TableRequest& request, const netexport::ExportRequest& exports) {
+// The run; `step` names what it is doing, for a fault of memory.
+int run_study(const char* program, const TableRequest& request, const netexport::ExportRequest& exports,
+              const char*& step) {
   const auto start = std::chrono::steady_clock::now();
   // An export that cannot be written, or dot missing, is found before the work.
   if (const std::string unwritable = netexport::unwritable_exports(exports); !unwritable.empty()) {
@@ -78,7 +80,9 @@ int run_table_study(const char* program, const TableRequest& request, const nete
   try {
     // The fit takes the phase terms after the study's own covariates; the
     // ensemble also reads the courses without them.
+    step = "reading the tables";
     study = tables::load_study(request.files);
+    step = "fitting the genes";
     if (request.course_ensemble) base = study;
     if (request.perturbed_until) model::add_phase_covariates(study, *request.perturbed_until);
     if (request.knockout_factors) guide_by_perturbations(study);
@@ -99,6 +103,7 @@ int run_table_study(const char* program, const TableRequest& request, const nete
     complain(program, error.what());
     return common::kStatusFault;
   }
+  step = "writing the network";
   for (const std::string& line : shown_warnings(fitted.warnings, kWarningsShown)) complain(program, line);
 
   const netexport::NamedNetwork& network = fitted.network;
@@ -121,6 +126,20 @@ int run_table_study(const char* program, const TableRequest& request, const nete
   const std::size_t edges = netexport::ranked_edges(network, exports.threshold).size();
   complain(program, summary_line(study, options, request.path, edges, seconds));
   return status;
+}
+
+}  // namespace
+
+int run_table_study(const char* program, const TableRequest& request, const netexport::ExportRequest& exports) {
+  const char* step = "starting";
+  try {
+    return run_study(program, request, exports, step);
+  } catch (const model::OutOfMemory& error) {
+    complain(program, std::string("out of memory: ") + error.what());
+  } catch (const std::bad_alloc&) {
+    complain(program, std::string("out of memory while ") + step);
+  }
+  return common::kStatusFault;
 }
 
 }  // namespace inference

@@ -16,6 +16,12 @@
 // weight or the path mode, the edges written, the time). A progress line
 // counts the genes while they are fitted, on a terminal only.
 //
+// A study whose estimated memory exceeds what the run can have
+// (model/study_memory.hpp) stops before any gene is solved, and a gene whose
+// fit runs out of memory stops the run: "out of memory: " and what did not
+// fit, status 1; memory that runs out elsewhere is named by the step
+// ("out of memory while reading the tables").
+//
 // Returns the exit status: 0 when every gene's program is optimal, 3 when
 // the run finished with some that are not, 1 on a fault.
 #pragma once

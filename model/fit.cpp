@@ -5,9 +5,11 @@
 
 #include "common/parallel_for.hpp"
 #include "common/thread_budget.hpp"
+#include "common/usable_memory.hpp"
 #include "model/design.hpp"
 #include "model/l1_program.hpp"
 #include "model/lambda_max.hpp"
+#include "model/study_memory.hpp"
 #include "model/working_set.hpp"
 
 namespace model {
@@ -87,11 +89,18 @@ FitResult fit_study(const StudyData& study, const FitOptions& options) {
   result.genes.resize(study.targets.size());
   std::vector<std::vector<std::string>> gene_warnings(study.targets.size());
   const unsigned threads = options.threads > 0 ? options.threads : common::thread_budget();
+  check_memory(study_memory(shared, threads, {}), common::usable_memory_bytes());
   std::atomic<std::size_t> done{0};
   common::parallel_workers(study.targets.size(), threads, [&](common::WorkItems& items) {
     Worker worker;
     while (const std::optional<std::size_t> position = items.next()) {
-      fit_gene(shared, *position, worker, result.genes[*position]);
+      try {
+        fit_gene(shared, *position, worker, result.genes[*position]);
+      } catch (const OutOfMemory&) {
+        throw;
+      } catch (const std::bad_alloc&) {
+        throw gene_out_of_memory(shared, *position, worker.design);
+      }
       gene_warnings[*position] = worker.design.warnings;
       const std::size_t fitted = done.fetch_add(1, std::memory_order_relaxed) + 1;
       if (options.on_gene_done) options.on_gene_done(fitted);

@@ -124,25 +124,39 @@ bool PathSolution::all_optimal() const {
 }
 
 std::vector<double> path_ratios(std::size_t weights, double min_ratio) {
-  std::vector<double> ratios(weights, 1.0);
-  for (std::size_t k = 1; k < weights; ++k)
-    ratios[k] = std::pow(min_ratio, static_cast<double>(k) / static_cast<double>(weights - 1));
+  std::vector<double> ratios(weights);
+  for (std::size_t k = 0; k < weights; ++k) ratios[k] = path_ratio(k, weights, min_ratio);
   return ratios;
+}
+
+double path_ratio(std::size_t k, std::size_t weights, double min_ratio) {
+  if (k == 0) return 1.0;
+  return std::pow(min_ratio, static_cast<double>(k) / static_cast<double>(weights - 1));
 }
 
 void solve_path(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                 const std::vector<double>& ratios, bool warm, ProgramWorkspace& workspace, PathSolution& path) {
-  const LambdaMax limit = lambda_max(response, columns, workspace);
-  path.lambda_max = limit.value;
-  path.lambda_max_outcome = limit.outcome;
   path.points.resize(ratios.size());
+  const PathLimit limit = walk_path(
+      response, columns, ratios.size(), [&](std::size_t k) { return ratios[k]; }, warm, workspace,
+      [&](std::size_t k, const PathPoint& point) { path.points[k] = point; });
+  path.lambda_max = limit.lambda_max;
+  path.lambda_max_outcome = limit.lambda_max_outcome;
+}
+
+PathLimit walk_path(const std::vector<double>& response, const std::vector<ProgramColumn>& columns, std::size_t weights,
+                    const RatioAt& ratio_at, bool warm, ProgramWorkspace& workspace, const PointVisit& visit) {
+  const LambdaMax limit = lambda_max(response, columns, workspace);
+  const PathLimit reached{limit.value, limit.outcome};
   const ProgramSolution& free_fit = limit.free_fit;
+  PathPoint point;
   if (limit.outcome != SolveOutcome::optimal) {
-    for (std::size_t k = 0; k < ratios.size(); ++k) {
-      path.points[k] = {ratios[k], NAN,           std::vector<double>(columns.size(), 0.0),
-                        NAN,       limit.outcome, free_fit.simplex_outcome};
+    for (std::size_t k = 0; k < weights; ++k) {
+      point = {ratio_at(k), NAN,           std::vector<double>(columns.size(), 0.0),
+               NAN,         limit.outcome, free_fit.simplex_outcome};
+      visit(k, point);
     }
-    return;
+    return reached;
   }
 
   // The response less the free fit, which is added back to every solution.
@@ -156,22 +170,22 @@ void solve_path(const std::vector<double>& response, const std::vector<ProgramCo
   WarmSet set(columns, limit.residual_sign);
   ProgramSolution solution;
   bool primed = false;  // the workspace holds the tableau of the last weight on the set
-  for (std::size_t k = 0; k < ratios.size(); ++k) {
-    PathPoint& point = path.points[k];
-    point.ratio = ratios[k];
-    point.lambda = ratios[k] * limit.value;
+  for (std::size_t k = 0; k < weights; ++k) {
+    point.ratio = ratio_at(k);
+    point.lambda = point.ratio * limit.value;
     if (point.lambda >= limit.value) {
       point.coefficients = free_fit.coefficients;
       point.objective = free_fit.objective;
       point.outcome = free_fit.outcome;
       point.simplex_outcome = free_fit.simplex_outcome;
+      visit(k, point);
       continue;
     }
     for (std::size_t j = 0; j < columns.size(); ++j) weighted[j].penalty = columns[j].penalty * point.lambda;
     if (!warm) {
       solve_on_working_set(shifted, weighted, limit.residual_sign, workspace, solution);
     } else {
-      const double next = k + 1 < ratios.size() ? ratios[k + 1] * limit.value : point.lambda;
+      const double next = k + 1 < weights ? ratio_at(k + 1) * limit.value : point.lambda;
       set.solve(shifted, weighted, point.lambda, next, primed, workspace, solution);
       primed = true;
     }
@@ -180,7 +194,9 @@ void solve_path(const std::vector<double>& response, const std::vector<ProgramCo
     point.objective = solution.objective;
     point.outcome = solution.outcome;
     point.simplex_outcome = solution.simplex_outcome;
+    visit(k, point);
   }
+  return reached;
 }
 
 }  // namespace model

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model/fit_result.hpp"
@@ -45,10 +46,31 @@ struct PathSolution {
 // The ratios of a path: `weights` values from 1 down to min_ratio, evenly
 // spaced on the log scale.
 std::vector<double> path_ratios(std::size_t weights, double min_ratio);
+// Ratio k (from 0) of that path, computed alone: path_ratios(weights,
+// min_ratio)[k], for a path too long to hold.
+double path_ratio(std::size_t k, std::size_t weights, double min_ratio);
 
 // columns[j].penalty is read as the column's penalty factor (0 free). The
 // workspace's tableau is overwritten.
 void solve_path(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                 const std::vector<double>& ratios, bool warm, ProgramWorkspace& workspace, PathSolution& path);
+
+// The gene's lambda_max and its outcome, as PathSolution holds them.
+struct PathLimit {
+  double lambda_max = 0;
+  SolveOutcome lambda_max_outcome = SolveOutcome::optimal;
+};
+
+// The ratio of weight k of a path, largest first.
+using RatioAt = std::function<double(std::size_t)>;
+// Takes each weight's point in path order; the point is overwritten by the
+// next weight's.
+using PointVisit = std::function<void(std::size_t k, const PathPoint& point)>;
+
+// solve_path without the path held: the same solves and points, each handed
+// to `visit` as soon as it is solved, so that memory does not grow with the
+// path's length.
+PathLimit walk_path(const std::vector<double>& response, const std::vector<ProgramColumn>& columns, std::size_t weights,
+                    const RatioAt& ratio_at, bool warm, ProgramWorkspace& workspace, const PointVisit& visit);
 
 }  // namespace model

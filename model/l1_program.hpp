@@ -115,6 +115,19 @@ void solve_l1_program(const std::vector<double>& response, const std::vector<Pro
 void resolve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                         ProgramWorkspace& workspace, ProgramSolution& solution);
 
+// The size of one gene's program and what a workspace holds to solve it by
+// the method that by_shape takes: for the tableau R rows and 2J + R columns,
+// the tableau of their entries and the basis and solution beside it; for the
+// dual simplex R rows and J columns, its per-variable arrays and the J x J
+// basis. The estimate that a study's memory check (study_memory.hpp) takes
+// per thread.
+struct ProgramFootprint {
+  std::uint64_t rows = 0;
+  std::uint64_t columns = 0;  // the columns as solved: 2J + R for the tableau, J for the dual simplex
+  std::uint64_t bytes = 0;    // at most the largest uint64
+};
+ProgramFootprint program_footprint(std::size_t rows, std::size_t columns);
+
 // The outcome of a simplx call in the model's terms.
 SolveOutcome outcome_of(std::int32_t simplex_outcome);
 

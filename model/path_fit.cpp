@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 
 #include "common/parallel_for.hpp"
 #include "common/thread_budget.hpp"
+#include "common/usable_memory.hpp"
 #include "model/design.hpp"
 #include "model/l1_path.hpp"
 #include "model/random_stream.hpp"
 #include "model/row_groups.hpp"
+#include "model/study_memory.hpp"
 
 namespace model {
 
@@ -24,7 +27,7 @@ struct Plan {
   PathOptions path;
   SelectionOptions selection;
   StabilityOptions stability;
-  std::vector<double> ratios;
+  std::size_t weights = 0;
   std::vector<RowGroup> groups;
   std::vector<std::size_t> fold;  // cross-validation: per row
   std::size_t take = 0;           // stability: groups per subsample
@@ -35,8 +38,9 @@ struct Worker {
   ProgramWorkspace workspace;
   std::vector<double> response;
   std::vector<ProgramColumn> columns;
-  PathSolution full;
-  PathSolution part;
+  std::vector<std::size_t> entry;  // per column: the first weight at which its coefficient is not zero
+  PathPoint reported;              // the full path's point at the weight reported
+  std::vector<double> expanded;    // a subsample's coefficients, one per column of the gene
   std::vector<std::size_t> rows;
   std::vector<double> sub_response;
   std::vector<double> sub_values;
@@ -99,15 +103,50 @@ void take_rows(const std::vector<std::size_t>& rows, Worker& w) {
   leave_out_spanned_columns(n, w);
 }
 
-// Solves the subsample's path, its coefficients one per column of the gene.
-void solve_sub_path(const Plan& plan, Worker& w) {
-  solve_path(w.sub_response, w.sub_columns, plan.ratios, plan.path.warm, w.workspace, w.part);
-  if (w.sub_index.empty()) return;
-  for (PathPoint& point : w.part.points) {
-    std::vector<double> all(w.columns.size(), 0.0);
-    for (std::size_t i = 0; i < w.sub_index.size(); ++i) all[w.sub_index[i]] = point.coefficients[i];
-    point.coefficients = std::move(all);
+double ratio_of(const Plan& plan, std::size_t k) { return path_ratio(k, plan.weights, plan.path.min_ratio); }
+
+// The first outcome that is not optimal, of the path's lambda_max or else of
+// its points in path order.
+class WorstOutcome {
+ public:
+  void note(const PathPoint& point) {
+    if (points_ == SolveOutcome::optimal) points_ = point.outcome;
   }
+  SolveOutcome of(const PathLimit& limit) const {
+    return limit.lambda_max_outcome != SolveOutcome::optimal ? limit.lambda_max_outcome : points_;
+  }
+
+ private:
+  SolveOutcome points_ = SolveOutcome::optimal;
+};
+
+// `worst` takes `found` when it is still optimal: the first that is not
+// optimal in the order of the solves.
+void note_outcome(SolveOutcome found, SolveOutcome& worst) {
+  if (worst == SolveOutcome::optimal) worst = found;
+}
+
+// The subsample's point with one coefficient per column of the gene.
+const std::vector<double>& gene_coefficients(const PathPoint& point, Worker& w) {
+  if (w.sub_index.empty()) return point.coefficients;
+  w.expanded.assign(w.columns.size(), 0.0);
+  for (std::size_t i = 0; i < w.sub_index.size(); ++i) w.expanded[w.sub_index[i]] = point.coefficients[i];
+  return w.expanded;
+}
+
+// Walks the subsample's path, each point's coefficients one per column of
+// the gene; notes the path's first outcome that is not optimal in `worst`.
+void walk_sub_path(const Plan& plan, Worker& w, SolveOutcome& worst,
+                   const std::function<void(std::size_t, const std::vector<double>&)>& visit) {
+  WorstOutcome found;
+  const PathLimit limit = walk_path(
+      w.sub_response, w.sub_columns, plan.weights, [&](std::size_t k) { return ratio_of(plan, k); }, plan.path.warm,
+      w.workspace,
+      [&](std::size_t k, const PathPoint& point) {
+        found.note(point);
+        visit(k, gene_coefficients(point, w));
+      });
+  note_outcome(found.of(limit), worst);
 }
 
 bool is_edge(const Term& term, bool self_edges) {
@@ -129,24 +168,10 @@ double held_out_error(const Worker& w, const std::vector<std::size_t>& fold, std
   return total;
 }
 
-void note_outcomes(const PathSolution& path, SolveOutcome& worst) {
-  if (worst != SolveOutcome::optimal) return;
-  if (path.lambda_max_outcome != SolveOutcome::optimal) {
-    worst = path.lambda_max_outcome;
-    return;
-  }
-  for (const PathPoint& point : path.points) {
-    if (point.outcome != SolveOutcome::optimal) {
-      worst = point.outcome;
-      return;
-    }
-  }
-}
-
 // Cross-validation of the gene: its errors per ratio, and the index chosen.
 std::size_t cross_validate(const Plan& plan, Worker& w, GenePath& out, SolveOutcome& worst) {
   const std::size_t folds = plan.selection.folds;
-  const std::size_t weights = plan.ratios.size();
+  const std::size_t weights = plan.weights;
   std::vector<double> fold_mean(folds * weights, 0.0);
   std::vector<double> total(weights, 0.0);
   for (std::size_t f = 0; f < folds; ++f) {
@@ -160,13 +185,11 @@ std::size_t cross_validate(const Plan& plan, Worker& w, GenePath& out, SolveOutc
       }
     }
     take_rows(w.rows, w);
-    solve_sub_path(plan, w);
-    note_outcomes(w.part, worst);
-    for (std::size_t k = 0; k < weights; ++k) {
-      const double error = held_out_error(w, plan.fold, f, w.part.points[k].coefficients);
+    walk_sub_path(plan, w, worst, [&](std::size_t k, const std::vector<double>& coefficients) {
+      const double error = held_out_error(w, plan.fold, f, coefficients);
       total[k] += error;
       fold_mean[f * weights + k] = held > 0 ? error / static_cast<double>(held) : 0.0;
-    }
+    });
   }
   const double rows = static_cast<double>(plan.fold.size());
   out.cv_error.resize(weights);
@@ -196,7 +219,7 @@ std::size_t cross_validate(const Plan& plan, Worker& w, GenePath& out, SolveOutc
 // fit gives it a strength.
 std::vector<double> stability_scores(const Plan& plan, Worker& w, std::size_t target, SolveOutcome& worst) {
   const StabilityOptions& options = plan.stability;
-  const std::size_t weights = plan.ratios.size();
+  const std::size_t weights = plan.weights;
   const std::size_t columns = w.columns.size();
   w.counts.assign(weights * columns, 0);
   // Keyed by the gene's index + 1 (0 is the folds' stream).
@@ -210,13 +233,10 @@ std::vector<double> stability_scores(const Plan& plan, Worker& w, std::size_t ta
         if (column.penalty > 0) column.penalty /= low + (1.0 - low) * stream.uniform();
       }
     }
-    solve_sub_path(plan, w);
-    note_outcomes(w.part, worst);
-    for (std::size_t k = 0; k < weights; ++k) {
-      const std::vector<double>& c = w.part.points[k].coefficients;
+    walk_sub_path(plan, w, worst, [&](std::size_t k, const std::vector<double>& c) {
       for (std::size_t j = 0; j < columns; ++j)
         if (c[j] != 0) ++w.counts[k * columns + j];
-    }
+    });
   }
   std::vector<double> score(columns, 0.0);
   for (std::size_t j = 0; j < columns; ++j) {
@@ -239,22 +259,40 @@ void gene_path(const SharedDesign& shared, const Plan& plan, std::size_t positio
 
   out = GenePath{};
   out.position = position;
-  out.ratios = plan.ratios;
   out.warnings = design.warnings;
-  solve_path(w.response, w.columns, plan.ratios, plan.path.warm, w.workspace, w.full);
-  SolveOutcome worst = SolveOutcome::optimal;
-  note_outcomes(w.full, worst);
-
-  std::size_t reported = plan.ratios.size() - 1;
-  if (plan.mode == Mode::cv) reported = cross_validate(plan, w, out, worst);
+  // Cross-validation chooses the weight reported before the full path is
+  // walked, so that only that weight's point is kept of it.
+  const std::size_t weights = plan.weights;
+  std::size_t reported = weights - 1;
+  SolveOutcome cv_worst = SolveOutcome::optimal;
+  if (plan.mode == Mode::cv) {
+    out.ratios.resize(weights);
+    for (std::size_t k = 0; k < weights; ++k) out.ratios[k] = ratio_of(plan, k);
+    reported = cross_validate(plan, w, out, cv_worst);
+  }
+  constexpr std::size_t kNever = static_cast<std::size_t>(-1);
+  w.entry.assign(w.columns.size(), kNever);
+  WorstOutcome found;
+  const PathLimit limit = walk_path(
+      w.response, w.columns, weights, [&](std::size_t k) { return ratio_of(plan, k); }, plan.path.warm, w.workspace,
+      [&](std::size_t k, const PathPoint& point) {
+        found.note(point);
+        for (std::size_t j = 0; j < point.coefficients.size(); ++j) {
+          if (w.entry[j] == kNever && point.coefficients[j] != 0) w.entry[j] = k;
+        }
+        if (k == reported) w.reported = point;
+      });
+  // The full path's outcome first, then the folds', then the subsamples'.
+  SolveOutcome worst = found.of(limit);
+  note_outcome(cv_worst, worst);
   std::vector<double> stability;
   if (plan.mode == Mode::stability) stability = stability_scores(plan, w, design.target, worst);
 
-  const PathPoint& point = w.full.points[reported];
+  const PathPoint& point = w.reported;
   GeneFit& fit = out.fit;
   fit.target = design.target;
-  fit.lambda_max = w.full.lambda_max;
-  fit.lambda_max_outcome = w.full.lambda_max_outcome;
+  fit.lambda_max = limit.lambda_max;
+  fit.lambda_max_outcome = limit.lambda_max_outcome;
   fit.lambda = point.lambda;
   fit.objective = point.objective;
   fit.outcome = worst;
@@ -270,12 +308,7 @@ void gene_path(const SharedDesign& shared, const Plan& plan, std::size_t positio
     if (!is_edge(term, options.self_edges)) continue;
     PathPair pair;
     pair.regulator = term.source;
-    for (std::size_t k = 0; k < plan.ratios.size(); ++k) {
-      if (w.full.points[k].coefficients[j] != 0) {
-        pair.entry_ratio = plan.ratios[k];
-        break;
-      }
-    }
+    if (w.entry[j] != kNever) pair.entry_ratio = ratio_of(plan, w.entry[j]);
     if (!stability.empty()) pair.stability = stability[j];
     const bool has_strength = point.coefficients[j] != 0;
     if (has_strength) {
@@ -290,7 +323,7 @@ void gene_path(const SharedDesign& shared, const Plan& plan, std::size_t positio
 std::vector<std::string> run(const StudyData& study, const FitOptions& fit, Plan& plan, const GeneSink& sink) {
   check_path(plan.path);
   const SharedDesign shared(study, fit);
-  plan.ratios = path_ratios(plan.path.weights, plan.path.min_ratio);
+  plan.weights = plan.path.weights;
   plan.groups = row_groups(study);
   if (plan.mode == Mode::cv) plan.fold = fold_of_rows(plan.groups, plan.selection.folds, plan.selection.seed);
   if (plan.mode == Mode::stability) {
@@ -308,11 +341,19 @@ std::vector<std::string> run(const StudyData& study, const FitOptions& fit, Plan
   std::mutex sink_mutex;
   std::size_t done = 0;
   const unsigned threads = fit.threads > 0 ? fit.threads : common::thread_budget();
+  const PathKeeps keeps{plan.weights, plan.mode == Mode::cv ? plan.selection.folds : 0, plan.mode == Mode::stability};
+  check_memory(study_memory(shared, threads, keeps), common::usable_memory_bytes());
   common::parallel_workers(study.targets.size(), threads, [&](common::WorkItems& items) {
     Worker worker;
     GenePath result;
     while (const std::optional<std::size_t> position = items.next()) {
-      gene_path(shared, plan, *position, worker, result);
+      try {
+        gene_path(shared, plan, *position, worker, result);
+      } catch (const OutOfMemory&) {
+        throw;
+      } catch (const std::bad_alloc&) {
+        throw gene_out_of_memory(shared, *position, worker.design);
+      }
       const std::lock_guard<std::mutex> lock(sink_mutex);
       sink(std::move(result));
       if (fit.on_gene_done) fit.on_gene_done(++done);

@@ -18,7 +18,11 @@
 //
 // Streaming: each gene's result is handed to `sink` as soon as the gene is
 // done, in the order genes finish (one call at a time; GenePath::position
-// says which gene), and only one gene's work is held per thread. The forms
+// says which gene), and only one gene's work is held per thread. No path is
+// held whole: each weight's fit is read as it is solved (l1_path.hpp:
+// walk_path), so that a gene's memory grows with the path's length only by
+// what cross-validation (its errors per weight and fold) and stability
+// ranking (its counts per weight and column) keep. The forms
 // without a sink collect every gene's result in target order.
 // FitOptions::on_gene_done is called after each gene's sink call, with the
 // count so far (in order: the calls are one at a time). Throws

@@ -34,7 +34,9 @@ struct GenePath {
   // makes it so).
   GeneFit fit;
   double ratio = 0;
-  std::vector<double> ratios;  // the path's weight ratios, largest first
+  // Cross-validation: the path's weight ratios, largest first, one per
+  // cv_error; empty otherwise (a long path is not held).
+  std::vector<double> ratios;
   // Every pair whose strength is not zero somewhere on the path of all rows,
   // or that has a stability score; in the order of GeneFit::strengths.
   std::vector<PathPair> pairs;

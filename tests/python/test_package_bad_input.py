@@ -112,6 +112,8 @@ CASES = {
                                 "perturbed_until must be a number, not str"),
     "path of one weight": (lambda: grnlp.steady_state(LEVELS, lambda_path=1), ValueError,
                            "lambda_path 1 is not a whole number >= 2"),
+    "path beyond the largest count": (lambda: grnlp.steady_state(LEVELS, lambda_path=4000000000), ValueError,
+                                      "lambda_path 4000000000 is out of range: it must lie in \\[2, 2147483647\\]"),
     "path as a float": (lambda: grnlp.steady_state(LEVELS, lambda_path=10.0), TypeError,
                         "lambda_path must be a count, not float"),
     "min ratio 1": (lambda: grnlp.steady_state(LEVELS, lambda_path=5, lambda_min_ratio=1), ValueError,

@@ -1,0 +1,119 @@
+#include "model/study_memory.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "common/usable_memory.hpp"
+#include "model/l1_program.hpp"
+
+namespace model {
+
+namespace {
+
+constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
+// What the outputs hold per pair: its path or fit entry, its edge in the
+// named network and the ranked list, and its line of text.
+constexpr std::uint64_t kPairBytes = 256;
+
+std::uint64_t times(std::uint64_t a, std::uint64_t b) { return b != 0 && a > kLargest / b ? kLargest : a * b; }
+
+// "100,000".
+std::string grouped(std::uint64_t value) {
+  const std::string digits = std::to_string(value);
+  std::string text;
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    if (k > 0 && (digits.size() - k) % 3 == 0) text += ',';
+    text += digits[k];
+  }
+  return text;
+}
+
+std::string threads_text(std::uint64_t threads) {
+  return threads > 1 ? " x " + std::to_string(threads) + " threads" : "";
+}
+
+// The most terms a gene's design takes: every regulator, a self term, the
+// covariates and the intercept.
+std::size_t widest_terms(const SharedDesign& shared) {
+  const StudyData& study = shared.study();
+  return study.regulators.size() + (shared.time_course() ? 1 : 0) + study.covariates.names.size() +
+         (shared.options().intercept ? 1 : 0);
+}
+
+std::string program_text(const ProgramFootprint& program) {
+  std::string text = "(";
+  text += grouped(program.rows) + " rows x " + grouped(program.columns) + " columns, ";
+  return text + common::memory_text(program.bytes) + ")";
+}
+
+std::string usable_text(std::uint64_t usable) {
+  return usable > 0 ? "the " + common::memory_text(usable) + " the run can have" : "the memory the run can have";
+}
+
+}  // namespace
+
+std::uint64_t MemoryEstimate::total() const {
+  std::uint64_t sum = 0;
+  for (const MemoryPart& part : parts) sum = part.bytes > kLargest - sum ? kLargest : sum + part.bytes;
+  return sum;
+}
+
+const MemoryPart& MemoryEstimate::largest() const {
+  return *std::max_element(parts.begin(), parts.end(),
+                           [](const MemoryPart& a, const MemoryPart& b) { return a.bytes < b.bytes; });
+}
+
+MemoryEstimate study_memory(const SharedDesign& shared, unsigned threads, const PathKeeps& path) {
+  const std::uint64_t rows = shared.row_count();
+  const std::uint64_t terms = widest_terms(shared);
+  const std::uint64_t targets = shared.study().targets.size();
+  const std::uint64_t at_once = std::max<std::uint64_t>(1, std::min<std::uint64_t>(threads, targets));
+  const std::string per_thread = threads_text(at_once);
+  MemoryEstimate estimate;
+  const ProgramFootprint program = program_footprint(rows, terms);
+  estimate.parts.push_back(
+      {"each gene's program " + program_text(program) + per_thread, times(program.bytes, at_once)});
+  if (path.folds > 0 || path.stability) {
+    const std::uint64_t copy = times(times(rows, terms + 1), sizeof(double));
+    estimate.parts.push_back({"each gene's rows copied for its " +
+                                  std::string(path.stability ? "subsamples" : "folds") + " (" + grouped(rows) +
+                                  " rows x " + grouped(terms) + " terms)" + per_thread,
+                              times(copy, at_once)});
+  }
+  if (path.folds > 0) {
+    // Per weight: the error of each fold, the total, the mean and its
+    // standard error, the ratio.
+    const std::uint64_t kept = times(times(path.weights, path.folds + 4), sizeof(double));
+    estimate.parts.push_back({"the cross-validation errors (" + grouped(path.weights) + " weights x " +
+                                  grouped(path.folds) + " folds)" + per_thread,
+                              times(kept, at_once)});
+  }
+  if (path.stability) {
+    const std::uint64_t kept = times(times(path.weights, terms), sizeof(std::size_t));
+    estimate.parts.push_back(
+        {"the stability counts (" + grouped(path.weights) + " weights x " + grouped(terms) + " terms)" + per_thread,
+         times(kept, at_once)});
+  }
+  const std::uint64_t pairs = times(targets, shared.study().regulators.size());
+  estimate.parts.push_back({"the pairs written (" + grouped(pairs) + ")", times(pairs, kPairBytes)});
+  return estimate;
+}
+
+void check_memory(const MemoryEstimate& estimate, std::uint64_t usable) {
+  if (usable == 0 || estimate.total() <= usable) return;
+  throw OutOfMemory("the study needs an estimated " + common::memory_text(estimate.total()) + ", more than " +
+                    usable_text(usable) + "; its largest part: " + estimate.largest().what);
+}
+
+OutOfMemory gene_out_of_memory(const SharedDesign& shared, std::size_t position, const GeneDesign& design) {
+  const StudyData& study = shared.study();
+  const std::size_t target = study.targets[position];
+  // The design built before the fault, or the widest one a gene can take.
+  const bool built = design.target == target && !design.terms.empty();
+  const ProgramFootprint program =
+      program_footprint(shared.row_count(), built ? design.terms.size() : widest_terms(shared));
+  return OutOfMemory("gene " + study.levels.genes[target] + "'s program " + program_text(program) +
+                     " does not fit in " + usable_text(common::usable_memory_bytes()));
+}
+
+}  // namespace model

@@ -1,0 +1,79 @@
+// Memory through both programs' table path: a long weight path runs in
+// little memory (the path is walked, not held), and a study whose programs
+// cannot fit stops at once, naming the estimate and its largest part.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <regex>
+#include <string>
+
+#include "support/test_support.hpp"
+
+namespace {
+
+using testing_support::run_program;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+// `program` with `options` under an address-space limit of `kib`.
+testing_support::RunResult run_limited(const char* program, const std::string& options, long kib,
+                                       const std::filesystem::path& dir) {
+  return run_program("/bin/sh", {"-c", "ulimit -v " + std::to_string(kib) + " && exec " + program + " " + options},
+                     dir);
+}
+
+TEST(TableMemory, ALongPathTakesNoMoreMemoryThanAShortOne) {
+  TempDir dir;
+  // 300,000 weights of 8 genes held whole took about 100 MB; walked, a few.
+  const std::string fixture = std::string(FIXTURES_DIR) + "/tables/eight_genes_twelve_samples.tsv";
+  const auto run =
+      run_limited(SORVIK_BIN, "--expression " + fixture + " --lambda-path 300000 --threads 2", 60'000, dir.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("weight path of 300000 ratios"), std::string::npos) << run.err;
+}
+
+// Writes a steady-state matrix of `genes` x `samples` random levels.
+void write_matrix(const std::filesystem::path& path, int genes, int samples) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> level(0.0, 2.0);
+  std::string text = "gene";
+  for (int s = 0; s < samples; ++s) text += "\tS" + std::to_string(s);
+  for (int g = 0; g < genes; ++g) {
+    text += "\nG" + std::to_string(g);
+    char value[16];
+    for (int s = 0; s < samples; ++s) {
+      std::snprintf(value, sizeof value, "\t%.3f", level(random));
+      text += value;
+    }
+  }
+  write_file(path, text + "\n");
+}
+
+TEST(TableMemory, ManySamplesFitInTheMemoryOfTheirPrograms) {
+  TempDir dir;
+  // 4 genes x 100,000 samples: a dense tableau would take 80 GB a gene; the
+  // dual simplex holds a few arrays of the rows.
+  write_matrix(dir / "wide.tsv", 4, 100'000);
+  const auto run = run_limited(SORVIK_BIN, "--expression wide.tsv --threads 1", 4'000'000, dir.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("4 genes, 4 regulators, 100000 samples"), std::string::npos) << run.err;
+}
+
+TEST(TableMemory, AStudyWhosePairsCannotFitStopsAtOnceNamingThem) {
+  TempDir dir;
+  // 5,000 genes x 3 samples: small programs, but 5,000 x 5,000 pairs.
+  write_matrix(dir / "many.tsv", 5'000, 3);
+  const auto start = std::chrono::steady_clock::now();
+  const auto run = run_limited(SORVIK_BIN, "--expression many.tsv --threads 1", 4'000'000, dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(std::regex_match(
+      run.err, std::regex("sorvik: out of memory: the study needs an estimated [0-9.]+ GB, more than the [0-9.]+ "
+                          "[kMG]B the run can have; its largest part: the pairs written \\(25,000,000\\)\n")))
+      << run.err;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "the refusal came after work";
+}
+
+}  // namespace

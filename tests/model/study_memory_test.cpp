@@ -1,0 +1,63 @@
+// The memory estimate of a study's fit: the dense program of a study with
+// many rows is its largest part, a path adds what it keeps per weight, and
+// a study over the memory the run can have is refused with the estimate.
+#include "model/study_memory.hpp"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "model/design.hpp"
+#include "model/fit_options.hpp"
+#include "model/l1_program.hpp"
+#include "tests/model/random_study.hpp"
+
+namespace {
+
+TEST(StudyMemory, EachProgramIsCountedByTheMethodThatSolvesIt) {
+  // More rows than columns: the dual simplex, per variable and a J x J basis.
+  const model::ProgramFootprint tall = model::program_footprint(100'000, 4);
+  EXPECT_EQ(tall.columns, 4u);
+  EXPECT_LT(tall.bytes, 20'000'000u);
+  // As many columns as rows or more: the tableau, R + 2 rows x 2J + R + 1 columns of doubles.
+  const model::ProgramFootprint wide = model::program_footprint(10'000, 20'000);
+  EXPECT_EQ(wide.columns, 50'000u);
+  EXPECT_GT(wide.bytes, 10'000u * 50'000u * sizeof(double));
+}
+
+TEST(StudyMemory, ManyPairsAreTheLargestPartAndAreRefusedNamingThem) {
+  // 5,000 genes, every one a regulator, 3 samples: small programs, 5,000 x 5,000 pairs.(a gene may regulate itself in
+  // the count).
+  const model::StudyData study = model_testing::random_study({1, 5'000, 5'000, 0, 3, 0});
+  const model::SharedDesign shared(study, model::FitOptions{});
+  const model::MemoryEstimate estimate = model::study_memory(shared, 4, {});
+  EXPECT_EQ(estimate.largest().what, "the pairs written (25,000,000)");
+  try {
+    model::check_memory(estimate, 4'000'000'000);
+    FAIL() << "a study of " << estimate.total() << " bytes passed 4 GB";
+  } catch (const model::OutOfMemory& fault) {
+    EXPECT_NE(std::string(fault.what()).find("; its largest part: the pairs written (25,000,000)"), std::string::npos)
+        << fault.what();
+  }
+  // Unknown memory refuses nothing; enough lets it through.
+  EXPECT_NO_THROW(model::check_memory(estimate, 0));
+  EXPECT_NO_THROW(model::check_memory(estimate, estimate.total()));
+}
+
+TEST(StudyMemory, APathAddsWhatItKeepsPerWeightAndTheSmallStudyFits) {
+  const model::StudyData study = model_testing::random_study({2, 8, 8, 0, 12, 0});
+  const model::SharedDesign shared(study, model::FitOptions{});
+  const model::MemoryEstimate plain = model::study_memory(shared, 1, {});
+  const model::MemoryEstimate walked = model::study_memory(shared, 1, {1'000'000, 0, false});
+  // The path itself is not held: a long plain path costs what the plain fit does.
+  EXPECT_EQ(walked.total(), plain.total());
+  const model::MemoryEstimate cv = model::study_memory(shared, 2, {1'000'000, 10, false});
+  EXPECT_EQ(cv.largest().what, "the cross-validation errors (1,000,000 weights x 10 folds) x 2 threads");
+  EXPECT_EQ(cv.largest().bytes, 2u * 1'000'000 * 14 * sizeof(double));
+  const model::MemoryEstimate stability = model::study_memory(shared, 1, {1'000'000, 0, true});
+  EXPECT_EQ(stability.largest().what, "the stability counts (1,000,000 weights x 8 terms)");
+  EXPECT_LT(plain.total(), 1'000'000u);
+}
+
+}  // namespace
