@@ -27,8 +27,8 @@ TEST(StudyMemory, EachProgramIsCountedByTheMethodThatSolvesIt) {
 }
 
 TEST(StudyMemory, ManyPairsAreTheLargestPartAndAreRefusedNamingThem) {
-  // 5,000 genes, every one a regulator, 3 samples: small programs, 5,000 x 5,000 pairs.(a gene may regulate itself in
-  // the count).
+  // 5,000 genes, every one a regulator, 3 samples: small programs, 5,000 x 5,000 pairs (the count takes a gene as a
+  // regulator of itself too).
   const model::StudyData study = model_testing::random_study({1, 5'000, 5'000, 0, 3, 0});
   const model::SharedDesign shared(study, model::FitOptions{});
   const model::MemoryEstimate estimate = model::study_memory(shared, 4, {});
