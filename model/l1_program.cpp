@@ -152,20 +152,8 @@ double tolerance_of(const std::vector<ProgramColumn>& columns) {
   return 1e-9 * std::max(1.0, largest_penalty);
 }
 
-}  // namespace
-
-L1Method method_for_shape(std::size_t rows, std::size_t columns) {
-  return rows > columns ? L1Method::dual : L1Method::tableau;
-}
-
-void solve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
-                      ProgramWorkspace& space, ProgramSolution& solution) {
-  space.solved_by =
-      space.method == L1Method::by_shape ? method_for_shape(response.size(), columns.size()) : space.method;
-  if (space.solved_by == L1Method::dual) {
-    solve_l1_program_dual(response, columns, space, solution);
-    return;
-  }
+void solve_tableau(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                   ProgramWorkspace& space, ProgramSolution& solution) {
   const auto m = static_cast<std::int32_t>(response.size());
   const auto j_count = static_cast<std::int32_t>(columns.size());
   const std::int32_t n = 2 * j_count + m;
@@ -217,12 +205,8 @@ void solve_l1_program(const std::vector<double>& response, const std::vector<Pro
   read_solution(response, columns, space, result.outcome, solution);
 }
 
-void resolve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
-                        ProgramWorkspace& space, ProgramSolution& solution) {
-  if (space.solved_by == L1Method::dual) {
-    resolve_l1_program_dual(response, columns, space, solution);
-    return;
-  }
+void resolve_tableau(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                     ProgramWorkspace& space, ProgramSolution& solution) {
   const std::int32_t m = space.rows;
   const std::int32_t n = space.vars;
   const auto j_count = static_cast<std::int32_t>(columns.size());
@@ -262,6 +246,73 @@ void resolve_l1_program(const std::vector<double>& response, const std::vector<P
       lp::simplx_phase_two(lp::Tableau<double>{space.tableau, m, n, space.row_capacity, n + 1},
                            lp::Basis{space.nonbasic.data(), space.basic.data()}, options);
   read_solution(response, columns, space, result.outcome, solution);
+}
+
+// The largest magnitude of count values times scale, 1 when they are all 0.
+double unit_of(const double* values, std::size_t count, double scale) {
+  double largest = 0;
+  for (std::size_t r = 0; r < count; ++r) largest = std::max(largest, std::fabs(values[r] * scale));
+  return largest > 0 ? largest : 1.0;
+}
+
+void measure_units(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                   ProgramWorkspace& space) {
+  space.response_unit = unit_of(response.data(), response.size(), 1.0);
+  space.column_units.resize(columns.size());
+  for (std::size_t j = 0; j < columns.size(); ++j)
+    space.column_units[j] = unit_of(columns[j].values, response.size(), columns[j].scale);
+}
+
+// The program in the units the workspace holds: the response copied, each
+// column's values left where they are under a new scale.
+void divide_into_units(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                       ProgramWorkspace& space) {
+  space.unit_response.resize(response.size());
+  for (std::size_t r = 0; r < response.size(); ++r) space.unit_response[r] = response[r] / space.response_unit;
+  space.unit_columns.resize(columns.size());
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    const double unit = space.column_units[j];
+    space.unit_columns[j] = {columns[j].values, columns[j].scale / unit, columns[j].penalty / unit};
+  }
+}
+
+// b_j = b'_j sy / sx_j and the objective sy times the one in units; the
+// duals and the rows on the fit are the same in either.
+void restore_units(const ProgramWorkspace& space, ProgramSolution& solution) {
+  for (std::size_t j = 0; j < solution.coefficients.size(); ++j)
+    solution.coefficients[j] *= space.response_unit / space.column_units[j];
+  solution.objective *= space.response_unit;
+}
+
+}  // namespace
+
+L1Method method_for_shape(std::size_t rows, std::size_t columns) {
+  return rows > columns ? L1Method::dual : L1Method::tableau;
+}
+
+void solve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                      ProgramWorkspace& space, ProgramSolution& solution) {
+  measure_units(response, columns, space);
+  divide_into_units(response, columns, space);
+  space.solved_by =
+      space.method == L1Method::by_shape ? method_for_shape(response.size(), columns.size()) : space.method;
+  if (space.solved_by == L1Method::dual) {
+    solve_l1_program_dual(space.unit_response, space.unit_columns, space, solution);
+  } else {
+    solve_tableau(space.unit_response, space.unit_columns, space, solution);
+  }
+  restore_units(space, solution);
+}
+
+void resolve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                        ProgramWorkspace& space, ProgramSolution& solution) {
+  divide_into_units(response, columns, space);
+  if (space.solved_by == L1Method::dual) {
+    resolve_l1_program_dual(space.unit_response, space.unit_columns, space, solution);
+  } else {
+    resolve_tableau(space.unit_response, space.unit_columns, space, solution);
+  }
+  restore_units(space, solution);
 }
 
 }  // namespace model

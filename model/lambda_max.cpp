@@ -140,6 +140,25 @@ void solve_small_program(const std::vector<ProgramColumn>& columns, const std::v
   result.value = std::max(0.0, -at(1, 1));
 }
 
+// The small program's columns in units, so that its tolerances are
+// relative: column k divided by sx_k = max_r |x_rk| (1 for all zeros) and a
+// penalised one's factor by sx_k g, with g = max_k f_k / sx_k. Then
+// |x'_k s| / f'_k = g |x_k s| / f_k for every s, so the program has the same
+// optimal s and its t is g lambda_max; g is returned.
+double divide_into_units(std::vector<ProgramColumn>& columns, std::size_t rows) {
+  double g = 0;
+  for (ProgramColumn& column : columns) {
+    double largest = 0;
+    for (std::size_t r = 0; r < rows; ++r) largest = std::max(largest, std::fabs(column.values[r] * column.scale));
+    const double unit = largest > 0 ? largest : 1.0;
+    column.scale /= unit;
+    column.penalty /= unit;
+    g = std::max(g, column.penalty);
+  }
+  for (ProgramColumn& column : columns) column.penalty /= g;
+  return g;
+}
+
 }  // namespace
 
 LambdaMax lambda_max(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
@@ -219,9 +238,11 @@ LambdaMax lambda_max(const std::vector<double>& response, const std::vector<Prog
   // is solved again without the equality rows that the others imply. Should
   // that fail too, the value is NaN with the outcome saying why: never a
   // weight that is not shown to be the smallest.
+  const double g = divide_into_units(small, rows);
   solve_small_program(small, sign, on_e, false, result);
   if (result.outcome == SolveOutcome::infeasible || result.outcome == SolveOutcome::inexact)
     solve_small_program(small, sign, on_e, true, result);
+  result.value /= g;
   return result;
 }
 

@@ -15,7 +15,12 @@
 // the small program
 //     min t  s.t.  -t f_k <= x_k' s <= t f_k (k penalised),  z' s = 0,
 //                  -1 <= s_r <= 1 on E,  s_r fixed off E,
-// with |E| + 1 variables, solved with simplx in double precision. Its
+// with |E| + 1 variables, solved with simplx in double precision on the
+// columns in units (each divided by its largest magnitude, the factors so
+// that the largest is 1, which leaves the optimal s as it is and multiplies
+// t by one known number). The response does not enter it: lambda_max
+// does not change when the response is multiplied by a factor, and is
+// multiplied by c when every column is. Its
 // optimum is checked against its rows; one that fails the check (or an
 // infeasible verdict) is solved again with the equality rows that the other
 // free columns imply left out, and when that fails too the value is NaN and
