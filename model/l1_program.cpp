@@ -248,11 +248,14 @@ void resolve_tableau(const std::vector<double>& response, const std::vector<Prog
   read_solution(response, columns, space, result.outcome, solution);
 }
 
-// The largest magnitude of count values times scale, 1 when they are all 0.
+// The power of two at or just below the largest magnitude of count values
+// times scale, 1 when they are all 0. Dividing by a power of two is exact, so
+// the program in units holds the same numbers as the one given, each moved by
+// its unit's exponent.
 double unit_of(const double* values, std::size_t count, double scale) {
   double largest = 0;
   for (std::size_t r = 0; r < count; ++r) largest = std::max(largest, std::fabs(values[r] * scale));
-  return largest > 0 ? largest : 1.0;
+  return largest > 0 ? std::ldexp(1.0, std::ilogb(largest)) : 1.0;
 }
 
 void measure_units(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,

@@ -110,11 +110,12 @@ class ProgramWorkspace {
 };
 
 // The response is in fitted units (already scaled). Either method solves the
-// program divided into units: y_r / sy with sy = max_r |y_r|, and per column
-// scale_j / sx_j and p_j / sx_j with sx_j = max_r |x_rj scale_j|, whose
-// optimum is b'_j = b_j sx_j / sy at objective / sy with the same duals and
-// rows on the fit. Every tolerance of the methods is then relative, and a
-// study's answers do not depend on the units of its levels.
+// program divided into units: y_r / sy and per column scale_j / sx_j and
+// p_j / sx_j, with sy and sx_j the powers of two at or just below max_r |y_r|
+// and max_r |x_rj scale_j| (1 for all zeros), whose optimum is
+// b'_j = b_j sx_j / sy at objective / sy with the same duals and rows on the
+// fit. Every tolerance of the methods is then relative, and a study's answers
+// do not depend on the units of its levels.
 void solve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                       ProgramWorkspace& workspace, ProgramSolution& solution);
 
