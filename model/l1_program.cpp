@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <new>
 
 #include "lp/simplex.hpp"
@@ -153,57 +152,8 @@ double tolerance_of(const std::vector<ProgramColumn>& columns) {
   return 1e-9 * std::max(1.0, largest_penalty);
 }
 
-}  // namespace
-
-L1Method method_for_shape(std::size_t rows, std::size_t columns) {
-  return rows > columns ? L1Method::dual : L1Method::tableau;
-}
-
-namespace {
-
-// The dual simplex's storage for R rows and J columns: per variable (a row's
-// s_r or a column's t_j) its bounds, value, reduced cost, cost, pivot row
-// entry and ratio-test breakpoint with their flags; the J x J basis inverse
-// and its refactorisation matrix; the scaled response and the solution.
-ProgramFootprint dual_footprint(std::size_t rows, std::size_t columns) {
-  const double m = static_cast<double>(rows);
-  const double j = static_cast<double>(columns);
-  const double per_variable =
-      6 * sizeof(double) + sizeof(std::pair<double, std::int32_t>) + 2 * sizeof(std::int32_t) + 2;
-  const double bytes =
-      (m + j) * per_variable + 2 * j * j * sizeof(double) + m * (3 * sizeof(double) + 1) + j * 4 * sizeof(double);
-  const double largest = static_cast<double>(std::numeric_limits<std::uint64_t>::max());
-  return {rows, columns,
-          bytes >= largest ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes)};
-}
-
-}  // namespace
-
-ProgramFootprint program_footprint(std::size_t rows, std::size_t columns) {
-  if (method_for_shape(rows, columns) == L1Method::dual) return dual_footprint(rows, columns);
-  // In double: a program too large for 64 bits of bytes is counted as the largest.
-  const double m = static_cast<double>(rows);
-  const double n = 2.0 * static_cast<double>(columns) + m;
-  const double capacity = static_cast<double>(kLaneEntries) * std::ceil((m + 2) / static_cast<double>(kLaneEntries));
-  const double tableau = (static_cast<double>(kLead) + capacity * (n + 1)) * sizeof(double);
-  // The basis, the values and positions of every variable and slack, the
-  // costs, and the solution's coefficients, duals and rows passed through.
-  const double beside = (n + m) * (2 * sizeof(std::int32_t) + 2 * sizeof(double)) +
-                        static_cast<double>(columns) * 2 * sizeof(double) + m * (sizeof(double) + 1);
-  const double bytes = tableau + beside;
-  const double largest = static_cast<double>(std::numeric_limits<std::uint64_t>::max());
-  return {rows, 2 * columns + rows,
-          bytes >= largest ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes)};
-}
-
-void solve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
-                      ProgramWorkspace& space, ProgramSolution& solution) {
-  space.solved_by =
-      space.method == L1Method::by_shape ? method_for_shape(response.size(), columns.size()) : space.method;
-  if (space.solved_by == L1Method::dual) {
-    solve_l1_program_dual(response, columns, space, solution);
-    return;
-  }
+void solve_tableau(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                   ProgramWorkspace& space, ProgramSolution& solution) {
   const auto m = static_cast<std::int32_t>(response.size());
   const auto j_count = static_cast<std::int32_t>(columns.size());
   const std::int32_t n = 2 * j_count + m;
@@ -255,12 +205,8 @@ void solve_l1_program(const std::vector<double>& response, const std::vector<Pro
   read_solution(response, columns, space, result.outcome, solution);
 }
 
-void resolve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
-                        ProgramWorkspace& space, ProgramSolution& solution) {
-  if (space.solved_by == L1Method::dual) {
-    resolve_l1_program_dual(response, columns, space, solution);
-    return;
-  }
+void resolve_tableau(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                     ProgramWorkspace& space, ProgramSolution& solution) {
   const std::int32_t m = space.rows;
   const std::int32_t n = space.vars;
   const auto j_count = static_cast<std::int32_t>(columns.size());
@@ -300,6 +246,113 @@ void resolve_l1_program(const std::vector<double>& response, const std::vector<P
       lp::simplx_phase_two(lp::Tableau<double>{space.tableau, m, n, space.row_capacity, n + 1},
                            lp::Basis{space.nonbasic.data(), space.basic.data()}, options);
   read_solution(response, columns, space, result.outcome, solution);
+}
+
+// The power of two at or just below the largest magnitude of count values
+// times scale, 1 when they are all 0. Dividing by a power of two is exact, so
+// the program in units holds the same numbers as the one given, each moved by
+// its unit's exponent.
+double unit_of(const double* values, std::size_t count, double scale) {
+  double largest = 0;
+  for (std::size_t r = 0; r < count; ++r) largest = std::max(largest, std::fabs(values[r] * scale));
+  return largest > 0 ? std::ldexp(1.0, std::ilogb(largest)) : 1.0;
+}
+
+void measure_units(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                   ProgramWorkspace& space) {
+  space.response_unit = unit_of(response.data(), response.size(), 1.0);
+  space.column_units.resize(columns.size());
+  for (std::size_t j = 0; j < columns.size(); ++j)
+    space.column_units[j] = unit_of(columns[j].values, response.size(), columns[j].scale);
+}
+
+// The program in the units the workspace holds: the response copied, each
+// column's values left where they are under a new scale.
+void divide_into_units(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                       ProgramWorkspace& space) {
+  space.unit_response.resize(response.size());
+  for (std::size_t r = 0; r < response.size(); ++r) space.unit_response[r] = response[r] / space.response_unit;
+  space.unit_columns.resize(columns.size());
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    const double unit = space.column_units[j];
+    space.unit_columns[j] = {columns[j].values, columns[j].scale / unit, columns[j].penalty / unit};
+  }
+}
+
+// b_j = b'_j sy / sx_j and the objective sy times the one in units; the
+// duals and the rows on the fit are the same in either.
+void restore_units(const ProgramWorkspace& space, ProgramSolution& solution) {
+  for (std::size_t j = 0; j < solution.coefficients.size(); ++j)
+    solution.coefficients[j] *= space.response_unit / space.column_units[j];
+  solution.objective *= space.response_unit;
+}
+
+}  // namespace
+
+L1Method method_for_shape(std::size_t rows, std::size_t columns) {
+  return rows > columns ? L1Method::dual : L1Method::tableau;
+}
+
+namespace {
+
+// The dual simplex's storage for R rows and J columns: per variable (a row's
+// s_r or a column's t_j) its bounds, value, reduced cost, cost, pivot row
+// entry and ratio-test breakpoint with their flags; the J x J basis inverse
+// and its refactorisation matrix; the scaled response and the solution.
+ProgramFootprint dual_footprint(std::size_t rows, std::size_t columns) {
+  const double m = static_cast<double>(rows);
+  const double j = static_cast<double>(columns);
+  const double per_variable =
+      6 * sizeof(double) + sizeof(std::pair<double, std::int32_t>) + 2 * sizeof(std::int32_t) + 2;
+  const double bytes =
+      (m + j) * per_variable + 2 * j * j * sizeof(double) + m * (3 * sizeof(double) + 1) + j * 4 * sizeof(double);
+  const double largest = static_cast<double>(std::numeric_limits<std::uint64_t>::max());
+  return {rows, columns,
+          bytes >= largest ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes)};
+}
+
+}  // namespace
+
+ProgramFootprint program_footprint(std::size_t rows, std::size_t columns) {
+  if (method_for_shape(rows, columns) == L1Method::dual) return dual_footprint(rows, columns);
+  // In double: a program too large for 64 bits of bytes is counted as the largest.
+  const double m = static_cast<double>(rows);
+  const double n = 2.0 * static_cast<double>(columns) + m;
+  const double capacity = static_cast<double>(kLaneEntries) * std::ceil((m + 2) / static_cast<double>(kLaneEntries));
+  const double tableau = (static_cast<double>(kLead) + capacity * (n + 1)) * sizeof(double);
+  // The basis, the values and positions of every variable and slack, the
+  // costs, and the solution's coefficients, duals and rows passed through.
+  const double beside = (n + m) * (2 * sizeof(std::int32_t) + 2 * sizeof(double)) +
+                        static_cast<double>(columns) * 2 * sizeof(double) + m * (sizeof(double) + 1);
+  const double bytes = tableau + beside;
+  const double largest = static_cast<double>(std::numeric_limits<std::uint64_t>::max());
+  return {rows, 2 * columns + rows,
+          bytes >= largest ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes)};
+}
+
+void solve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                      ProgramWorkspace& space, ProgramSolution& solution) {
+  measure_units(response, columns, space);
+  divide_into_units(response, columns, space);
+  space.solved_by =
+      space.method == L1Method::by_shape ? method_for_shape(response.size(), columns.size()) : space.method;
+  if (space.solved_by == L1Method::dual) {
+    solve_l1_program_dual(space.unit_response, space.unit_columns, space, solution);
+  } else {
+    solve_tableau(space.unit_response, space.unit_columns, space, solution);
+  }
+  restore_units(space, solution);
+}
+
+void resolve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                        ProgramWorkspace& space, ProgramSolution& solution) {
+  divide_into_units(response, columns, space);
+  if (space.solved_by == L1Method::dual) {
+    resolve_l1_program_dual(space.unit_response, space.unit_columns, space, solution);
+  } else {
+    resolve_tableau(space.unit_response, space.unit_columns, space, solution);
+  }
+  restore_units(space, solution);
 }
 
 }  // namespace model

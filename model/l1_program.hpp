@@ -92,6 +92,14 @@ class ProgramWorkspace {
   lp::L1DualSolver dual;
   std::vector<lp::L1Column> dual_columns;
   lp::L1DualSolution dual_solution;
+  // The units of the last solve: the response's largest magnitude and each
+  // column's (1 for all zeros), by which the program is divided before either
+  // method sees it, and that program's response and columns. A resolve keeps
+  // the scales, as its response and columns are the same.
+  double response_unit = 1;
+  std::vector<double> column_units;
+  std::vector<double> unit_response;
+  std::vector<ProgramColumn> unit_columns;
 
  private:
   struct Free {
@@ -101,7 +109,13 @@ class ProgramWorkspace {
   std::size_t capacity_ = 0;
 };
 
-// The response is in fitted units (already scaled).
+// The response is in fitted units (already scaled). Either method solves the
+// program divided into units: y_r / sy and per column scale_j / sx_j and
+// p_j / sx_j, with sy and sx_j the powers of two at or just below max_r |y_r|
+// and max_r |x_rj scale_j| (1 for all zeros), whose optimum is
+// b'_j = b_j sx_j / sy at objective / sy with the same duals and rows on the
+// fit. Every tolerance of the methods is then relative, and a study's answers
+// do not depend on the units of its levels.
 void solve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                       ProgramWorkspace& workspace, ProgramSolution& solution);
 

@@ -140,6 +140,30 @@ void solve_small_program(const std::vector<ProgramColumn>& columns, const std::v
   result.value = std::max(0.0, -at(1, 1));
 }
 
+// The power of two at or just below `largest`, 1 for 0: dividing by it is
+// exact.
+double unit_of(double largest) { return largest > 0 ? std::ldexp(1.0, std::ilogb(largest)) : 1.0; }
+
+// The small program's columns in units, so that its tolerances are
+// relative: column k divided by sx_k, the unit of max_r |x_rk|, and a
+// penalised one's factor by sx_k g, with g the unit of max_k f_k / sx_k. Then
+// |x'_k s| / f'_k = g |x_k s| / f_k for every s, so the program has the same
+// optimal s and its t is g lambda_max; g is returned.
+double divide_into_units(std::vector<ProgramColumn>& columns, std::size_t rows) {
+  double largest_factor = 0;
+  for (ProgramColumn& column : columns) {
+    double largest = 0;
+    for (std::size_t r = 0; r < rows; ++r) largest = std::max(largest, std::fabs(column.values[r] * column.scale));
+    const double unit = unit_of(largest);
+    column.scale /= unit;
+    column.penalty /= unit;
+    largest_factor = std::max(largest_factor, column.penalty);
+  }
+  const double g = unit_of(largest_factor);
+  for (ProgramColumn& column : columns) column.penalty /= g;
+  return g;
+}
+
 }  // namespace
 
 LambdaMax lambda_max(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
@@ -219,9 +243,11 @@ LambdaMax lambda_max(const std::vector<double>& response, const std::vector<Prog
   // is solved again without the equality rows that the others imply. Should
   // that fail too, the value is NaN with the outcome saying why: never a
   // weight that is not shown to be the smallest.
+  const double g = divide_into_units(small, rows);
   solve_small_program(small, sign, on_e, false, result);
   if (result.outcome == SolveOutcome::infeasible || result.outcome == SolveOutcome::inexact)
     solve_small_program(small, sign, on_e, true, result);
+  result.value /= g;
   return result;
 }
 

@@ -15,7 +15,12 @@
 // the small program
 //     min t  s.t.  -t f_k <= x_k' s <= t f_k (k penalised),  z' s = 0,
 //                  -1 <= s_r <= 1 on E,  s_r fixed off E,
-// with |E| + 1 variables, solved with simplx in double precision. Its
+// with |E| + 1 variables, solved with simplx in double precision on the
+// columns in units (each divided by the power of two at or below its largest
+// magnitude, the factors by the one at or below the largest of them, which
+// leaves the optimal s as it is and multiplies t by that power of two). The response does not enter it: lambda_max
+// does not change when the response is multiplied by a factor, and is
+// multiplied by c when every column is. Its
 // optimum is checked against its rows; one that fails the check (or an
 // infeasible verdict) is solved again with the equality rows that the other
 // free columns imply left out, and when that fails too the value is NaN and
