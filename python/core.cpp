@@ -8,7 +8,9 @@
 // edges it writes (course_ensemble gives the scores it ranks by with
 // course_ensemble=), and warning_lines gives the warnings the command line
 // shows for it; strength_text is the edge list's number text; score is
-// netscore's; __version__ is the project's version, as the programs print it.
+// netscore's; usable_memory and thread_budget are the memory the process can
+// still have and the threads a fit takes by default, as the programs reckon
+// them; __version__ is the project's version, as the programs print it.
 // Faults of the model come out as ValueError with its message.
 #include <pybind11/functional.h>
 #include <pybind11/numpy.h>
@@ -28,6 +30,8 @@
 #include "core_arrays.hpp"
 #include "core_network.hpp"
 #include "core_settings.hpp"
+#include "common/thread_budget.hpp"
+#include "common/usable_memory.hpp"
 #include "evidence/course_ensemble.hpp"
 #include "inference/fit_network.hpp"
 #include "inference/path_network.hpp"
@@ -430,6 +434,8 @@ PYBIND11_MODULE(_core, m) {
   m.def("network", &network, py::arg("study"), py::arg("result"), py::arg("settings"), py::arg("ensemble") = nullptr);
   m.def("warning_lines", &warning_lines, py::arg("study"), py::arg("result"), py::arg("settings"));
   m.def("exp2", &exp2_levels, py::arg("levels"));
+  m.def("usable_memory", &common::usable_memory_bytes, "Bytes the process can still have; 0 when unknown.");
+  m.def("thread_budget", &common::thread_budget, "The threads a fit takes when threads= is not given.");
   m.def("strength_text", &strength_text, py::arg("value"));
   py::list default_depths;
   for (const std::size_t depth : netscore::kDefaultDepths) default_depths.append(depth);

@@ -30,8 +30,8 @@ def _names(labels, what, where):
     return names
 
 
-def level_array(levels, log2):
-    """The levels as genes x samples (gene-major, C order), with the gene and sample names."""
+def level_names(levels):
+    """The gene and sample names of the levels, once the frame's shape, names and dtypes are checked."""
     if not isinstance(levels, pd.DataFrame):
         raise TypeError(f"levels must be a pandas DataFrame, not {type(levels).__name__}: "
                         "a row per sample and a column per gene")
@@ -50,13 +50,18 @@ def level_array(levels, log2):
                 pd.api.types.is_complex_dtype(dtype):
             raise TypeError(f"the levels of gene {quoted(gene)} are not numbers (dtype {dtype})"
                             f"{_first_non_number(levels.iloc[:, k], dtype, 'sample')}")
+    return genes, samples
+
+
+def level_array(levels, genes, samples, log2):
+    """The levels (checked by level_names) as genes x samples (gene-major, C order)."""
     values, missing = float_values(levels)
     values = np.ascontiguousarray(values.T)
     _check_finite(values, genes, samples, "level", None if missing is None else missing.T)
     if log2:
         values = _core.exp2(values)
         _check_finite(values, genes, samples, "level 2^v of the log2")
-    return values, genes, samples
+    return values
 
 
 def _first_non_number(column, dtype, row):
