@@ -30,6 +30,7 @@
 #include "core_arrays.hpp"
 #include "core_network.hpp"
 #include "core_settings.hpp"
+#include "common/heap_arenas.hpp"
 #include "common/thread_budget.hpp"
 #include "common/usable_memory.hpp"
 #include "evidence/course_ensemble.hpp"
@@ -264,6 +265,9 @@ std::optional<model::StudyData> part_of(const Study& study, const std::optional<
 // the progress relayed; the model's faults become ValueError.
 template <typename Solve>
 auto solved(const model::StudyData& data, model::FitOptions& options, py::object progress, Solve solve) {
+  // As the programs do under an address-space limit: the fit's threads share one heap rather than each
+  // reserving one of its own.
+  common::share_one_heap_under_an_address_limit();
   ProgressRelay relay(std::move(progress), data.targets.size());
   options.on_gene_done = [&relay](std::size_t done) { relay.gene_done(done); };
   try {
@@ -314,6 +318,7 @@ EnsembleScores course_ensemble(const Study& base, const grnlp::FitSettings& sett
   options.perturbed_until = *request.perturbed_until;
   options.threads = request.fit.threads;
   EnsembleScores out;
+  common::share_one_heap_under_an_address_limit();
   try {
     py::gil_scoped_release release;
     out.scores = evidence::course_ensemble(base.data(), options);

@@ -6,10 +6,11 @@ through the fit.
 
 The parts: the arrays the package converts the frames to and passes to the core (the conversion holds two
 copies of the levels at its peak), the core's copy of the study and the rows of its design, the per-gene
-programs (each fit thread holds one of R rows by 2J + R columns in doubles, for R rows of the study and J
-terms), and the pairs of the result. On a Dask cluster the programs are the workers'; this process holds
+programs (each fit thread holds programs of R rows by 2J + R columns in doubles, for R rows of the study and
+J terms), and the pairs of the result. On a Dask cluster the programs are the workers'; this process holds
 the study as sent to them instead.
 """
+import resource
 from dataclasses import dataclass
 
 from . import _core
@@ -20,6 +21,8 @@ DOUBLE = 8
 PAIR_BYTES = 200
 # Terms of a gene's design besides the regulators and covariates: its own level and the intercept.
 OWN_TERMS = 2
+# The stack the C library gives a thread when the stack limit is unlimited.
+UNLIMITED_STACK = 32 << 20
 
 
 @dataclass(frozen=True)
@@ -56,9 +59,12 @@ def fit_parts(shape, threads, path, on_cluster):
         parts.append(Part("the study as sent to the cluster", 2 * study, "fit fewer genes or samples"))
     else:
         threads = min(threads or _core.thread_budget(), max(1, shape.targets))
-        per_thread = DOUBLE * (rows + 2) * (2 * terms + rows + 1)
-        parts.append(Part(f"the per-gene programs ({threads} threads x {rows} rows by {2 * terms + rows} "
-                          f"columns in doubles: {shown_bytes(per_thread)} each)", threads * per_thread,
+        program = DOUBLE * (rows + 2) * (2 * terms + rows + 1)
+        # A thread's workspace grows to a larger program by taking it before it lets the smaller go: at its
+        # peak it holds two. The calling thread is one of the fit's threads; each other takes a stack of its own.
+        parts.append(Part(f"the per-gene programs (two per thread at the peak, on {threads} threads: {rows} rows by "
+                          f"{2 * terms + rows} columns in doubles, {shown_bytes(program)} each)",
+                          2 * threads * program + (threads - 1) * _thread_stack(),
                           "fit on fewer threads (threads=) or fewer samples"))
     # A plain fit's program has a basis of R variables, so a gene has at most R regulators; a path's genes
     # keep every regulator that enters anywhere along it.
@@ -66,6 +72,12 @@ def fit_parts(shape, threads, path, on_cluster):
     parts.append(Part(f"the pairs of the result ({pairs} at most)", PAIR_BYTES * pairs,
                       "name fewer TFs (tf_names=) or targets (targets=)"))
     return parts
+
+
+def _thread_stack():
+    """The address space a fit thread's stack takes (all of it counts under an address-space limit)."""
+    soft, _ = resource.getrlimit(resource.RLIMIT_STACK)
+    return UNLIMITED_STACK if soft == resource.RLIM_INFINITY else soft
 
 
 def check_fits(parts):
