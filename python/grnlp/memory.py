@@ -65,7 +65,8 @@ def fit_parts(shape, threads, path, on_cluster):
         parts.append(Part(f"the per-gene programs (two per thread at the peak, on {threads} threads: {rows} rows by "
                           f"{2 * terms + rows} columns in doubles, {shown_bytes(program)} each)",
                           2 * threads * program + (threads - 1) * _thread_stack(),
-                          "fit on fewer threads (threads=) or fewer samples"))
+                          f"fit on fewer threads (threads=; one takes {shown_bytes(2 * program)}) or fewer samples (a "
+                          "program grows with their square)"))
     # A plain fit's program has a basis of R variables, so a gene has at most R regulators; a path's genes
     # keep every regulator that enters anywhere along it.
     pairs = shape.targets * (terms if path else min(terms, rows))

@@ -34,7 +34,7 @@ CASES = {
         (2000, 10, 200, 8), "MemoryError: the fit needs about [0-9.]+ MB of memory, more than the [0-9.]+ MB this "
         "process can still have; the largest part is the per-gene programs \\(two per thread at the peak, on 8 "
         "threads: 2000 rows by 2010 columns in doubles, 32.2 MB each\\): [0-9.]+ MB; fit on fewer threads "
-        "\\(threads=\\) or fewer samples"),
+        "\\(threads=; one takes 64.4 MB\\) or fewer samples \\(a program grows with their square\\)"),
     "one thread's program in the same room": ((2000, 10, 200, 1, "G5"), "fitted [0-9]+ edges"),
     "the levels of many genes": (
         (20, 200_000, 50, 1, "G5"), "the largest part is the arrays passed to the core \\(levels, perturbations, "
