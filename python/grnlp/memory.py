@@ -50,8 +50,8 @@ def fit_parts(shape, threads, path, on_cluster):
     study = DOUBLE * (shape.genes * shape.samples + shape.genes * shape.perturbed_genes
                       + shape.covariates * shape.samples)
     parts = [
-        Part("the arrays passed to the core (levels, perturbations, covariates as doubles)", 2 * study,
-             "fit fewer genes or samples"),
+        Part("the arrays passed to the core (levels, perturbations, covariates as doubles) and the copy made "
+             "converting them", 2 * study, "fit fewer genes or samples"),
         Part("the core's copy of the study and its design rows", study + DOUBLE * rows * terms,
              "fit fewer genes or samples"),
     ]

@@ -38,7 +38,7 @@ CASES = {
     "one thread's program in the same room": ((2000, 10, 200, 1, "G5"), "fitted [0-9]+ edges"),
     "the levels of many genes": (
         (20, 200_000, 50, 1, "G5"), "the largest part is the arrays passed to the core \\(levels, perturbations, "
-        "covariates as doubles\\): 64.0 MB; fit fewer genes or samples"),
+        "covariates as doubles\\) and the copy made converting them: 64.0 MB; fit fewer genes or samples"),
 }
 
 
