@@ -8,7 +8,9 @@
 // edges it writes (course_ensemble gives the scores it ranks by with
 // course_ensemble=), and warning_lines gives the warnings the command line
 // shows for it; strength_text is the edge list's number text; score is
-// netscore's; __version__ is the project's version, as the programs print it.
+// netscore's; usable_memory and thread_budget are the memory the process can
+// still have and the threads a fit takes by default, as the programs reckon
+// them; __version__ is the project's version, as the programs print it.
 // Faults of the model come out as ValueError with its message.
 #include <pybind11/functional.h>
 #include <pybind11/numpy.h>
@@ -28,6 +30,9 @@
 #include "core_arrays.hpp"
 #include "core_network.hpp"
 #include "core_settings.hpp"
+#include "common/heap_arenas.hpp"
+#include "common/thread_budget.hpp"
+#include "common/usable_memory.hpp"
 #include "evidence/course_ensemble.hpp"
 #include "inference/fit_network.hpp"
 #include "inference/path_network.hpp"
@@ -260,6 +265,9 @@ std::optional<model::StudyData> part_of(const Study& study, const std::optional<
 // the progress relayed; the model's faults become ValueError.
 template <typename Solve>
 auto solved(const model::StudyData& data, model::FitOptions& options, py::object progress, Solve solve) {
+  // As the programs do under an address-space limit: the fit's threads share one heap rather than each
+  // reserving one of its own.
+  common::share_one_heap_under_an_address_limit();
   ProgressRelay relay(std::move(progress), data.targets.size());
   options.on_gene_done = [&relay](std::size_t done) { relay.gene_done(done); };
   try {
@@ -310,6 +318,7 @@ EnsembleScores course_ensemble(const Study& base, const grnlp::FitSettings& sett
   options.perturbed_until = *request.perturbed_until;
   options.threads = request.fit.threads;
   EnsembleScores out;
+  common::share_one_heap_under_an_address_limit();
   try {
     py::gil_scoped_release release;
     out.scores = evidence::course_ensemble(base.data(), options);
@@ -430,6 +439,8 @@ PYBIND11_MODULE(_core, m) {
   m.def("network", &network, py::arg("study"), py::arg("result"), py::arg("settings"), py::arg("ensemble") = nullptr);
   m.def("warning_lines", &warning_lines, py::arg("study"), py::arg("result"), py::arg("settings"));
   m.def("exp2", &exp2_levels, py::arg("levels"));
+  m.def("usable_memory", &common::usable_memory_bytes, "Bytes the process can still have; 0 when unknown.");
+  m.def("thread_budget", &common::thread_budget, "The threads a fit takes when threads= is not given.");
   m.def("strength_text", &strength_text, py::arg("value"));
   py::list default_depths;
   for (const std::size_t depth : netscore::kDefaultDepths) default_depths.append(depth);

@@ -5,13 +5,16 @@
     grnlp.score(edges, gold)["aupr"];  grnlp.to_networkx(edges)
 
 Levels: a DataFrame with a row per sample and a column per gene. The edges come back ranked as the
-command line's edge list, with the same numbers; client= fits on a Dask cluster with the same result.
+command line's edge list, with the same numbers; client= fits on a Dask cluster with the same result
+(grnlp.ClusterLostError when the cluster loses the study).
 grnlp.__version__ is the project's version, which the build compiles into the core.
 """
 from ._core import __version__  # noqa: F401
+from .distributed import ClusterLostError
 from .models import steady_state, time_course
 from .options import DEFAULT_LAMBDA_RATIO
 from .network import draw, edge_list_text, to_networkx
 from .scoring import score
 
-__all__ = ["time_course", "steady_state", "to_networkx", "draw", "edge_list_text", "score", "DEFAULT_LAMBDA_RATIO"]
+__all__ = ["time_course", "steady_state", "to_networkx", "draw", "edge_list_text", "score", "DEFAULT_LAMBDA_RATIO",
+           "ClusterLostError"]

@@ -6,12 +6,23 @@ place in a chunk). The ranking is done here, on the whole result.
 
 Each chunk runs on one thread of the C++ core; a worker's parallelism is its Dask threads (`--nthreads`),
 so a worker never takes more cores than it was given.
+
+A worker that dies is replaced by the scheduler and its chunks run again elsewhere, as long as another
+worker holds the study; when none does (the cluster's only worker died) or a chunk's workers die time and
+again, the fit raises ClusterLostError. A fit that ends early (Ctrl-C, a fault) cancels its chunks on the
+cluster: those not begun never start.
 """
+import asyncio
+import concurrent.futures
 import math
 
 import numpy as np
 
 from .fit_part import fit_part
+
+
+class ClusterLostError(RuntimeError):
+    """The Dask cluster lost the workers a fit needs (the study's, or a chunk's time and again)."""
 
 
 def fit_chunk(study, positions, settings):
@@ -44,18 +55,48 @@ def fit_on_cluster(client, study, settings, chunk_size, progress):
         starts = range(0, total, chunk_size)
         futures = [client.submit(fit_chunk, shared, np.arange(a, min(a + chunk_size, total), dtype=np.int64),
                                  settings, pure=False) for a in starts]
-        index = {future.key: k for k, future in enumerate(futures)}
-        parts = [None] * len(futures)
-        done = 0
-        for future in as_completed(futures):
-            k = index[future.key]
-            parts[k] = future.result()
-            done += len(parts[k]["target"])
-            progress(done)
-        return _joined(parts)
+        try:
+            return _gathered(futures, starts, chunk_size, total, progress, as_completed)
+        except BaseException:
+            client.cancel(futures + [shared])
+            raise
     finally:
         if own:
             client.close()
+
+
+def _lost_kinds():
+    from distributed import KilledWorker
+    return KilledWorker, concurrent.futures.CancelledError, asyncio.CancelledError
+
+
+def _gathered(futures, starts, chunk_size, total, progress, as_completed):
+    """The chunks' results in chunk order, as they come in; ClusterLostError when the cluster loses one."""
+    index = {future.key: k for k, future in enumerate(futures)}
+    parts = [None] * len(futures)
+    done = 0
+    for future in as_completed(futures):
+        k = index[future.key]
+        try:
+            parts[k] = future.result()
+        except _lost_kinds() as error:
+            raise ClusterLostError(_lost_message(error, starts[k], min(starts[k] + chunk_size, total), done,
+                                                 total)) from error
+        done += len(parts[k]["target"])
+        progress(done)
+    return _joined(parts)
+
+
+def _lost_message(error, first, end, done, total):
+    from distributed import KilledWorker
+    fault = f"{type(error).__name__}: {error}"
+    if isinstance(error, KilledWorker):
+        what = (f"lost a worker each time it ran the chunk of targets {first + 1}-{end} ({fault}); a worker may "
+                "lack the memory of a chunk: give the workers more memory or a smaller chunk_size")
+    else:
+        what = f"lost the workers that held the study ({fault})"
+    return (f"the Dask cluster {what}; {done} of the {total} targets were fitted: restart the workers or fit "
+            "without client=")
 
 
 def _joined(parts):

@@ -30,8 +30,8 @@ def _names(labels, what, where):
     return names
 
 
-def level_array(levels, log2):
-    """The levels as genes x samples (gene-major, C order), with the gene and sample names."""
+def level_names(levels):
+    """The gene and sample names of the levels, once the frame's shape, names and dtypes are checked."""
     if not isinstance(levels, pd.DataFrame):
         raise TypeError(f"levels must be a pandas DataFrame, not {type(levels).__name__}: "
                         "a row per sample and a column per gene")
@@ -45,23 +45,56 @@ def level_array(levels, log2):
                          f"rows; {TRANSPOSE_HINT}")
     genes = _names(levels.columns, "gene", "the levels' columns")
     samples = _names(levels.index, "sample", "the levels' index")
-    for gene, dtype in zip(genes, levels.dtypes):
+    for k, (gene, dtype) in enumerate(zip(genes, levels.dtypes)):
         if pd.api.types.is_bool_dtype(dtype) or not pd.api.types.is_numeric_dtype(dtype) or \
                 pd.api.types.is_complex_dtype(dtype):
-            raise TypeError(f"the levels of gene {quoted(gene)} are not numbers (dtype {dtype})")
-    values = np.ascontiguousarray(levels.to_numpy(dtype=np.float64).T)
-    _check_finite(values, genes, samples, "level")
+            raise TypeError(f"the levels of gene {quoted(gene)} are not numbers (dtype {dtype})"
+                            f"{_first_non_number(levels.iloc[:, k], dtype, 'sample')}")
+    return genes, samples
+
+
+def level_array(levels, genes, samples, log2):
+    """The levels (checked by level_names) as genes x samples (gene-major, C order)."""
+    values, missing = float_values(levels)
+    values = np.ascontiguousarray(values.T)
+    _check_finite(values, genes, samples, "level", None if missing is None else missing.T)
     if log2:
         values = _core.exp2(values)
         _check_finite(values, genes, samples, "level 2^v of the log2")
-    return values, genes, samples
+    return values
 
 
-def _check_finite(values, genes, samples, what):
+def _first_non_number(column, dtype, row):
+    """For a column of Python objects (text read as text, most often), the first value that is not a number,
+    and where it is."""
+    if dtype != object:
+        return ""
+    for label, value in column.items():
+        if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
+            return (f": the value {quoted(value)} ({type(value).__name__}) in {row} {quoted(label)}; "
+                    "pandas.to_numeric reads text as numbers")
+    return ": pass it as a numeric dtype (astype(float))"
+
+
+def float_values(frame):
+    """The frame's values as doubles, and where a nullable column (Int64, Float64) holds NA (None when no column
+    is nullable): NA reads as NaN, for the finite checks to name; a nullable column without NA reads as its
+    numbers."""
+    if not any(pd.api.types.is_extension_array_dtype(dtype) for dtype in frame.dtypes):
+        return frame.to_numpy(dtype=np.float64), None
+    return frame.to_numpy(dtype=np.float64, na_value=np.nan), frame.isna().to_numpy()
+
+
+def shown_value(values, missing, at):
+    """A value as a message shows it: NA as pandas writes it."""
+    return "<NA>" if missing is not None and missing[at] else repr(values[at])
+
+
+def _check_finite(values, genes, samples, what, missing=None):
     bad = ~np.isfinite(values)
     if bad.any():
         gene, sample = np.argwhere(bad)[0]
-        raise ValueError(f"the {what} {values[gene, sample]!r} is not a finite number "
+        raise ValueError(f"the {what} {shown_value(values, missing, (gene, sample))} is not a finite number "
                          f"(gene {quoted(genes[gene])}, sample {quoted(samples[sample])})")
 
 
@@ -169,7 +202,7 @@ def _named_courses(ids, series_names, times, genes, sample_names, where):
     positions = _sample_positions(ids, genes, sample_names, where)
     courses = {}
     for sample, position, name, value in zip(ids, positions, series_names, times):
-        if name is None or (isinstance(name, float) and math.isnan(name)) or str(name) == "":
+        if name is None or name is pd.NA or (isinstance(name, float) and math.isnan(name)) or str(name) == "":
             raise ValueError(f"the series is empty (sample {quoted(sample)})")
         t = _finite_number(value)
         if t is None:
@@ -195,7 +228,7 @@ def _pseudotime_courses(sheet, genes, sample_names):
     on_a_lineage = np.zeros(len(ids), dtype=bool)
     courses = []
     for column in sheet.columns:
-        values = pd.to_numeric(sheet[column], errors="coerce").to_numpy(dtype=np.float64)
+        values = pd.to_numeric(sheet[column], errors="coerce").to_numpy(dtype=np.float64, na_value=np.nan)
         raw = list(sheet[column])
         for k, (value, text) in enumerate(zip(values, raw)):
             if math.isnan(value) and not pd.isna(text) and str(text) not in ("", "NA"):
@@ -269,13 +302,18 @@ def covariate_arrays(covariates, genes, samples):
         if pd.api.types.is_bool_dtype(dtype) or not pd.api.types.is_numeric_dtype(dtype):
             raise TypeError(f"covariate {quoted(name)}: the values are not numbers (dtype {dtype})")
     positions = _sample_positions(covariates.index, genes, samples, "the covariates")
+    given, given_missing = float_values(covariates)
     values = np.zeros((len(names), len(samples)))
-    values[:, positions] = covariates.to_numpy(dtype=np.float64).T
+    values[:, positions] = given.T
+    missing = None
+    if given_missing is not None:
+        missing = np.zeros(values.shape, dtype=bool)
+        missing[:, positions] = given_missing.T
     bad = ~np.isfinite(values)
     if bad.any():
         c, s = np.argwhere(bad)[0]
-        raise ValueError(f"covariate {quoted(names[c])}: the value {values[c, s]!r} is not a finite number "
-                         f"(sample {quoted(samples[s])})")
+        raise ValueError(f"covariate {quoted(names[c])}: the value {shown_value(values, missing, (c, s))} is not a "
+                         f"finite number (sample {quoted(samples[s])})")
     return names, np.ascontiguousarray(values).ravel()
 
 
@@ -305,15 +343,19 @@ def _perturbation_array(frame, name, row, genes, log2):
     for gene in genes:
         if gene not in present:
             raise ValueError(f"the {name} {'lack' if plural else 'lacks'} the study's gene {quoted(gene)}")
-    for gene, dtype in zip(columns, frame.dtypes):
+    for k, (gene, dtype) in enumerate(zip(columns, frame.dtypes)):
         if pd.api.types.is_bool_dtype(dtype) or not pd.api.types.is_numeric_dtype(dtype) or \
                 pd.api.types.is_complex_dtype(dtype):
-            raise TypeError(f"the {name} levels of gene {quoted(gene)} are not numbers (dtype {dtype})")
+            raise TypeError(f"the {name} levels of gene {quoted(gene)} are not numbers (dtype {dtype})"
+                            f"{_first_non_number(frame.iloc[:, k], dtype, 'row')}")
     rows = _perturbation_rows(frame, name, columns, genes)
-    values = np.ascontiguousarray(frame[columns].to_numpy(dtype=np.float64)[rows][:, [columns.index(g)
-                                                                                      for g in genes]].T)
+    order = [columns.index(g) for g in genes]
+    given, missing = float_values(frame[columns])
+    values = np.ascontiguousarray(given[rows][:, order].T)
+    if missing is not None:
+        missing = missing[rows][:, order].T
     row_names = [f"{row} of {quoted(gene)}" for gene in genes] if plural else ["wildtype"]
-    _check_perturbation_finite(values, genes, row_names, "level")
+    _check_perturbation_finite(values, genes, row_names, "level", missing)
     if log2:
         values = _core.exp2(values)
         _check_perturbation_finite(values, genes, row_names, "level 2^v of the log2")
@@ -341,9 +383,9 @@ def _perturbation_rows(frame, name, columns, genes):
     return [place[gene] for gene in genes]
 
 
-def _check_perturbation_finite(values, genes, row_names, what):
+def _check_perturbation_finite(values, genes, row_names, what, missing=None):
     bad = ~np.isfinite(values)
     if bad.any():
         gene, row = np.argwhere(bad)[0]
-        raise ValueError(f"the {what} {values[gene, row]!r} is not a finite number "
+        raise ValueError(f"the {what} {shown_value(values, missing, (gene, row))} is not a finite number "
                          f"(gene {quoted(genes[gene])}, {row_names[row]})")

@@ -7,7 +7,7 @@ import warnings
 import numpy as np
 import pandas as pd
 
-from . import _core, frames
+from . import _core, frames, memory
 from .distributed import fit_on_cluster
 from .fit_part import fit_part
 from .options import DEFAULT_LAMBDA_RATIO, fit_settings
@@ -41,7 +41,7 @@ def time_course(levels, samples=None, *, series=None, time=None, tf_names=None, 
     """
     settings = fit_settings("time_course", locals())
     data = _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates,
-                         dict(knockouts=knockouts, knockdowns=knockdowns, wildtype=wildtype))
+                         dict(knockouts=knockouts, knockdowns=knockdowns, wildtype=wildtype), settings, client)
     courses = frames.time_courses(samples, series, time, data["genes"], data["samples"])
     ensemble_covariates = data["covariates"] if settings.course_ensemble else None
     if settings.perturbed_until is not None:
@@ -57,19 +57,36 @@ def steady_state(levels, *, tf_names=None, targets=None, log2=False, lambda_=Non
     """Fits the steady-state model (every sample one observation); returns the ranked edges."""
     settings = fit_settings("steady_state", locals())
     data = _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates,
-                         dict(knockouts=knockouts, knockdowns=knockdowns, wildtype=wildtype))
+                         dict(knockouts=knockouts, knockdowns=knockdowns, wildtype=wildtype), settings, client)
     return _fit(data, [], settings, client, chunk_size, progress, None)
 
 
-def _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates, perturbations):
-    values, genes, samples = frames.level_array(levels, bool(log2))
+def _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates, perturbations, settings, client):
+    """The study's arrays from the frames; MemoryError before any frame is converted when the fit would take
+    more memory than the process can have."""
+    genes, samples = frames.level_names(levels)
     regulators = frames.gene_numbers(tf_names, "TF", genes, samples)
     target_numbers = frames.gene_numbers(targets, "target", genes, samples)
+    shape = memory.StudyShape(genes=len(genes), samples=len(samples), regulators=len(regulators),
+                              targets=len(target_numbers), covariates=_column_count(covariates),
+                              perturbed_genes=_perturbed_genes(perturbations, len(genes)))
+    memory.check_fits(memory.fit_parts(shape, settings.threads, settings.ranking != "fit", client is not None))
+    values = frames.level_array(levels, genes, samples, bool(log2))
     factor_from, factor_to, factors = frames.penalty_factor_arrays(penalty_factors, genes)
     covariate_names, covariate_values = frames.covariate_arrays(covariates, genes, samples)
     return dict(values=values, genes=genes, samples=samples, regulators=regulators, targets=target_numbers,
                 factors=(factor_from, factor_to, factors), covariates=(covariate_names, covariate_values),
                 perturbations=frames.perturbation_arrays(perturbations, genes, bool(log2)))
+
+
+def _column_count(frame):
+    return frame.shape[1] if isinstance(frame, pd.DataFrame) else 0
+
+
+def _perturbed_genes(perturbations, gene_count):
+    """Columns of the perturbation arrays: a gene's for each knockout and knockdown, the wildtype's one."""
+    counts = dict(knockouts=gene_count, knockdowns=gene_count, wildtype=1)
+    return sum(counts[name] for name, frame in perturbations.items() if frame is not None)
 
 
 def _with_phases(covariates, sample_count, courses, until):

@@ -17,6 +17,13 @@ def with_nan():
     return levels
 
 
+def with_na(frame, dtype):
+    """The frame as a nullable dtype, NA at row 2 of column 3."""
+    frame = frame.astype(dtype)
+    frame.iloc[2, 3] = pd.NA
+    return frame
+
+
 def renamed(frame, **names):
     return frame.rename(**names)
 
@@ -35,6 +42,17 @@ CASES = {
     "boolean levels": (lambda: grnlp.steady_state(LEVELS > 2), TypeError, "are not numbers \\(dtype bool\\)"),
     "NaN": (lambda: grnlp.steady_state(with_nan()), ValueError,
             "the level nan is not a finite number \\(gene 'G4', sample 'c0_t2'\\)"),
+    "Int64 NA": (lambda: grnlp.steady_state(with_na((LEVELS * 100).round(), "Int64")), ValueError,
+                 "the level <NA> is not a finite number \\(gene 'G4', sample 'c0_t2'\\)"),
+    "Float64 NA": (lambda: grnlp.steady_state(with_na(LEVELS, "Float64")), ValueError,
+                   "the level <NA> is not a finite number \\(gene 'G4', sample 'c0_t2'\\)"),
+    "nullable boolean levels": (lambda: grnlp.steady_state((LEVELS > 2).astype("boolean")), TypeError,
+                                "the levels of gene 'G1' are not numbers \\(dtype boolean\\)"),
+    "category levels": (lambda: grnlp.steady_state(LEVELS.astype({"G2": "category"})), TypeError,
+                        "the levels of gene 'G2' are not numbers \\(dtype category\\)"),
+    "number text names its sample": (lambda: grnlp.steady_state(LEVELS.astype({"G3": str})), TypeError,
+                                     "gene 'G3' are not numbers \\(dtype object\\): the value '[-0-9.]+' \\(str\\) "
+                                     "in sample 'c0_t0'; pandas.to_numeric reads text as numbers"),
     "log2 overflow": (lambda: grnlp.steady_state(LEVELS * 1e4, log2=True), ValueError,
                       "the level 2\\^v of the log2 inf is not a finite number"),
     "no gene": (lambda: grnlp.steady_state(LEVELS.iloc[:, :0]), ValueError, "the levels hold no gene"),
@@ -78,6 +96,9 @@ CASES = {
     "covariate NaN": (lambda: grnlp.steady_state(LEVELS, covariates=pd.DataFrame(
         {"dose": [np.nan] + [1.0] * 7}, index=LEVELS.index)), ValueError,
         "covariate 'dose': the value nan is not a finite number \\(sample 'c0_t0'\\)"),
+    "covariate NA": (lambda: grnlp.steady_state(LEVELS, covariates=pd.DataFrame(
+        {"dose": pd.array([1.0, None] + [1.0] * 6, dtype="Float64")}, index=LEVELS.index)), ValueError,
+        "covariate 'dose': the value <NA> is not a finite number \\(sample 'c0_t1'\\)"),
     "covariate sample missing": (lambda: grnlp.steady_state(LEVELS, covariates=pd.DataFrame(
         {"dose": [1.0] * 7}, index=LEVELS.index[1:])), ValueError, "the sample 'c0_t0' has no row in the covariates"),
     "client of the wrong kind": (lambda: grnlp.steady_state(LEVELS, client=3), TypeError,
@@ -148,6 +169,8 @@ CASES = {
         ["G1", "G2", "G3", "G4", "G5", "G1"])), ValueError, "the gene 'G1' appears twice in the knockouts' index"),
     "knockout NaN": (lambda: grnlp.steady_state(LEVELS, knockouts=KNOCKOUTS.replace(0.0, np.nan)), ValueError,
                      "the level nan is not a finite number \\(gene 'G1', knockout of 'G1'\\)"),
+    "knockout NA": (lambda: grnlp.steady_state(LEVELS, knockouts=with_na(KNOCKOUTS, "Float64")), ValueError,
+                    "the level <NA> is not a finite number \\(gene 'G4', knockout of 'G3'\\)"),
     "knockout text": (lambda: grnlp.steady_state(LEVELS, knockouts=KNOCKOUTS.astype(str)), TypeError,
                       "the knockouts levels of gene 'G1' are not numbers"),
     "wildtype rows": (lambda: grnlp.steady_state(LEVELS, wildtype=pd.concat([WILDTYPE, WILDTYPE])), ValueError,
@@ -175,3 +198,21 @@ def test_a_non_contiguous_frame_reads_as_its_values():
     strided = pd.DataFrame(wide[:, ::2], index=LEVELS.index, columns=LEVELS.columns)
     plain = pd.DataFrame(np.ascontiguousarray(LEVELS.to_numpy()), index=LEVELS.index, columns=LEVELS.columns)
     pd.testing.assert_frame_equal(grnlp.steady_state(strided), grnlp.steady_state(plain), check_exact=True)
+
+
+def test_a_nullable_frame_without_na_reads_as_its_numbers():
+    """Int64 and Float64 columns (levels, covariates, knockouts, a pseudotime table with NA off a lineage):
+    the edges of the same numbers as float64."""
+    counts = (LEVELS * 100).round()
+    pd.testing.assert_frame_equal(grnlp.steady_state(counts.astype("Int64")), grnlp.steady_state(counts),
+                                  check_exact=True)
+    dose = pd.DataFrame({"dose": np.arange(8.0) % 3}, index=LEVELS.index)
+    plain = grnlp.steady_state(LEVELS, covariates=dose, knockouts=KNOCKOUTS, tf_names=TFS)
+    nullable = grnlp.steady_state(LEVELS.astype("Float64"), covariates=dose.astype("Float64"),
+                                  knockouts=KNOCKOUTS.astype("Float64"), tf_names=TFS)
+    pd.testing.assert_frame_equal(plain, nullable, check_exact=True)
+    times = np.arange(8.0)
+    lineages = pd.DataFrame({"PseudoTime1": times, "PseudoTime2": times[::-1]}, index=LEVELS.index)
+    lineages.iloc[0, 1] = np.nan
+    pd.testing.assert_frame_equal(grnlp.time_course(LEVELS, lineages),
+                                  grnlp.time_course(LEVELS, lineages.astype("Float64")), check_exact=True)

@@ -1,7 +1,9 @@
 """Fits on a real Dask cluster (two worker processes) give the local result exactly, also with random
 draws (stability ranking, cross-validation: each gene's come from the seed and its gene index, whichever
 chunk it is in), and also when a worker is killed while its chunks run (the scheduler runs them again
-elsewhere)."""
+elsewhere). A cluster that loses its only worker ends the fit with the package's ClusterLostError, and
+Ctrl-C during a cluster fit leaves no chunk on the cluster."""
+import concurrent.futures
 import os
 import signal
 import threading
@@ -83,3 +85,58 @@ def test_a_worker_killed_mid_run_still_gives_the_whole_result(cluster):
     runner.join(timeout=120)
     assert not runner.is_alive()
     pd.testing.assert_frame_equal(local, outcome["edges"], check_exact=True)
+
+
+def _when_chunks_run(client, action, chunks_done=3):
+    """Runs `action` on a thread of its own once the cluster has finished `chunks_done` chunks and still
+    runs more."""
+    def wait_then_act():
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            busy = any(client.processing().values())
+            if busy and sum(1 for _ in client.who_has().values()) > chunks_done:
+                action()
+                return
+            time.sleep(0.02)
+
+    thread = threading.Thread(target=wait_then_act, daemon=True)
+    thread.start()
+    return thread
+
+
+# Chunks of one gene each over a study large enough to keep the cluster busy for a few seconds.
+BUSY_STUDY = dict(genes=160, tfs=40, courses=6, points=60, steady=True, seed=4)
+
+
+def test_the_only_worker_killed_raises_cluster_lost():
+    levels, _, tfs = network_levels(**BUSY_STUDY)
+    with distributed.LocalCluster(n_workers=1, threads_per_worker=1, processes=True, dashboard_address=None,
+                                  silence_logs=50) as local, distributed.Client(local, timeout=60) as client:
+        [pid] = client.run(os.getpid).values()
+        killer = _when_chunks_run(client, lambda: os.kill(pid, signal.SIGKILL))
+        with pytest.raises(grnlp.ClusterLostError, match="the Dask cluster lost the workers that held the study "
+                           "\\(CancelledError: fit_chunk-.*\\); [0-9]+ of the 160 targets were fitted: restart the "
+                           "workers or fit without client=") as raised:
+            grnlp.steady_state(levels, tf_names=tfs, lambda_ratio=0.05, client=client, chunk_size=1)
+        killer.join()
+        assert isinstance(raised.value, RuntimeError)
+        assert isinstance(raised.value.__cause__, concurrent.futures.CancelledError)
+
+
+def test_ctrl_c_during_a_cluster_fit_cancels_its_chunks(cluster):
+    _, client = cluster
+    levels, _, tfs = network_levels(**BUSY_STUDY)
+    main = threading.main_thread().ident
+    interrupter = _when_chunks_run(client, lambda: signal.pthread_kill(main, signal.SIGINT))
+    # The interrupt's traceback is kept (as an interactive session keeps it), and with it the fit's futures.
+    with pytest.raises(KeyboardInterrupt) as interrupted:
+        grnlp.steady_state(levels, tf_names=tfs, lambda_ratio=0.05, client=client, chunk_size=1)
+    interrupter.join()
+
+    def chunks(dask_scheduler):
+        return [key for key in dask_scheduler.tasks if str(key).startswith("fit_chunk")]
+
+    deadline = time.monotonic() + 5
+    while client.run_on_scheduler(chunks) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    assert client.run_on_scheduler(chunks) == [], interrupted.traceback

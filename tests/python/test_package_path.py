@@ -194,10 +194,10 @@ def test_settings_and_study_survive_pickling():
     import pickle
     from grnlp import models
     levels, _, tfs = network_levels(genes=8, steady=True, seed=3)
-    data = models._study_arrays(levels, tfs, None, False, None, None,
-                                dict(knockouts=None, knockdowns=None, wildtype=None))
-    study = models._study(data, [], data["covariates"])
     settings = grnlp.options.fit_settings("steady_state", dict(stability=3, seed=4, threshold=0.5, threads=2))
+    data = models._study_arrays(levels, tfs, None, False, None, None,
+                                dict(knockouts=None, knockdowns=None, wildtype=None), settings, None)
+    study = models._study(data, [], data["covariates"])
     study_copy, settings_copy = pickle.loads(pickle.dumps((study, settings)))
     assert (settings_copy.ranking, settings_copy.threshold, settings_copy.threads) == ("stability", 0.5, 2)
     assert settings.with_threads(1).threads == 1
