@@ -27,12 +27,12 @@
 #include <string>
 #include <vector>
 
-#include "core_arrays.hpp"
-#include "core_network.hpp"
-#include "core_settings.hpp"
 #include "common/heap_arenas.hpp"
 #include "common/thread_budget.hpp"
 #include "common/usable_memory.hpp"
+#include "core_arrays.hpp"
+#include "core_network.hpp"
+#include "core_settings.hpp"
 #include "evidence/course_ensemble.hpp"
 #include "inference/fit_network.hpp"
 #include "inference/path_network.hpp"
@@ -40,6 +40,7 @@
 #include "inference/run_summary.hpp"
 #include "inference/table_run.hpp"
 #include "model/fit.hpp"
+#include "model/l1_program.hpp"
 #include "model/path_fit.hpp"
 #include "model/phase_covariates.hpp"
 #include "netexport/named_network.hpp"
@@ -440,6 +441,15 @@ PYBIND11_MODULE(_core, m) {
   m.def("warning_lines", &warning_lines, py::arg("study"), py::arg("result"), py::arg("settings"));
   m.def("exp2", &exp2_levels, py::arg("levels"));
   m.def("usable_memory", &common::usable_memory_bytes, "Bytes the process can still have; 0 when unknown.");
+  m.def(
+      "program_footprint",
+      [](std::size_t rows, std::size_t columns) {
+        const model::ProgramFootprint footprint = model::program_footprint(rows, columns);
+        return py::make_tuple(footprint.rows, footprint.columns, footprint.bytes);
+      },
+      py::arg("rows"), py::arg("columns"),
+      "One gene's program of `rows` rows and `columns` design columns as its method solves it: (rows, columns "
+      "as solved, bytes of its workspace).");
   m.def("thread_budget", &common::thread_budget, "The threads a fit takes when threads= is not given.");
   m.def("strength_text", &strength_text, py::arg("value"));
   py::list default_depths;

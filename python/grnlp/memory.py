@@ -6,9 +6,9 @@ through the fit.
 
 The parts: the arrays the package converts the frames to and passes to the core (the conversion holds two
 copies of the levels at its peak), the core's copy of the study and the rows of its design, the per-gene
-programs (each fit thread holds programs of R rows by 2J + R columns in doubles, for R rows of the study and
-J terms), and the pairs of the result. On a Dask cluster the programs are the workers'; this process holds
-the study as sent to them instead.
+programs (each fit thread holds programs of R rows of the study and J terms, whose workspace the core
+measures: _core.program_footprint), and the pairs of the result. On a Dask cluster the programs are the
+workers'; this process holds the study as sent to them instead.
 """
 import resource
 from dataclasses import dataclass
@@ -59,14 +59,13 @@ def fit_parts(shape, threads, path, on_cluster):
         parts.append(Part("the study as sent to the cluster", 2 * study, "fit fewer genes or samples"))
     else:
         threads = min(threads or _core.thread_budget(), max(1, shape.targets))
-        program = DOUBLE * (rows + 2) * (2 * terms + rows + 1)
+        _, columns, program = _core.program_footprint(rows, terms)
         # A thread's workspace grows to a larger program by taking it before it lets the smaller go: at its
         # peak it holds two. The calling thread is one of the fit's threads; each other takes a stack of its own.
         parts.append(Part(f"the per-gene programs (two per thread at the peak, on {threads} threads: {rows} rows by "
-                          f"{2 * terms + rows} columns in doubles, {shown_bytes(program)} each)",
+                          f"{columns} columns, {shown_bytes(program)} each)",
                           2 * threads * program + (threads - 1) * _thread_stack(),
-                          f"fit on fewer threads (threads=; one takes {shown_bytes(2 * program)}) or fewer samples (a "
-                          "program grows with their square)"))
+                          f"fit on fewer threads (threads=; one takes {shown_bytes(2 * program)}) or fewer samples"))
     # A plain fit's program has a basis of R variables, so a gene has at most R regulators; a path's genes
     # keep every regulator that enters anywhere along it.
     pairs = shape.targets * (terms if path else min(terms, rows))

@@ -14,9 +14,9 @@ import resource, sys, time
 import grnlp
 from studies import network_levels
 
-samples, genes, room, threads, targets = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), \\
-    sys.argv[5:] or None
-levels, _, tfs = network_levels(genes=genes, tfs=3, courses=1, points=samples, steady=True, seed=2)
+samples, genes, regulators, room, threads = (int(value) for value in sys.argv[1:6])
+targets = sys.argv[6:] or None
+levels, _, tfs = network_levels(genes=genes, tfs=regulators, courses=1, points=samples, steady=True, seed=2)
 with open("/proc/self/status") as status:
     size = next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmSize:"))
 resource.setrlimit(resource.RLIMIT_AS, (size + room * 10**6, resource.RLIM_INFINITY))
@@ -28,16 +28,18 @@ except MemoryError as error:
     print(f"{time.monotonic() - start:.3f} MemoryError: {error}")
 """
 
-# samples, genes, room in MB, threads, targets; what the child prints.
+# samples, genes, regulators, room in MB, threads, targets; what the child prints. Programs with more
+# regulators than samples are solved on a tableau of R rows by 2J + R columns.
+EIGHT = [f"G{gene}" for gene in range(1500, 1508)]
 CASES = {
     "the programs of 8 threads": (
-        (2000, 10, 200, 8), "MemoryError: the fit needs about [0-9.]+ MB of memory, more than the [0-9.]+ MB this "
-        "process can still have; the largest part is the per-gene programs \\(two per thread at the peak, on 8 "
-        "threads: 2000 rows by 2010 columns in doubles, 32.2 MB each\\): [0-9.]+ MB; fit on fewer threads "
-        "\\(threads=; one takes 64.4 MB\\) or fewer samples \\(a program grows with their square\\)"),
-    "one thread's program in the same room": ((2000, 10, 200, 1, "G5"), "fitted [0-9]+ edges"),
+        (300, 1600, 1500, 100, 8, *EIGHT), "MemoryError: the fit needs about [0-9.]+ MB of memory, more than the "
+        "[0-9.]+ MB this process can still have; the largest part is the per-gene programs \\(two per thread at the "
+        "peak, on 8 threads: 300 rows by 3304 columns, [0-9.]+ MB each\\): [0-9.]+ MB; fit on fewer threads "
+        "\\(threads=; one takes [0-9.]+ MB\\) or fewer samples"),
+    "one thread's program in the same room": ((300, 1600, 1500, 100, 1, "G1500"), "fitted [0-9]+ edges"),
     "the levels of many genes": (
-        (20, 200_000, 50, 1, "G5"), "the largest part is the arrays passed to the core \\(levels, perturbations, "
+        (20, 200_000, 3, 50, 1, "G5"), "the largest part is the arrays passed to the core \\(levels, perturbations, "
         "covariates as doubles\\) and the copy made converting them: 64.0 MB; fit fewer genes or samples"),
 }
 
