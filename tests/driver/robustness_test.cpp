@@ -215,12 +215,6 @@ TEST(QuarnRobustness, AReadOnlyDirectoryKeepsTheEarlierNetworkFile) {
   EXPECT_EQ(read_file(disk / "TRN.dat"), "earlier");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizerBuild = true;
-#else
-constexpr bool kSanitizerBuild = false;
-#endif
-
 // G genes and F TFs with names, then one data set of n time points whose
 // rows are each cut short by a slash, so that the file stays small.
 std::string slashed_study(int genes, int tfs, int n) {
@@ -238,7 +232,7 @@ std::string slashed_study(int genes, int tfs, int n) {
 }
 
 TEST(QuarnRobustness, TooLittleMemoryIsRefusedBeforeItIsTaken) {
-  if (kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
+  if (testing_support::kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
   {
     // 400000 genes of 50 points: 480 MB of tables from a 1.6 MB file.
     SCOPED_TRACE("tables");
@@ -254,7 +248,7 @@ TEST(QuarnRobustness, TooLittleMemoryIsRefusedBeforeItIsTaken) {
 // The default run keeps one tableau per gene, not the whole tableau, so a
 // study whose whole tableau is beyond the address-space limit still runs.
 TEST(QuarnRobustness, TheWholeTableauIsNeverAllocated) {
-  if (kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
+  if (testing_support::kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
   // 60 genes and TFs of 50 points: M = 2940, N = 13080, a whole tableau of 154 MB.
   TempDir dir;
   const RunResult run = run_quarn_with_memory(dir, slashed_study(60, 60, 50), 100000);
@@ -270,7 +264,7 @@ TEST(QuarnRobustness, TheWholeTableauIsNeverAllocated) {
 // ran out. The limits run from one where the re-solve cannot get its
 // blocks to one where every solve fits, in both modes.
 TEST(QuarnRobustness, UnderAMemoryLimitARunIsCorrectOrAFault) {
-  if (kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
+  if (testing_support::kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
   const std::string input = busy::study();
   int faults = 0;  // over both modes: the per-gene mode needs so little that it may never fail
   for (const char* options : {"", "--per-gene"}) {

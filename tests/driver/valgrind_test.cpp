@@ -21,12 +21,6 @@ using testing_support::write_file;
 const char* kValgrind = "/usr/bin/valgrind";
 constexpr int kValgrindError = 99;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizerBuild = true;
-#else
-constexpr bool kSanitizerBuild = false;
-#endif
-
 RunResult under_memcheck(const std::string& program, std::vector<std::string> args, const TempDir& dir) {
   std::vector<std::string> all = {"--error-exitcode=" + std::to_string(kValgrindError), "--leak-check=full",
                                   "--errors-for-leak-kinds=definite,indirect", program};
@@ -37,7 +31,7 @@ RunResult under_memcheck(const std::string& program, std::vector<std::string> ar
 class Memcheck : public testing::Test {
  protected:
   void SetUp() override {
-    if (kSanitizerBuild) GTEST_SKIP() << "valgrind and the sanitizers do not mix";
+    if (testing_support::kSanitizerBuild) GTEST_SKIP() << "valgrind and the sanitizers do not mix";
     if (!fs::exists(kValgrind)) GTEST_SKIP() << kValgrind << " is not installed";
   }
 };

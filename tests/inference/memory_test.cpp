@@ -25,6 +25,7 @@ testing_support::RunResult run_limited(const char* program, const std::string& o
 }
 
 TEST(TableMemory, ALongPathTakesNoMoreMemoryThanAShortOne) {
+  if (testing_support::kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
   TempDir dir;
   // 300,000 weights of 8 genes held whole took about 100 MB; walked, a few.
   const std::string fixture = std::string(FIXTURES_DIR) + "/tables/eight_genes_twelve_samples.tsv";
@@ -52,6 +53,7 @@ void write_matrix(const std::filesystem::path& path, int genes, int samples) {
 }
 
 TEST(TableMemory, ManySamplesFitInTheMemoryOfTheirPrograms) {
+  if (testing_support::kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
   TempDir dir;
   // 4 genes x 100,000 samples: a dense tableau would take 80 GB a gene; the
   // dual simplex holds a few arrays of the rows.
@@ -62,6 +64,7 @@ TEST(TableMemory, ManySamplesFitInTheMemoryOfTheirPrograms) {
 }
 
 TEST(TableMemory, AStudyWhosePairsCannotFitStopsAtOnceNamingThem) {
+  if (testing_support::kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
   TempDir dir;
   // 5,000 genes x 3 samples: small programs, but 5,000 x 5,000 pairs.
   write_matrix(dir / "many.tsv", 5'000, 3);

@@ -10,6 +10,14 @@
 
 namespace testing_support {
 
+// A build with the address sanitizer, which reserves more address space than
+// any limit on it (ulimit -v) allows and does not mix with valgrind.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizerBuild = true;
+#else
+inline constexpr bool kSanitizerBuild = false;
+#endif
+
 // A new empty directory under the system's temporary directory, removed with
 // everything in it when the object goes out of scope.
 class TempDir {

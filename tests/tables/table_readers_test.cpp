@@ -495,12 +495,6 @@ TEST(TableReaders, NameListPenaltyAndCovariateCases) {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizerBuild = true;
-#else
-constexpr bool kSanitizerBuild = false;
-#endif
-
 // Reads `path` in a child process whose address space may grow by
 // `room_bytes` only; the child's message of the TableError, or a note of
 // what else came.
@@ -542,7 +536,7 @@ std::string fault_under_memory_limit(const std::string& path, std::size_t room_b
 }
 
 TEST(TableReaders, TablesBeyondTheMemoryAreRefusedWithAMessage) {
-  if (kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
+  if (testing_support::kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
   TempDir dir;
   // 4,000 genes x 4,000 samples: 128 MB of levels from a 32 MB file, within 96 MB.
   std::string text = "gene";
@@ -566,7 +560,7 @@ TEST(TableReaders, TablesBeyondTheMemoryAreRefusedWithAMessage) {
 }
 
 TEST(TableReaders, NulBytesAreRefusedBeforeTheLineGrows) {
-  if (kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
+  if (testing_support::kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
   // Endless NUL bytes, in a gzip bomb (64 MB of them from 64 KB) and from
   // /dev/zero: the first one is refused within a few MB of memory, well
   // before a line of them could fill it.
