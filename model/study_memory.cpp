@@ -11,9 +11,11 @@ namespace model {
 namespace {
 
 constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
-// What the outputs hold per pair: its path or fit entry, its edge in the
-// named network and the ranked list, and its line of text.
-constexpr std::uint64_t kPairBytes = 256;
+// What the outputs hold per pair: its strength in the fit and in the named
+// network, and its place in the ranked list (a plain fit of 5,000 x 5,000
+// pairs peaks at about 16 bytes a pair: bench/README.md, the memory check),
+// with room to spare; the edges written are a few of the pairs.
+constexpr std::uint64_t kPairBytes = 32;
 
 std::uint64_t times(std::uint64_t a, std::uint64_t b) { return b != 0 && a > kLargest / b ? kLargest : a * b; }
 

@@ -66,15 +66,15 @@ TEST(TableMemory, ManySamplesFitInTheMemoryOfTheirPrograms) {
 TEST(TableMemory, AStudyWhosePairsCannotFitStopsAtOnceNamingThem) {
   if (testing_support::kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
   TempDir dir;
-  // 5,000 genes x 3 samples: small programs, but 5,000 x 5,000 pairs.
-  write_matrix(dir / "many.tsv", 5'000, 3);
+  // 15,000 genes x 3 samples: small programs, but 15,000 x 15,000 pairs.
+  write_matrix(dir / "many.tsv", 15'000, 3);
   const auto start = std::chrono::steady_clock::now();
   const auto run = run_limited(SORVIK_BIN, "--expression many.tsv --threads 1", 4'000'000, dir.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(std::regex_match(
       run.err, std::regex("sorvik: out of memory: the study needs an estimated [0-9.]+ GB, more than the [0-9.]+ "
-                          "[kMG]B the run can have; its largest part: the pairs written \\(25,000,000\\)\n")))
+                          "[kMG]B the run can have; its largest part: the pairs written \\(225,000,000\\)\n")))
       << run.err;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "the refusal came after work";
 }

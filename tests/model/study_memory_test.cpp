@@ -27,17 +27,17 @@ TEST(StudyMemory, EachProgramIsCountedByTheMethodThatSolvesIt) {
 }
 
 TEST(StudyMemory, ManyPairsAreTheLargestPartAndAreRefusedNamingThem) {
-  // 5,000 genes, every one a regulator, 3 samples: small programs, 5,000 x 5,000 pairs (the count takes a gene as a
+  // 15,000 genes, every one a regulator, 3 samples: small programs, 15,000 x 15,000 pairs (the count takes a gene as a
   // regulator of itself too).
-  const model::StudyData study = model_testing::random_study({1, 5'000, 5'000, 0, 3, 0});
+  const model::StudyData study = model_testing::random_study({1, 15'000, 15'000, 0, 3, 0});
   const model::SharedDesign shared(study, model::FitOptions{});
   const model::MemoryEstimate estimate = model::study_memory(shared, 4, {});
-  EXPECT_EQ(estimate.largest().what, "the pairs written (25,000,000)");
+  EXPECT_EQ(estimate.largest().what, "the pairs written (225,000,000)");
   try {
     model::check_memory(estimate, 4'000'000'000);
     FAIL() << "a study of " << estimate.total() << " bytes passed 4 GB";
   } catch (const model::OutOfMemory& fault) {
-    EXPECT_NE(std::string(fault.what()).find("; its largest part: the pairs written (25,000,000)"), std::string::npos)
+    EXPECT_NE(std::string(fault.what()).find("; its largest part: the pairs written (225,000,000)"), std::string::npos)
         << fault.what();
   }
   // Unknown memory refuses nothing; enough lets it through.
