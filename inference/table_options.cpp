@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -36,8 +37,11 @@ OptionValue value_of_text(OptionKind kind, const std::string& text) {
       if (const auto number = parse_decimal(text)) return *number;
       return {};
     case OptionKind::count:
-      // Read whole, so that a count above the largest is refused as out of range.
+      // Read whole, so that a count above the largest is refused as out of
+      // range; digits beyond 64 bits are above it too.
       if (const auto count = common::parse_whole_number(text)) return *count;
+      if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos)
+        return std::numeric_limits<std::uint64_t>::max();
       return {};
     case OptionKind::whole_number:
       if (const auto number = common::parse_whole_number(text)) return *number;

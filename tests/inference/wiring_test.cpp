@@ -126,6 +126,8 @@ TEST(TableWiring, RefusedRunsSayWhyAndWriteNothing) {
        "quarn: --lambda-path '5.0' is not a whole number >= 2"},
       {SORVIK_BIN, {"--expression", "levels.csv", "--lambda-path", "4000000000"}, 2,
        "sorvik: --lambda-path '4000000000' is out of range: it must lie in [2, 2147483647]"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda-path", "99999999999999999999"}, 2,
+       "quarn: --lambda-path '99999999999999999999' is out of range: it must lie in [2, 2147483647]"},
       {QUARN_BIN, {"--time-series", "ts.tsv", "--stability", "5", "--lambda-min-ratio", "1"}, 2,
        "quarn: --lambda-min-ratio '1' is not a decimal number in (0, 1)"},
       {QUARN_BIN, {"--time-series", "ts.tsv", "--select", "cv:1"}, 2,
