@@ -3,6 +3,7 @@
 #include <pybind11/stl.h>
 
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 #include <variant>
@@ -61,6 +62,10 @@ OptionValue value_of(const OptionSpec& spec, py::handle value) {
       try {
         return value.cast<std::uint64_t>();
       } catch (const py::cast_error&) {
+        // A count beyond 64 bits is above the largest count: out of range, as on the command line.
+        const bool beyond = spec.kind == OptionKind::count && py::isinstance<py::int_>(value) &&
+                            value.attr("__gt__")(py::int_(0)).cast<bool>();
+        if (beyond) return std::numeric_limits<std::uint64_t>::max();
         return {};
       }
     case OptionKind::choice:

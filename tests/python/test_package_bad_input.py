@@ -135,6 +135,8 @@ CASES = {
                            "lambda_path 1 is not a whole number >= 2"),
     "path beyond the largest count": (lambda: grnlp.steady_state(LEVELS, lambda_path=4000000000), ValueError,
                                       "lambda_path 4000000000 is out of range: it must lie in \\[2, 2147483647\\]"),
+    "path beyond 64 bits": (lambda: grnlp.steady_state(LEVELS, lambda_path=2 ** 70), ValueError,
+                            "lambda_path 1180591620717411303424 is out of range: it must lie in \\[2, 2147483647\\]"),
     "path as a float": (lambda: grnlp.steady_state(LEVELS, lambda_path=10.0), TypeError,
                         "lambda_path must be a count, not float"),
     "min ratio 1": (lambda: grnlp.steady_state(LEVELS, lambda_path=5, lambda_min_ratio=1), ValueError,
