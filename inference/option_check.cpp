@@ -57,42 +57,43 @@ std::optional<model::SelectionOptions> parse_selection(const std::string& text) 
 }
 
 model::SelfTerm self_term_of(const std::string& text) {
-  const std::vector<std::string>& forms = option_spec(OptionId::self_term).forms;
+  const std::vector<std::string>& forms = option_definition(OptionId::self_term).forms;
   const auto at = std::find(forms.begin(), forms.end(), text) - forms.begin();
   return std::array{model::SelfTerm::penalised, model::SelfTerm::free, model::SelfTerm::excluded}.at(at);
 }
 
-bool within(const OptionSpec& spec, double value) {
-  if (spec.low && !(spec.low->open ? value > spec.low->value : value >= spec.low->value)) return false;
-  return !spec.high || (spec.high->open ? value < spec.high->value : value <= spec.high->value);
+bool within(const OptionDefinition& definition, double value) {
+  if (definition.low && !(definition.low->open ? value > definition.low->value : value >= definition.low->value))
+    return false;
+  return !definition.high || (definition.high->open ? value < definition.high->value : value <= definition.high->value);
 }
 
 // A count above the largest a count can be.
-bool too_large(const OptionSpec& spec, std::uint64_t number) {
-  return spec.kind == OptionKind::count && number > kLargestCount;
+bool too_large(const OptionDefinition& definition, std::uint64_t number) {
+  return definition.kind == OptionKind::count && number > kLargestCount;
 }
 
-// Whether `value` is one of `spec`'s kind, within its bounds.
-bool valid(const OptionSpec& spec, const OptionValue& value) {
-  switch (spec.kind) {
+// Whether `value` is one of `definition`'s kind, within its bounds.
+bool valid(const OptionDefinition& definition, const OptionValue& value) {
+  switch (definition.kind) {
     case OptionKind::file:
       return std::holds_alternative<std::string>(value) && !std::get<std::string>(value).empty();
     case OptionKind::flag:
       return std::holds_alternative<bool>(value);
     case OptionKind::decimal: {
       const double* number = std::get_if<double>(&value);
-      return number && std::isfinite(*number) && within(spec, *number);
+      return number && std::isfinite(*number) && within(definition, *number);
     }
     case OptionKind::count:
     case OptionKind::whole_number: {
       const std::uint64_t* number = std::get_if<std::uint64_t>(&value);
       const bool in_type =
-          spec.kind == OptionKind::whole_number || (number && *number >= 1 && !too_large(spec, *number));
-      return number && in_type && within(spec, static_cast<double>(*number));
+          definition.kind == OptionKind::whole_number || (number && *number >= 1 && !too_large(definition, *number));
+      return number && in_type && within(definition, static_cast<double>(*number));
     }
     case OptionKind::choice: {
       const std::string* text = std::get_if<std::string>(&value);
-      return text && std::find(spec.forms.begin(), spec.forms.end(), *text) != spec.forms.end();
+      return text && std::find(definition.forms.begin(), definition.forms.end(), *text) != definition.forms.end();
     }
     case OptionKind::selection: {
       const std::string* text = std::get_if<std::string>(&value);
@@ -102,30 +103,31 @@ bool valid(const OptionSpec& spec, const OptionValue& value) {
   return false;
 }
 
-// What a value of `spec` must be: "a decimal number in (0, 1]".
-std::string expected(const OptionSpec& spec, Spelling spelling) {
-  if (spec.kind == OptionKind::choice || spec.kind == OptionKind::selection) return listed(spec.forms);
+// What a value of `definition` must be: "a decimal number in (0, 1]".
+std::string expected(const OptionDefinition& definition, Spelling spelling) {
+  if (definition.kind == OptionKind::choice || definition.kind == OptionKind::selection)
+    return listed(definition.forms);
   std::string text;
-  if (spec.kind == OptionKind::decimal) {
-    text = spelling == Spelling::command_line ? "a decimal number" : spec.low ? "a number" : "a finite number";
+  if (definition.kind == OptionKind::decimal) {
+    text = spelling == Spelling::command_line ? "a decimal number" : definition.low ? "a number" : "a finite number";
   } else {
     text = "a whole number";
   }
-  if (spec.low && spec.high) {
-    text += std::string(" in ") + (spec.low->open ? "(" : "[") + number_text(spec.low->value) + ", " +
-            number_text(spec.high->value) + (spec.high->open ? ")" : "]");
-  } else if (spec.low) {
-    text += (spec.low->open ? " > " : " >= ") + number_text(spec.low->value);
+  if (definition.low && definition.high) {
+    text += std::string(" in ") + (definition.low->open ? "(" : "[") + number_text(definition.low->value) + ", " +
+            number_text(definition.high->value) + (definition.high->open ? ")" : "]");
+  } else if (definition.low) {
+    text += (definition.low->open ? " > " : " >= ") + number_text(definition.low->value);
   }
   return text;
 }
 
-std::string value_fault(const OptionSpec& spec, const GivenOption& given, Spelling spelling) {
-  const std::string& name = spelled_name(spec, spelling);
-  if (spec.kind == OptionKind::file) return name + " needs a file name";
+std::string value_fault(const OptionDefinition& definition, const GivenOption& given, Spelling spelling) {
+  const std::string& name = spelled_name(definition, spelling);
+  if (definition.kind == OptionKind::file) return name + " needs a file name";
   const std::uint64_t* number = std::get_if<std::uint64_t>(&given.value);
-  if (number && too_large(spec, *number)) return out_of_range_fault(spec, name, given.shown);
-  return name + " " + given.shown + " is not " + expected(spec, spelling);
+  if (number && too_large(definition, *number)) return out_of_range_fault(definition, name, given.shown);
+  return name + " " + given.shown + " is not " + expected(definition, spelling);
 }
 
 class Given {
@@ -146,8 +148,8 @@ class Given {
     if (check.kind == OptionCheck::Kind::values) {
       for (const OptionId id : check.others) {
         const auto given = options_.find(id);
-        if (given != options_.end() && !valid(option_spec(id), given->second.value)) {
-          return value_fault(option_spec(id), given->second, spelling);
+        if (given != options_.end() && !valid(option_definition(id), given->second.value)) {
+          return value_fault(option_definition(id), given->second, spelling);
         }
       }
       return {};
@@ -156,9 +158,9 @@ class Given {
     const auto other = std::find_if(check.others.begin(), check.others.end(), [&](OptionId id) { return has(id); });
     if ((check.kind == OptionCheck::Kind::with) == (other == check.others.end())) return {};
     std::vector<std::string> others;
-    for (const OptionId id : check.others) others.push_back(option_spec(id).name);
-    std::string message = replaced(check.message, "{option}", option_spec(check.option).name);
-    if (other != check.others.end()) message = replaced(message, "{other}", option_spec(*other).name);
+    for (const OptionId id : check.others) others.push_back(option_definition(id).name);
+    std::string message = replaced(check.message, "{option}", option_definition(check.option).name);
+    if (other != check.others.end()) message = replaced(message, "{other}", option_definition(*other).name);
     return spelled(replaced(message, "{others}", listed(others)), spelling);
   }
 
@@ -169,9 +171,9 @@ class Given {
 // Whether `check` names only options of `program`.
 bool applies(const OptionCheck& check, Program program) {
   if (check.kind == OptionCheck::Kind::values) return true;
-  if (!has_option(program, option_spec(check.option))) return false;
+  if (!has_option(program, option_definition(check.option))) return false;
   return std::all_of(check.others.begin(), check.others.end(),
-                     [&](OptionId id) { return has_option(program, option_spec(id)); });
+                     [&](OptionId id) { return has_option(program, option_definition(id)); });
 }
 
 void fill_files(const Given& given, tables::StudyFiles& files) {
@@ -199,8 +201,8 @@ void fill_path(const Given& given, PathRequest& request) {
   if (given.has(lambda_path) || given.has(lambda_min_ratio)) request.path = model::PathOptions{};
   if (given.has(lambda_path)) request.path.weights = given.value<std::uint64_t>(lambda_path);
   if (given.has(lambda_min_ratio)) request.path.min_ratio = given.value<double>(lambda_min_ratio);
-  const std::uint64_t seed_value =
-      given.has(seed) ? given.value<std::uint64_t>(seed) : std::get<std::uint64_t>(option_spec(seed).default_value);
+  const std::uint64_t seed_value = given.has(seed) ? given.value<std::uint64_t>(seed)
+                                                   : std::get<std::uint64_t>(option_definition(seed).default_value);
   if (request.mode == PathMode::cross_validation) {
     request.selection = *parse_selection(given.value<std::string>(select));
     request.selection.seed = seed_value;

@@ -13,49 +13,49 @@ namespace inference {
 namespace {
 
 // "0 < R <= 1", "X >= 0": the option's bounds with its value's name.
-std::string range_text(const OptionSpec& spec) {
-  const std::string& value = spec.type_name;
-  if (spec.high) {
-    return number_text(spec.low->value) + (spec.low->open ? " < " : " <= ") + value +
-           (spec.high->open ? " < " : " <= ") + number_text(spec.high->value);
+std::string range_text(const OptionDefinition& definition) {
+  const std::string& value = definition.type_name;
+  if (definition.high) {
+    return number_text(definition.low->value) + (definition.low->open ? " < " : " <= ") + value +
+           (definition.high->open ? " < " : " <= ") + number_text(definition.high->value);
   }
-  return value + (spec.low->open ? " > " : " >= ") + number_text(spec.low->value);
+  return value + (definition.low->open ? " > " : " >= ") + number_text(definition.low->value);
 }
 
 // The seed of --select and --stability is one option with one default.
 static_assert(model::SelectionOptions{}.seed == model::StabilityOptions{}.seed);
 
-std::vector<OptionSpec> build_table() {
-  std::deque<OptionSpec> specs;  // stable references while each entry is completed
+std::vector<OptionDefinition> build_table() {
+  std::deque<OptionDefinition> definitions;  // stable references while each entry is completed
   auto add = [&](OptionId id, const char* name, const char* keyword, OptionKind kind, const char* type_name,
-                 DeclaredBy declared_by = DeclaredBy::both_programs) -> OptionSpec& {
-    OptionSpec& spec = specs.emplace_back();
-    spec.id = id;
-    spec.name = name;
-    spec.keyword = keyword;
-    spec.kind = kind;
-    spec.type_name = type_name;
-    spec.declared_by = declared_by;
-    if (kind == OptionKind::flag) spec.default_value = false;
-    return spec;
+                 DeclaredBy declared_by = DeclaredBy::both_programs) -> OptionDefinition& {
+    OptionDefinition& definition = definitions.emplace_back();
+    definition.id = id;
+    definition.name = name;
+    definition.keyword = keyword;
+    definition.kind = kind;
+    definition.type_name = type_name;
+    definition.declared_by = declared_by;
+    if (kind == OptionKind::flag) definition.default_value = false;
+    return definition;
   };
   auto file = [&](OptionId id, const char* name, const char* keyword, std::string help,
-                  DeclaredBy declared_by = DeclaredBy::both_programs) -> OptionSpec& {
-    OptionSpec& spec = add(id, name, keyword, OptionKind::file, "FILE", declared_by);
-    spec.help = std::move(help);
-    return spec;
+                  DeclaredBy declared_by = DeclaredBy::both_programs) -> OptionDefinition& {
+    OptionDefinition& definition = add(id, name, keyword, OptionKind::file, "FILE", declared_by);
+    definition.help = std::move(help);
+    return definition;
   };
   auto flag = [&](OptionId id, const char* name, const char* keyword, std::string help,
-                  DeclaredBy declared_by = DeclaredBy::both_programs) -> OptionSpec& {
-    OptionSpec& spec = add(id, name, keyword, OptionKind::flag, "", declared_by);
-    spec.help = std::move(help);
-    return spec;
+                  DeclaredBy declared_by = DeclaredBy::both_programs) -> OptionDefinition& {
+    OptionDefinition& definition = add(id, name, keyword, OptionKind::flag, "", declared_by);
+    definition.help = std::move(help);
+    return definition;
   };
   const DeclaredBy time_courses = DeclaredBy::time_courses;
   const Bound zero{0, false}, above_zero{0, true}, one{1, false}, below_one{1, true};
 
-  OptionSpec& expression = file(OptionId::expression, "--expression", "",
-                                "Expression matrix (genes in rows, samples in columns); needs --samples");
+  OptionDefinition& expression = file(OptionId::expression, "--expression", "",
+                                      "Expression matrix (genes in rows, samples in columns); needs --samples");
   expression.steady_state_help = "Expression matrix (genes in rows, samples in columns): the table path";
   flag(OptionId::samples_in_rows, "--samples-in-rows", "", "The expression matrix has one sample per row");
   file(OptionId::samples, "--samples", "",
@@ -81,10 +81,11 @@ std::vector<OptionSpec> build_table() {
        "The perturbation evidence also guides the fit: a pair's penalty divided by how far its evidence stands "
        "above the bulk (with --knockouts or --knockdowns)");
 
-  OptionSpec& lambda = add(OptionId::lambda, "--lambda", "lambda_", OptionKind::decimal, "X");
+  OptionDefinition& lambda = add(OptionId::lambda, "--lambda", "lambda_", OptionKind::decimal, "X");
   lambda.low = zero;
   lambda.help = "The penalty weight, " + range_text(lambda) + " (not with --lambda-ratio)";
-  OptionSpec& lambda_ratio = add(OptionId::lambda_ratio, "--lambda-ratio", "lambda_ratio", OptionKind::decimal, "R");
+  OptionDefinition& lambda_ratio =
+      add(OptionId::lambda_ratio, "--lambda-ratio", "lambda_ratio", OptionKind::decimal, "R");
   lambda_ratio.low = above_zero;
   lambda_ratio.high = one;
   lambda_ratio.default_value = kDefaultLambdaRatio;
@@ -92,13 +93,13 @@ std::vector<OptionSpec> build_table() {
                       " (default when no --lambda: " + number_text(kDefaultLambdaRatio) + ")";
 
   const model::PathOptions path;
-  OptionSpec& lambda_path = add(OptionId::lambda_path, "--lambda-path", "lambda_path", OptionKind::count, "K");
+  OptionDefinition& lambda_path = add(OptionId::lambda_path, "--lambda-path", "lambda_path", OptionKind::count, "K");
   lambda_path.low = Bound{2, false};
   lambda_path.default_value = std::uint64_t{path.weights};
   lambda_path.help = "Fit every gene along K weights (" + range_text(lambda_path) +
                      ") from its lambda_max down; edges ranked by the weight ratio at which they enter, strengths "
                      "at the smallest weight";
-  OptionSpec& min_ratio =
+  OptionDefinition& min_ratio =
       add(OptionId::lambda_min_ratio, "--lambda-min-ratio", "lambda_min_ratio", OptionKind::decimal, "R");
   min_ratio.low = above_zero;
   min_ratio.high = below_one;
@@ -107,32 +108,32 @@ std::vector<OptionSpec> build_table() {
                    number_text(path.min_ratio) + ")";
 
   const model::SelectionOptions selection;
-  OptionSpec& select = add(OptionId::select, "--select", "select", OptionKind::selection, "cv[:K][:1se]");
+  OptionDefinition& select = add(OptionId::select, "--select", "select", OptionKind::selection, "cv[:K][:1se]");
   select.forms = {"cv", "cv:K (K >= 2 folds)", "cv:1se", "cv:K:1se"};
   select.help = "Each gene's weight by K-fold cross-validation along the path (K >= 2, default " +
                 std::to_string(selection.folds) + "); 1se: the largest weight within one standard error of the best";
   const model::PathOptions short_path = model::stability_path();
-  OptionSpec& stability = add(OptionId::stability, "--stability", "stability", OptionKind::count, "B");
+  OptionDefinition& stability = add(OptionId::stability, "--stability", "stability", OptionKind::count, "B");
   stability.low = one;
   stability.help = "Rank the pairs by their stability over B random subsamples (" + range_text(stability) +
                    ") along a path of " + std::to_string(short_path.weights) + " weights down to " +
                    number_text(short_path.min_ratio) + " x lambda_max (or --lambda-path, --lambda-min-ratio)";
 
   const model::StabilityOptions subsamples;
-  OptionSpec& subsample = add(OptionId::subsample, "--subsample", "subsample", OptionKind::decimal, "F");
+  OptionDefinition& subsample = add(OptionId::subsample, "--subsample", "subsample", OptionKind::decimal, "F");
   subsample.low = above_zero;
   subsample.high = one;
   subsample.default_value = subsamples.fraction;
   const std::string share = ", " + range_text(subsample) + " (default " + number_text(subsamples.fraction) + ")";
   subsample.help = "The share of the time courses in each subsample" + share;
   subsample.steady_state_help = "The share of the samples in each subsample" + share;
-  OptionSpec& randomize = add(OptionId::randomize, "--randomize", "randomize", OptionKind::decimal, "A");
+  OptionDefinition& randomize = add(OptionId::randomize, "--randomize", "randomize", OptionKind::decimal, "A");
   randomize.low = above_zero;
   randomize.high = one;
   randomize.help = "In each subsample, each penalty divided by a weight drawn from [A, 1], " + range_text(randomize);
   flag(OptionId::subsample_intervals, "--subsample-intervals", "subsample_intervals",
        "Subsample single intervals instead of whole time courses (recommended: README)", time_courses);
-  OptionSpec& seed = add(OptionId::seed, "--seed", "seed", OptionKind::whole_number, "N");
+  OptionDefinition& seed = add(OptionId::seed, "--seed", "seed", OptionKind::whole_number, "N");
   seed.low = zero;
   seed.default_value = std::uint64_t{selection.seed};
   seed.help = "The seed of the folds and subsamples, a whole number (default " + std::to_string(selection.seed) + ")";
@@ -141,7 +142,7 @@ std::vector<OptionSpec> build_table() {
        "A free constant term in every gene's fit (recommended: README)");
   flag(OptionId::scale, "--scale", "scale",
        "Every regressor and the response divided by its standard deviation before fitting");
-  OptionSpec& self_term =
+  OptionDefinition& self_term =
       add(OptionId::self_term, "--self-term", "self_term", OptionKind::choice, "KIND", time_courses);
   self_term.forms = {"penalised", "free", "excluded"};  // model::SelfTerm's, the default first
   self_term.default_value = self_term.forms.front();
@@ -149,7 +150,7 @@ std::vector<OptionSpec> build_table() {
                    self_term.forms[1] + " or " + self_term.forms[2];
   flag(OptionId::self_edges, "--self-edges", "self_edges", "List a gene's own-level term among its edges",
        time_courses);
-  OptionSpec& perturbed_until =
+  OptionDefinition& perturbed_until =
       add(OptionId::perturbed_until, "--perturbed-until", "perturbed_until", OptionKind::decimal, "T", time_courses);
   perturbed_until.help =
       "A free covariate per time course, 1 at its time points before T: a perturbation that acts on each course's "
@@ -161,16 +162,17 @@ std::vector<OptionSpec> build_table() {
   file(OptionId::matrix, "--matrix", "", "Write the network as a TSV matrix to FILE: regulators across, targets down");
 
   // The package's own keywords for the programs' shared options.
-  OptionSpec& threshold =
+  OptionDefinition& threshold =
       add(OptionId::threshold, "--threshold", "threshold", OptionKind::decimal, "X", DeclaredBy::package);
   threshold.low = zero;
   threshold.default_value = netexport::ExportRequest{}.threshold;
   threshold.help = "Only pairs with |strength| > X are edges";
-  OptionSpec& threads = add(OptionId::threads, "--threads", "threads", OptionKind::count, "N", DeclaredBy::package);
+  OptionDefinition& threads =
+      add(OptionId::threads, "--threads", "threads", OptionKind::count, "N", DeclaredBy::package);
   threads.low = one;
   threads.help = "At most N genes fitted at once (default: the thread budget)";
 
-  std::vector<OptionSpec> table(specs.begin(), specs.end());
+  std::vector<OptionDefinition> table(definitions.begin(), definitions.end());
   for (std::size_t k = 0; k < table.size(); ++k) {
     if (static_cast<std::size_t>(table[k].id) != k) throw std::logic_error("the option table is not in OptionId order");
   }
@@ -223,16 +225,16 @@ std::vector<OptionCheck> build_checks() {
 
 }  // namespace
 
-const std::vector<OptionSpec>& option_table() {
-  static const std::vector<OptionSpec> table = build_table();
+const std::vector<OptionDefinition>& option_table() {
+  static const std::vector<OptionDefinition> table = build_table();
   return table;
 }
 
-const OptionSpec& option_spec(OptionId id) { return option_table().at(static_cast<std::size_t>(id)); }
+const OptionDefinition& option_definition(OptionId id) { return option_table().at(static_cast<std::size_t>(id)); }
 
-const OptionSpec* keyword_spec(const std::string& keyword) {
-  for (const OptionSpec& spec : option_table()) {
-    if (!spec.keyword.empty() && spec.keyword == keyword) return &spec;
+const OptionDefinition* keyword_spec(const std::string& keyword) {
+  for (const OptionDefinition& definition : option_table()) {
+    if (!definition.keyword.empty() && definition.keyword == keyword) return &definition;
   }
   return nullptr;
 }
@@ -242,17 +244,18 @@ const std::vector<OptionCheck>& option_checks() {
   return checks;
 }
 
-bool has_option(Program program, const OptionSpec& spec) {
-  return spec.declared_by != DeclaredBy::time_courses || program == Program::time_course;
+bool has_option(Program program, const OptionDefinition& definition) {
+  return definition.declared_by != DeclaredBy::time_courses || program == Program::time_course;
 }
 
-const std::string& help_of(const OptionSpec& spec, Program program) {
-  return program == Program::steady_state && !spec.steady_state_help.empty() ? spec.steady_state_help : spec.help;
+const std::string& help_of(const OptionDefinition& definition, Program program) {
+  return program == Program::steady_state && !definition.steady_state_help.empty() ? definition.steady_state_help
+                                                                                   : definition.help;
 }
 
-std::string out_of_range_fault(const OptionSpec& spec, const std::string& name, const std::string& shown) {
-  const std::string low = spec.low ? number_text(spec.low->value) : "1";
-  const std::string high = spec.high ? number_text(spec.high->value) : std::to_string(kLargestCount);
+std::string out_of_range_fault(const OptionDefinition& definition, const std::string& name, const std::string& shown) {
+  const std::string low = definition.low ? number_text(definition.low->value) : "1";
+  const std::string high = definition.high ? number_text(definition.high->value) : std::to_string(kLargestCount);
   return name + " " + shown + " is out of range: it must lie in [" + low + ", " + high + "]";
 }
 
@@ -260,8 +263,8 @@ std::string number_text(double value) {
   return netexport::strength_text(value, netexport::Precision::double_precision);
 }
 
-const std::string& spelled_name(const OptionSpec& spec, Spelling spelling) {
-  return spelling == Spelling::keyword && !spec.keyword.empty() ? spec.keyword : spec.name;
+const std::string& spelled_name(const OptionDefinition& definition, Spelling spelling) {
+  return spelling == Spelling::keyword && !definition.keyword.empty() ? definition.keyword : definition.name;
 }
 
 std::string spelled(const std::string& text, Spelling spelling) {
@@ -278,9 +281,9 @@ std::string spelled(const std::string& text, Spelling spelling) {
     std::size_t end = at + 2;
     while (end < text.size() && name_char(text[end])) ++end;
     const std::string name = text.substr(at, end - at);
-    const OptionSpec* found = nullptr;
-    for (const OptionSpec& spec : option_table()) {
-      if (spec.name == name) found = &spec;
+    const OptionDefinition* found = nullptr;
+    for (const OptionDefinition& definition : option_table()) {
+      if (definition.name == name) found = &definition;
     }
     out += found ? spelled_name(*found, spelling) : name;
     at = end;

@@ -98,7 +98,7 @@ struct Bound {
   bool open = false;
 };
 
-struct OptionSpec {
+struct OptionDefinition {
   OptionId id;
   std::string name;     // the command line's: "--lambda"
   std::string keyword;  // the package's: "lambda_"; empty: the command line's only
@@ -130,29 +130,29 @@ struct OptionCheck {
 };
 
 // Every option, in the order of the help.
-const std::vector<OptionSpec>& option_table();
-const OptionSpec& option_spec(OptionId id);
-// The spec of the package's keyword, or none.
-const OptionSpec* keyword_spec(const std::string& keyword);
+const std::vector<OptionDefinition>& option_table();
+const OptionDefinition& option_definition(OptionId id);
+// The definition of the package's keyword, or none.
+const OptionDefinition* keyword_spec(const std::string& keyword);
 
 // Every check, in the order their faults are reported. A check applies to a
 // program that declares every option it names.
 const std::vector<OptionCheck>& option_checks();
 
 // Whether `program` (the command line's or the package's) has the option.
-bool has_option(Program program, const OptionSpec& spec);
+bool has_option(Program program, const OptionDefinition& definition);
 // The option's help in `program`.
-const std::string& help_of(const OptionSpec& spec, Program program);
+const std::string& help_of(const OptionDefinition& definition, Program program);
 
 // How a caller names the options in its messages.
 enum class Spelling { command_line, keyword };
 
-const std::string& spelled_name(const OptionSpec& spec, Spelling spelling);
+const std::string& spelled_name(const OptionDefinition& definition, Spelling spelling);
 // The fault of a count above kLargestCount, or of a whole number of another
 // kind outside its option's bounds' top: "--lambda-path '4000000000' is out
 // of range: it must lie in [2, 2147483647]". `name` and `shown` as the caller
 // spells them.
-std::string out_of_range_fault(const OptionSpec& spec, const std::string& name, const std::string& shown);
+std::string out_of_range_fault(const OptionDefinition& definition, const std::string& name, const std::string& shown);
 // A bound or a default as the help and the faults write it: "0", "0.01".
 std::string number_text(double value);
 // `text`, written with the command line's option names, with every name of

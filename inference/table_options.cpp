@@ -58,21 +58,21 @@ OptionValue value_of_text(OptionKind kind, const std::string& text) {
 }  // namespace
 
 TableOptions::TableOptions(CLI::App& app, Program program) : program_(program) {
-  for (const OptionSpec& spec : option_table()) {
-    if (spec.declared_by == DeclaredBy::package || !has_option(program, spec)) continue;
+  for (const OptionDefinition& definition : option_table()) {
+    if (definition.declared_by == DeclaredBy::package || !has_option(program, definition)) continue;
     Declared& entry = declared_.emplace_back();
-    entry.spec = &spec;
-    const std::string& help = help_of(spec, program);
-    entry.option = spec.kind == OptionKind::flag
-                       ? app.add_flag(spec.name, entry.flag, help)
-                       : app.add_option(spec.name, entry.text, help)->type_name(spec.type_name);
+    entry.definition = &definition;
+    const std::string& help = help_of(definition, program);
+    entry.option = definition.kind == OptionKind::flag
+                       ? app.add_flag(definition.name, entry.flag, help)
+                       : app.add_option(definition.name, entry.text, help)->type_name(definition.type_name);
     entry.option->group(kGroup);
   }
 }
 
 bool TableOptions::given(OptionId id) const {
   for (const Declared& entry : declared_) {
-    if (entry.spec->id == id) return entry.option->count() > 0;
+    if (entry.definition->id == id) return entry.option->count() > 0;
   }
   return false;
 }
@@ -91,12 +91,12 @@ std::string TableOptions::take(TableRequest& request, netexport::ExportRequest& 
   for (const Declared& entry : declared_) {
     if (entry.option->count() == 0) continue;
     // A flag written false (--intercept=false) is a flag not given.
-    if (entry.spec->kind == OptionKind::flag) {
-      if (entry.flag) options.emplace(entry.spec->id, GivenOption{true, {}});
+    if (entry.definition->kind == OptionKind::flag) {
+      if (entry.flag) options.emplace(entry.definition->id, GivenOption{true, {}});
       continue;
     }
-    options.emplace(entry.spec->id, GivenOption{value_of_text(entry.spec->kind, entry.text),
-                                                "'" + common::shown_text(entry.text) + "'"});
+    options.emplace(entry.definition->id, GivenOption{value_of_text(entry.definition->kind, entry.text),
+                                                      "'" + common::shown_text(entry.text) + "'"});
   }
   return check_options(program_, options, Spelling::command_line, request, exports);
 }

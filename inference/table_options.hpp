@@ -58,7 +58,7 @@ class TableOptions {
  private:
   // One declared option and the text or flag that CLI11 fills in place.
   struct Declared {
-    const OptionSpec* spec = nullptr;
+    const OptionDefinition* definition = nullptr;
     CLI::Option* option = nullptr;
     std::string text;
     bool flag = false;

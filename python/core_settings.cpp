@@ -14,8 +14,8 @@ namespace grnlp {
 
 namespace {
 
+using inference::OptionDefinition;
 using inference::OptionKind;
-using inference::OptionSpec;
 using inference::OptionValue;
 using inference::Program;
 
@@ -48,8 +48,8 @@ const char* kind_name(OptionKind kind) {
 // A Python value as the option's C++ value. A whole value outside 64 bits
 // (a negative seed) is not one of its kind: the checks refuse it with the
 // option's message.
-OptionValue value_of(const OptionSpec& spec, py::handle value) {
-  switch (spec.kind) {
+OptionValue value_of(const OptionDefinition& definition, py::handle value) {
+  switch (definition.kind) {
     case OptionKind::file:
       // The package reads the frame itself; the checks need only that it was given.
       return std::string("frame");
@@ -63,7 +63,7 @@ OptionValue value_of(const OptionSpec& spec, py::handle value) {
         return value.cast<std::uint64_t>();
       } catch (const py::cast_error&) {
         // A count beyond 64 bits is above the largest count: out of range, as on the command line.
-        const bool beyond = spec.kind == OptionKind::count && py::isinstance<py::int_>(value) &&
+        const bool beyond = definition.kind == OptionKind::count && py::isinstance<py::int_>(value) &&
                             value.attr("__gt__")(py::int_(0)).cast<bool>();
         if (beyond) return std::numeric_limits<std::uint64_t>::max();
         return {};
@@ -89,21 +89,21 @@ py::object python_value(const OptionValue& value) {
 
 py::list option_table() {
   py::list table;
-  for (const OptionSpec& spec : inference::option_table()) {
-    if (spec.keyword.empty()) continue;
+  for (const OptionDefinition& definition : inference::option_table()) {
+    if (definition.keyword.empty()) continue;
     py::list programs;
     for (const auto& [program, name] :
          {std::pair{Program::time_course, "time_course"}, std::pair{Program::steady_state, "steady_state"}}) {
-      if (inference::has_option(program, spec)) programs.append(name);
+      if (inference::has_option(program, definition)) programs.append(name);
     }
     py::dict entry;
-    entry["keyword"] = spec.keyword;
-    entry["name"] = spec.name;
-    entry["kind"] = kind_name(spec.kind);
-    entry["type_name"] = spec.type_name;
+    entry["keyword"] = definition.keyword;
+    entry["name"] = definition.name;
+    entry["kind"] = kind_name(definition.kind);
+    entry["type_name"] = definition.type_name;
     entry["programs"] = programs;
-    entry["default"] = python_value(spec.default_value);
-    entry["help"] = spec.help;
+    entry["default"] = python_value(definition.default_value);
+    entry["help"] = definition.help;
     table.append(entry);
   }
   return table;
@@ -111,9 +111,9 @@ py::list option_table() {
 
 py::dict option_defaults() {
   py::dict defaults;
-  for (const OptionSpec& spec : inference::option_table()) {
-    if (!spec.keyword.empty() && !std::holds_alternative<std::monostate>(spec.default_value)) {
-      defaults[py::str(spec.keyword)] = python_value(spec.default_value);
+  for (const OptionDefinition& definition : inference::option_table()) {
+    if (!definition.keyword.empty() && !std::holds_alternative<std::monostate>(definition.default_value)) {
+      defaults[py::str(definition.keyword)] = python_value(definition.default_value);
     }
   }
   return defaults;
@@ -127,13 +127,13 @@ FitSettings::FitSettings(const std::string& program, py::dict values, py::dict s
   inference::GivenOptions given;
   for (const auto& [key, value] : values_) {
     const std::string keyword = key.cast<std::string>();
-    const OptionSpec* spec = inference::keyword_spec(keyword);
-    if (!spec || !inference::has_option(of, *spec)) {
+    const OptionDefinition* definition = inference::keyword_spec(keyword);
+    if (!definition || !inference::has_option(of, *definition)) {
       throw py::type_error("'" + keyword + "' is not a keyword option of " + program_);
     }
     const std::string text =
         shown_.contains(key) ? py::str(shown_[key]).cast<std::string>() : py::repr(value).cast<std::string>();
-    given[spec->id] = inference::GivenOption{value_of(*spec, value), text};
+    given[definition->id] = inference::GivenOption{value_of(*definition, value), text};
   }
   const std::string fault = inference::check_options(of, given, inference::Spelling::keyword, request_, exports_);
   if (!fault.empty()) throw py::value_error(fault);

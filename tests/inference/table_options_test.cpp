@@ -37,15 +37,15 @@ TEST(OptionTable, EveryGivenValueIsCheckedOnceAndEveryNameIsOwn) {
     if (check.kind == inference::OptionCheck::Kind::values) checked.insert(check.others.begin(), check.others.end());
   }
   std::set<std::string> names, keywords;
-  for (const inference::OptionSpec& spec : inference::option_table()) {
-    EXPECT_EQ(&inference::option_spec(spec.id), &spec);
-    EXPECT_TRUE(names.insert(spec.name).second) << spec.name;
-    if (!spec.keyword.empty()) {
-      EXPECT_TRUE(keywords.insert(spec.keyword).second) << spec.keyword;
+  for (const inference::OptionDefinition& definition : inference::option_table()) {
+    EXPECT_EQ(&inference::option_definition(definition.id), &definition);
+    EXPECT_TRUE(names.insert(definition.name).second) << definition.name;
+    if (!definition.keyword.empty()) {
+      EXPECT_TRUE(keywords.insert(definition.keyword).second) << definition.keyword;
     }
-    const std::size_t expected = spec.kind == inference::OptionKind::flag ? 0 : 1;
-    EXPECT_EQ(checked.count(spec.id), expected) << spec.name << ": the values checks that name it";
-    EXPECT_FALSE(spec.help.empty()) << spec.name;
+    const std::size_t expected = definition.kind == inference::OptionKind::flag ? 0 : 1;
+    EXPECT_EQ(checked.count(definition.id), expected) << definition.name << ": the values checks that name it";
+    EXPECT_FALSE(definition.help.empty()) << definition.name;
   }
 }
 
@@ -136,7 +136,7 @@ TEST(OptionTable, DefaultsFillWhatIsNotGiven) {
   EXPECT_EQ(plain.path.mode, inference::PathMode::none);
   EXPECT_EQ(plain.fit.lambda_ratio, inference::kDefaultLambdaRatio);
   EXPECT_EQ(plain.fit.self_term, model::SelfTerm::penalised);
-  EXPECT_EQ(std::get<double>(inference::option_spec(OptionId::lambda_ratio).default_value),
+  EXPECT_EQ(std::get<double>(inference::option_definition(OptionId::lambda_ratio).default_value),
             inference::kDefaultLambdaRatio);
 
   // Stability ranking takes its short path unless a path setting is given.
