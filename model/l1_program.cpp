@@ -295,6 +295,13 @@ L1Method method_for_shape(std::size_t rows, std::size_t columns) {
 
 namespace {
 
+// Bytes counted in double, so that a program too large for 64 bits of bytes
+// is counted as the largest.
+std::uint64_t whole_bytes(double bytes) {
+  const double largest = static_cast<double>(std::numeric_limits<std::uint64_t>::max());
+  return bytes >= largest ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes);
+}
+
 // The dual simplex's storage for R rows and J columns: per variable (a row's
 // s_r or a column's t_j) its bounds, value, reduced cost, cost, pivot row
 // entry and ratio-test breakpoint with their flags; the J x J basis inverse
@@ -306,16 +313,13 @@ ProgramFootprint dual_footprint(std::size_t rows, std::size_t columns) {
       6 * sizeof(double) + sizeof(std::pair<double, std::int32_t>) + 2 * sizeof(std::int32_t) + 2;
   const double bytes =
       (m + j) * per_variable + 2 * j * j * sizeof(double) + m * (3 * sizeof(double) + 1) + j * 4 * sizeof(double);
-  const double largest = static_cast<double>(std::numeric_limits<std::uint64_t>::max());
-  return {rows, columns,
-          bytes >= largest ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes)};
+  return {rows, columns, whole_bytes(bytes)};
 }
 
 }  // namespace
 
 ProgramFootprint program_footprint(std::size_t rows, std::size_t columns) {
   if (method_for_shape(rows, columns) == L1Method::dual) return dual_footprint(rows, columns);
-  // In double: a program too large for 64 bits of bytes is counted as the largest.
   const double m = static_cast<double>(rows);
   const double n = 2.0 * static_cast<double>(columns) + m;
   const double capacity = static_cast<double>(kLaneEntries) * std::ceil((m + 2) / static_cast<double>(kLaneEntries));
@@ -325,9 +329,7 @@ ProgramFootprint program_footprint(std::size_t rows, std::size_t columns) {
   const double beside = (n + m) * (2 * sizeof(std::int32_t) + 2 * sizeof(double)) +
                         static_cast<double>(columns) * 2 * sizeof(double) + m * (sizeof(double) + 1);
   const double bytes = tableau + beside;
-  const double largest = static_cast<double>(std::numeric_limits<std::uint64_t>::max());
-  return {rows, 2 * columns + rows,
-          bytes >= largest ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(bytes)};
+  return {rows, 2 * columns + rows, whole_bytes(bytes)};
 }
 
 void solve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,

@@ -140,17 +140,11 @@ TEST(QuarnProgram, TooManyStrengthVariablesForThirtyTwoBits) {
   EXPECT_NE(run.err.find("input.txt: line 50011: 2 x genes x TFs = 5000000000"), std::string::npos) << run.err;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizerBuild = true;
-#else
-constexpr bool kSanitizerBuild = false;
-#endif
-
 // The default run needs the gene blocks, not the whole tableau: blocks
 // beyond the memory the program can take are refused after the counts,
 // before they are taken.
 TEST(QuarnProgram, GeneBlocksLargerThanTheMemoryAreRefusedAfterTheCounts) {
-  if (kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
+  if (testing_support::kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
   // 300 genes, 300 TFs, 20 data sets of 50 time points: M = 294000 and
   // N = 768000, a whole tableau of about 900 GB; the 300 gene blocks of
   // 982 x 2561 entries need about 3 GB, under a limit of 1 GB.

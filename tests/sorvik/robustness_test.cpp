@@ -115,12 +115,6 @@ TEST(SorvikRobustness, MessagesShowBinaryAndEndlessTokensReadably) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizerBuild = true;
-#else
-constexpr bool kSanitizerBuild = false;
-#endif
-
 // Runs sorvik under a limit of `kib` KiB of address space.
 RunResult run_sorvik_with_memory(const TempDir& dir, const std::vector<std::string>& args, int kib) {
   std::string command = "ulimit -v " + std::to_string(kib) + " && exec " SORVIK_BIN;
@@ -129,7 +123,7 @@ RunResult run_sorvik_with_memory(const TempDir& dir, const std::vector<std::stri
 }
 
 TEST(SorvikRobustness, CountsTooLargeForTheMemoryAreRefusedBeforeAnyRowIsRead) {
-  if (kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
+  if (testing_support::kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
   TempDir dir;
   write_file(dir / "data.txt", "t\n3000\nt\n3000\nt\n3000\nt\n");
   write_file(dir / "TRN.dat", "earlier network\n");
@@ -143,7 +137,7 @@ TEST(SorvikRobustness, CountsTooLargeForTheMemoryAreRefusedBeforeAnyRowIsRead) {
 }
 
 TEST(SorvikRobustness, ALineOfManyMoreValuesThanSamplesCostsOnlyTheValuesTaken) {
-  if (kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
+  if (testing_support::kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
   // 15 million surplus values on one 30 MB line, read within 300 MB.
   std::string surplus;
   surplus.reserve(30 << 20);
@@ -159,7 +153,7 @@ TEST(SorvikRobustness, ALineOfManyMoreValuesThanSamplesCostsOnlyTheValuesTaken) 
 // first: the run gives the network of the run without a limit, or stops
 // with status 1 and a message; never an abort.
 TEST(SorvikRobustness, PerGeneUnderATightMemoryLimitIsCorrectOrAFault) {
-  if (kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
+  if (testing_support::kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
   TempDir reference;
   write_file(reference / "data.txt", sorvik_test::fixture("worked_example.txt"));
   ASSERT_EQ(sorvik_test::run_sorvik(reference.path(), {"data.txt", "0.1"}).status, 0);
