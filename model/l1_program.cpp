@@ -252,12 +252,6 @@ void resolve_tableau(const std::vector<double>& response, const std::vector<Prog
 // times scale, 1 when they are all 0. Dividing by a power of two is exact, so
 // the program in units holds the same numbers as the one given, each moved by
 // its unit's exponent.
-double unit_of(const double* values, std::size_t count, double scale) {
-  double largest = 0;
-  for (std::size_t r = 0; r < count; ++r) largest = std::max(largest, std::fabs(values[r] * scale));
-  return largest > 0 ? std::ldexp(1.0, std::ilogb(largest)) : 1.0;
-}
-
 void measure_units(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                    ProgramWorkspace& space) {
   space.response_unit = unit_of(response.data(), response.size(), 1.0);
@@ -288,6 +282,12 @@ void restore_units(const ProgramWorkspace& space, ProgramSolution& solution) {
 }
 
 }  // namespace
+
+double unit_of(const double* values, std::size_t count, double scale) {
+  double largest = 0;
+  for (std::size_t r = 0; r < count; ++r) largest = std::max(largest, std::fabs(values[r] * scale));
+  return largest > 0 ? std::ldexp(1.0, std::ilogb(largest)) : 1.0;
+}
 
 L1Method method_for_shape(std::size_t rows, std::size_t columns) {
   return rows > columns ? L1Method::dual : L1Method::tableau;

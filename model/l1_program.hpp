@@ -109,6 +109,11 @@ class ProgramWorkspace {
   std::size_t capacity_ = 0;
 };
 
+// The unit of `count` values each multiplied by `scale`: the power of two at
+// or just below their largest magnitude, 1 when all are 0. Dividing by it is
+// exact, so a program divided into units has the same digits.
+double unit_of(const double* values, std::size_t count, double scale);
+
 // The response is in fitted units (already scaled). Either method solves the
 // program divided into units: y_r / sy and per column scale_j / sx_j and
 // p_j / sx_j, with sy and sx_j the powers of two at or just below max_r |y_r|

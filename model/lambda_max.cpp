@@ -140,10 +140,6 @@ void solve_small_program(const std::vector<ProgramColumn>& columns, const std::v
   result.value = std::max(0.0, -at(1, 1));
 }
 
-// The power of two at or just below `largest`, 1 for 0: dividing by it is
-// exact.
-double unit_of(double largest) { return largest > 0 ? std::ldexp(1.0, std::ilogb(largest)) : 1.0; }
-
 // The small program's columns in units, so that its tolerances are
 // relative: column k divided by sx_k, the unit of max_r |x_rk|, and a
 // penalised one's factor by sx_k g, with g the unit of max_k f_k / sx_k. Then
@@ -152,14 +148,12 @@ double unit_of(double largest) { return largest > 0 ? std::ldexp(1.0, std::ilogb
 double divide_into_units(std::vector<ProgramColumn>& columns, std::size_t rows) {
   double largest_factor = 0;
   for (ProgramColumn& column : columns) {
-    double largest = 0;
-    for (std::size_t r = 0; r < rows; ++r) largest = std::max(largest, std::fabs(column.values[r] * column.scale));
-    const double unit = unit_of(largest);
+    const double unit = unit_of(column.values, rows, column.scale);
     column.scale /= unit;
     column.penalty /= unit;
     largest_factor = std::max(largest_factor, column.penalty);
   }
-  const double g = unit_of(largest_factor);
+  const double g = unit_of(&largest_factor, 1, 1.0);
   for (ProgramColumn& column : columns) column.penalty /= g;
   return g;
 }
