@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -305,10 +306,29 @@ py::dict fit(const Study& study, std::optional<Indices> positions, const grnlp::
 }
 
 // The course ensemble's scores of a study (evidence::course_ensemble), for
-// network to rank by.
+// network to rank by; pickled as their arrays, for a Dask worker to send
+// them back.
 struct EnsembleScores {
   evidence::PairScores scores;
 };
+
+py::tuple ensemble_state(const EnsembleScores& ensemble) {
+  const evidence::PairScores& s = ensemble.scores;
+  return py::make_tuple(to_indices(s.regulators), to_indices(s.targets), array_of(s.values));
+}
+
+EnsembleScores ensemble_of_state(const py::tuple& state) {
+  if (state.size() != 3) throw std::runtime_error("not course ensemble scores");
+  constexpr std::size_t kAnyGene = std::numeric_limits<std::int64_t>::max();
+  EnsembleScores out;
+  evidence::PairScores& s = out.scores;
+  s.regulators = indices_of(state[0].cast<Indices>(), kAnyGene, "regulator");
+  s.targets = indices_of(state[1].cast<Indices>(), kAnyGene, "target");
+  s.values = doubles_of(state[2].cast<Doubles>());
+  if (s.values.size() != s.regulators.size() * s.targets.size())
+    throw py::value_error("the course ensemble's scores are not regulators x targets");
+  return out;
+}
 
 EnsembleScores course_ensemble(const Study& base, const grnlp::FitSettings& settings) {
   const inference::TableRequest& request = settings.request();
@@ -435,7 +455,7 @@ PYBIND11_MODULE(_core, m) {
       .def(py::pickle([](const Study& s) { return s.arrays(); }, [](const py::dict& arrays) { return Study(arrays); }));
   m.def("phase_covariates", &phase_covariates, py::arg("sample_count"), py::arg("series"), py::arg("until"));
   m.def("fit", &fit, py::arg("study"), py::arg("positions"), py::arg("settings"), py::arg("progress"));
-  py::class_<EnsembleScores>(m, "EnsembleScores");
+  py::class_<EnsembleScores>(m, "EnsembleScores").def(py::pickle(&ensemble_state, &ensemble_of_state));
   m.def("course_ensemble", &course_ensemble, py::arg("base"), py::arg("settings"));
   m.def("network", &network, py::arg("study"), py::arg("result"), py::arg("settings"), py::arg("ensemble") = nullptr);
   m.def("warning_lines", &warning_lines, py::arg("study"), py::arg("result"), py::arg("settings"));

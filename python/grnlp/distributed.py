@@ -2,7 +2,8 @@
 (each solved by the C++ core on the worker), and the chunks' per-gene results come back in gene order,
 so the result is the local one exactly: every gene's fit depends on its own data only, and every random
 draw of stability ranking or cross-validation on the seed and the gene's index in the levels (not its
-place in a chunk). The ranking is done here, on the whole result.
+place in a chunk). The ranking is done here, on the whole result. The course ensemble's readings, which
+rank all pairs together, are one task of their own, run on a worker beside the chunks.
 
 Each chunk runs on one thread of the C++ core; a worker's parallelism is its Dask threads (`--nthreads`),
 so a worker never takes more cores than it was given.
@@ -15,10 +16,11 @@ cluster: those not begun never start.
 import asyncio
 import concurrent.futures
 import math
+from dataclasses import dataclass
 
 import numpy as np
 
-from .fit_part import fit_part
+from .fit_part import ensemble_scores, fit_part
 
 
 class ClusterLostError(RuntimeError):
@@ -30,6 +32,11 @@ def fit_chunk(study, positions, settings):
     return fit_part(study, positions, settings.with_threads(1), None)
 
 
+def ensemble_task(study, settings):
+    """Runs on a worker: the course ensemble's scores of the study, on one thread."""
+    return ensemble_scores(study, settings.with_threads(1))
+
+
 def _client_of(client):
     from distributed import Client
     if isinstance(client, Client):
@@ -39,7 +46,9 @@ def _client_of(client):
     raise TypeError(f"client must be a dask.distributed Client or a scheduler address, not {type(client).__name__}")
 
 
-def fit_on_cluster(client, study, settings, chunk_size, progress):
+def fit_on_cluster(client, study, settings, chunk_size, progress, ensemble=None):
+    """The fit of every target of `study` on the cluster, and with `ensemble` (the study without its phase
+    covariates) the course ensemble's scores, computed on a worker beside the chunks: (result, scores or None)."""
     from distributed import as_completed
     client, own = _client_of(client)
     try:
@@ -47,22 +56,32 @@ def fit_on_cluster(client, study, settings, chunk_size, progress):
         if chunk_size is None:
             threads = max(1, sum(client.nthreads().values()))
             chunk_size = max(1, math.ceil(total / (4 * threads)))
-        elif isinstance(chunk_size, bool) or not isinstance(chunk_size, int) or chunk_size < 1:
-            raise ValueError(f"chunk_size {chunk_size!r} is not a count >= 1")
-        if total == 0:
-            return fit_chunk(study, np.zeros(0, dtype=np.int64), settings)
+        if total == 0 and ensemble is None:
+            return fit_chunk(study, np.zeros(0, dtype=np.int64), settings), None
         [shared] = client.scatter([study], broadcast=True, hash=False)
         starts = range(0, total, chunk_size)
-        futures = [client.submit(fit_chunk, shared, np.arange(a, min(a + chunk_size, total), dtype=np.int64),
-                                 settings, pure=False) for a in starts]
+        tasks = [Task(client.submit(fit_chunk, shared, np.arange(a, min(a + chunk_size, total), dtype=np.int64),
+                                    settings, pure=False), a, min(a + chunk_size, total)) for a in starts]
+        if ensemble is not None:
+            tasks.append(Task(client.submit(ensemble_task, ensemble, settings, pure=False), None, None))
         try:
-            return _gathered(futures, starts, chunk_size, total, progress, as_completed)
+            parts, scores = _gathered(tasks, total, progress, as_completed)
         except BaseException:
-            client.cancel(futures + [shared])
+            client.cancel([task.future for task in tasks] + [shared])
             raise
+        result = _joined(parts) if parts else fit_chunk(study, np.zeros(0, dtype=np.int64), settings)
+        return result, scores
     finally:
         if own:
             client.close()
+
+
+@dataclass(frozen=True)
+class Task:
+    """A future on the cluster: the chunk of targets first to end - 1, or (both None) the course ensemble."""
+    future: object
+    first: object
+    end: object
 
 
 def _lost_kinds():
@@ -70,29 +89,36 @@ def _lost_kinds():
     return KilledWorker, concurrent.futures.CancelledError, asyncio.CancelledError
 
 
-def _gathered(futures, starts, chunk_size, total, progress, as_completed):
-    """The chunks' results in chunk order, as they come in; ClusterLostError when the cluster loses one."""
-    index = {future.key: k for k, future in enumerate(futures)}
-    parts = [None] * len(futures)
+def _gathered(tasks, total, progress, as_completed):
+    """The chunks' results in chunk order, as they come in, and the ensemble's scores (None without it);
+    ClusterLostError when the cluster loses one."""
+    index = {task.future.key: task for task in tasks}
+    parts = {}
+    scores = None
     done = 0
-    for future in as_completed(futures):
-        k = index[future.key]
+    for future in as_completed([task.future for task in tasks]):
+        task = index[future.key]
         try:
-            parts[k] = future.result()
+            value = future.result()
         except _lost_kinds() as error:
-            raise ClusterLostError(_lost_message(error, starts[k], min(starts[k] + chunk_size, total), done,
-                                                 total)) from error
-        done += len(parts[k]["target"])
+            raise ClusterLostError(_lost_message(error, task, done, total)) from error
+        if task.first is None:
+            scores = value
+            continue
+        parts[task.first] = value
+        done += len(value["target"])
         progress(done)
-    return _joined(parts)
+    return [parts[first] for first in sorted(parts)], scores
 
 
-def _lost_message(error, first, end, done, total):
+def _lost_message(error, task, done, total):
     from distributed import KilledWorker
     fault = f"{type(error).__name__}: {error}"
     if isinstance(error, KilledWorker):
-        what = (f"lost a worker each time it ran the chunk of targets {first + 1}-{end} ({fault}); a worker may "
-                "lack the memory of a chunk: give the workers more memory or a smaller chunk_size")
+        work = "the course ensemble's readings" if task.first is None else \
+            f"the chunk of targets {task.first + 1}-{task.end}"
+        what = (f"lost a worker each time it ran {work} ({fault}); a worker may lack the memory of a chunk: give "
+                "the workers more memory or a smaller chunk_size")
     else:
         what = f"lost the workers that held the study ({fault})"
     return (f"the Dask cluster {what}; {done} of the {total} targets were fitted: restart the workers or fit "

@@ -1,6 +1,7 @@
 """The frames a caller passes, checked and turned into the arrays of a study.
 
-Levels are a DataFrame with a row per sample and a column per gene (as pandas and scanpy hold them).
+Levels are a row per sample and a column per gene (as pandas and scanpy hold them); a frame of them is checked
+here, and every other form of them in levels.py.
 Every check here raises before anything is solved: ValueError for a value or a name that is wrong,
 TypeError for a frame or column of the wrong kind. Messages name the gene, sample or pair concerned,
 in the words the command line's table readers use.
@@ -20,7 +21,7 @@ def quoted(name):
     return "'" + str(name) + "'"
 
 
-def _names(labels, what, where):
+def unique_names(labels, what, where):
     names = [str(label) for label in labels]
     seen = set()
     for name in names:
@@ -30,11 +31,21 @@ def _names(labels, what, where):
     return names
 
 
+# The names of a column of times, which a table of time points (DREAM4's time-series file) holds beside its genes.
+TIME_COLUMNS = ("time",)
+
+
+def check_not_a_time_column(genes):
+    """ValueError when a gene bears the name of a column of times ('Time', the label of DREAM4's)."""
+    for gene in genes:
+        if gene.strip().lower() in TIME_COLUMNS:
+            raise ValueError(f"the levels' column {quoted(gene)} holds the samples' times, not a gene: drop it from "
+                             "the levels and pass the times as time= (and series=), or read the file with "
+                             "grnlp.read_time_series")
+
+
 def level_names(levels):
-    """The gene and sample names of the levels, once the frame's shape, names and dtypes are checked."""
-    if not isinstance(levels, pd.DataFrame):
-        raise TypeError(f"levels must be a pandas DataFrame, not {type(levels).__name__}: "
-                        "a row per sample and a column per gene")
+    """The gene and sample names of a frame of levels, once the frame's shape, names and dtypes are checked."""
     if levels.shape[1] == 0:
         raise ValueError("the levels hold no gene (no column)")
     if levels.shape[0] == 0:
@@ -43,25 +54,15 @@ def level_names(levels):
             all(isinstance(label, str) for label in levels.index):
         raise ValueError("the levels' columns are numbered and its index holds names: the levels hold genes as "
                          f"rows; {TRANSPOSE_HINT}")
-    genes = _names(levels.columns, "gene", "the levels' columns")
-    samples = _names(levels.index, "sample", "the levels' index")
+    genes = unique_names(levels.columns, "gene", "the levels' columns")
+    samples = unique_names(levels.index, "sample", "the levels' index")
+    check_not_a_time_column(genes)
     for k, (gene, dtype) in enumerate(zip(genes, levels.dtypes)):
         if pd.api.types.is_bool_dtype(dtype) or not pd.api.types.is_numeric_dtype(dtype) or \
                 pd.api.types.is_complex_dtype(dtype):
             raise TypeError(f"the levels of gene {quoted(gene)} are not numbers (dtype {dtype})"
                             f"{_first_non_number(levels.iloc[:, k], dtype, 'sample')}")
     return genes, samples
-
-
-def level_array(levels, genes, samples, log2):
-    """The levels (checked by level_names) as genes x samples (gene-major, C order)."""
-    values, missing = float_values(levels)
-    values = np.ascontiguousarray(values.T)
-    _check_finite(values, genes, samples, "level", None if missing is None else missing.T)
-    if log2:
-        values = _core.exp2(values)
-        _check_finite(values, genes, samples, "level 2^v of the log2")
-    return values
 
 
 def _first_non_number(column, dtype, row):
@@ -90,7 +91,7 @@ def shown_value(values, missing, at):
     return "<NA>" if missing is not None and missing[at] else repr(values[at])
 
 
-def _check_finite(values, genes, samples, what, missing=None):
+def check_finite(values, genes, samples, what, missing=None):
     bad = ~np.isfinite(values)
     if bad.any():
         gene, sample = np.argwhere(bad)[0]
@@ -297,7 +298,7 @@ def covariate_arrays(covariates, genes, samples):
         raise TypeError(f"covariates must be a pandas DataFrame indexed by sample, not {type(covariates).__name__}")
     if covariates.shape[1] == 0:
         raise ValueError("the covariates name no covariate (no column)")
-    names = _names(covariates.columns, "covariate", "the covariates' columns")
+    names = unique_names(covariates.columns, "covariate", "the covariates' columns")
     for name, dtype in zip(names, covariates.dtypes):
         if pd.api.types.is_bool_dtype(dtype) or not pd.api.types.is_numeric_dtype(dtype):
             raise TypeError(f"covariate {quoted(name)}: the values are not numbers (dtype {dtype})")
@@ -334,7 +335,7 @@ def _perturbation_array(frame, name, row, genes, log2):
         raise TypeError(f"{name} must be a pandas DataFrame (a row per {row}, a column per gene), "
                         f"not {type(frame).__name__}")
     plural = name != "wildtype"
-    columns = _names(frame.columns, "gene", f"the {name}' columns" if plural else f"the {name}'s columns")
+    columns = unique_names(frame.columns, "gene", f"the {name}' columns" if plural else f"the {name}'s columns")
     known = set(genes)
     for gene in columns:
         if gene not in known:
@@ -374,7 +375,7 @@ def _perturbation_rows(frame, name, columns, genes):
         # As the file reads: row i perturbs the columns' gene i.
         place = {gene: k for k, gene in enumerate(columns)}
     else:
-        index = _names(frame.index, "gene", f"the {name}' index")
+        index = unique_names(frame.index, "gene", f"the {name}' index")
         known = set(genes)
         for gene in index:
             if gene not in known:

@@ -9,7 +9,9 @@ import pandas as pd
 
 from . import _core, frames, memory
 from .distributed import fit_on_cluster
-from .fit_part import fit_part
+from .fit_part import ensemble_scores, fit_part
+from .docstrings import fit_parameters
+from .levels import read_levels
 from .options import DEFAULT_LAMBDA_RATIO, fit_settings
 from .progress import progress_bar
 
@@ -21,27 +23,39 @@ EDGE_COLUMNS = ["regulator", "target", "strength", "sign", "score"]
 PAIR_COLUMNS = ["entry_ratio", "stability", "ensemble", "knockout"]
 
 
-def time_course(levels, samples=None, *, series=None, time=None, tf_names=None, targets=None, log2=False,
-                lambda_=None, lambda_ratio=None, lambda_path=None, lambda_min_ratio=None, select=None,
-                stability=None, subsample=None, randomize=None, subsample_intervals=False, seed=None,
-                intercept=False, scale=False, self_term=None, self_edges=False, penalty_factors=None,
-                covariates=None, perturbed_until=None, knockouts=None, knockdowns=None, wildtype=None,
-                knockout_factors=False, course_ensemble=False, threads=None, threshold=None, client=None,
-                chunk_size=None, progress=None):
-    """Fits the time-course model; returns the ranked edges (regulator, target, strength, sign, score, and
-    entry_ratio, stability, knockout where the command line's edge list has them).
+@fit_parameters
+def time_course(levels, samples=None, *, series=None, time=None, gene_names=None, sample_names=None, layer=None,
+                tf_names=None, targets=None, log2=False, lambda_=None, lambda_ratio=None, lambda_path=None,
+                lambda_min_ratio=None, select=None, stability=None, subsample=None, randomize=None,
+                subsample_intervals=False, seed=None, intercept=False, scale=False, self_term=None, self_edges=False,
+                penalty_factors=None, covariates=None, perturbed_until=None, knockouts=None, knockdowns=None,
+                wildtype=None, knockout_factors=False, course_ensemble=False, threads=None, threshold=None,
+                client=None, chunk_size=None, progress=None):
+    """Fits the time-course model: every gene's slope over each interval of its courses by its regulators.
 
-    The time of every sample comes from `samples`, a sample sheet (columns sample, series, time, or
-    indexed by sample; or a pseudotime table whose columns all begin with PseudoTime), or from `time` and
-    `series`, a value per sample (a Series indexed by sample, or a sequence in the levels' row order).
-    `perturbed_until` T adds a free covariate per time course, 1 at its samples before T (--perturbed-until);
-    `course_ensemble` ranks the edges by the fits with and without those covariates, the slope
-    correlations and the subset average combined (--course-ensemble; its readings are computed in
-    this process). An option left at None takes the command line's default (grnlp._core.option_defaults()).
+    The keyword options are the command line's (quarn's table path), with its defaults and its messages under
+    the keyword names; a value of the wrong kind raises TypeError, a wrong value ValueError, before anything is
+    solved.
+
+    {parameters}
+
+    Returns
+    -------
+    DataFrame
+        The ranked edges as the command line's edge list holds them: regulator, target, strength, sign (+1, -1,
+        or 0 for a pair listed for its evidence alone) and score, then entry_ratio, stability and knockout where
+        the edge list has them. ``attrs["genes"]`` holds each target's weight, lambda_max, outcome, intercept,
+        decay strength and objective; ``attrs["warnings"]`` the fit's warnings (also issued as RuntimeWarning).
+
+    Examples
+    --------
+    >>> levels, sheet = grnlp.read_time_series("insilico_size10_1/timeseries.tsv")  # doctest: +SKIP
+    >>> edges = grnlp.time_course(levels, sheet, intercept=True)  # doctest: +SKIP
     """
     settings = fit_settings("time_course", locals())
-    data = _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates,
-                         dict(knockouts=knockouts, knockdowns=knockdowns, wildtype=wildtype), settings, client)
+    data = _study_arrays(read_levels(levels, gene_names, sample_names, layer), tf_names, targets, log2,
+                         penalty_factors, covariates, dict(knockouts=knockouts, knockdowns=knockdowns,
+                                                           wildtype=wildtype), settings, client)
     courses = frames.time_courses(samples, series, time, data["genes"], data["samples"])
     ensemble_covariates = data["covariates"] if settings.course_ensemble else None
     if settings.perturbed_until is not None:
@@ -49,29 +63,43 @@ def time_course(levels, samples=None, *, series=None, time=None, tf_names=None, 
     return _fit(data, courses, settings, client, chunk_size, progress, ensemble_covariates)
 
 
-def steady_state(levels, *, tf_names=None, targets=None, log2=False, lambda_=None, lambda_ratio=None,
-                 lambda_path=None, lambda_min_ratio=None, select=None, stability=None, subsample=None,
-                 randomize=None, seed=None, intercept=False, scale=False, penalty_factors=None, covariates=None,
-                 knockouts=None, knockdowns=None, wildtype=None, knockout_factors=False, threads=None, threshold=None,
-                 client=None, chunk_size=None, progress=None):
-    """Fits the steady-state model (every sample one observation); returns the ranked edges."""
+@fit_parameters
+def steady_state(levels, *, gene_names=None, sample_names=None, layer=None, tf_names=None, targets=None, log2=False,
+                 lambda_=None, lambda_ratio=None, lambda_path=None, lambda_min_ratio=None, select=None,
+                 stability=None, subsample=None, randomize=None, seed=None, intercept=False, scale=False,
+                 penalty_factors=None, covariates=None, knockouts=None, knockdowns=None, wildtype=None,
+                 knockout_factors=False, threads=None, threshold=None, client=None, chunk_size=None, progress=None):
+    """Fits the steady-state model: every gene's level in each sample by its regulators' levels there.
+
+    The keyword options are the command line's (sorvik's table path), with its defaults and its messages under
+    the keyword names; a value of the wrong kind raises TypeError, a wrong value ValueError, before anything is
+    solved.
+
+    {parameters}
+
+    Returns
+    -------
+    DataFrame
+        The ranked edges, as `time_course` returns them.
+    """
     settings = fit_settings("steady_state", locals())
-    data = _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates,
-                         dict(knockouts=knockouts, knockdowns=knockdowns, wildtype=wildtype), settings, client)
+    data = _study_arrays(read_levels(levels, gene_names, sample_names, layer), tf_names, targets, log2,
+                         penalty_factors, covariates, dict(knockouts=knockouts, knockdowns=knockdowns,
+                                                           wildtype=wildtype), settings, client)
     return _fit(data, [], settings, client, chunk_size, progress, None)
 
 
 def _study_arrays(levels, tf_names, targets, log2, penalty_factors, covariates, perturbations, settings, client):
-    """The study's arrays from the frames; MemoryError before any frame is converted when the fit would take
-    more memory than the process can have."""
-    genes, samples = frames.level_names(levels)
+    """The study's arrays from the Levels and the frames; MemoryError before any of them is converted when the fit
+    would take more memory than the process can have."""
+    genes, samples = levels.genes, levels.samples
     regulators = frames.gene_numbers(tf_names, "TF", genes, samples)
     target_numbers = frames.gene_numbers(targets, "target", genes, samples)
     shape = memory.StudyShape(genes=len(genes), samples=len(samples), regulators=len(regulators),
                               targets=len(target_numbers), covariates=_column_count(covariates),
                               perturbed_genes=_perturbed_genes(perturbations, len(genes)))
     memory.check_fits(memory.fit_parts(shape, settings.threads, settings.ranking != "fit", client is not None))
-    values = frames.level_array(levels, genes, samples, bool(log2))
+    values = levels.gene_major(bool(log2))
     factor_from, factor_to, factors = frames.penalty_factor_arrays(penalty_factors, genes)
     covariate_names, covariate_values = frames.covariate_arrays(covariates, genes, samples)
     return dict(values=values, genes=genes, samples=samples, regulators=regulators, targets=target_numbers,
@@ -108,18 +136,17 @@ def _study(data, courses, covariates):
 
 def _fit(data, courses, settings, client, chunk_size, progress, ensemble_covariates):
     """The fit of the study, ranked as the command line ranks it; with `ensemble_covariates` (the
-    covariates without the phase terms), by the course ensemble's readings."""
+    covariates without the phase terms), by the course ensemble's readings, computed where the fit is."""
     study = _study(data, courses, data["covariates"])
     if settings.knockout_factors:
         study.guide_by_perturbations()
+    ensemble = None if ensemble_covariates is None else _study(data, courses, ensemble_covariates)
     with progress_bar(len(data["targets"]), progress) as bar:
         if client is None:
             result = fit_part(study, None, settings, bar.update_to)
+            scores = None if ensemble is None else ensemble_scores(ensemble, settings)
         else:
-            result = fit_on_cluster(client, study, settings, chunk_size, bar.update_to)
-    scores = None
-    if ensemble_covariates is not None:
-        scores = _core.course_ensemble(_study(data, courses, ensemble_covariates), settings)
+            result, scores = fit_on_cluster(client, study, settings, chunk_size, bar.update_to, ensemble)
     return _edge_frame(study, result, settings, data["genes"], scores)
 
 

@@ -25,23 +25,47 @@ _TYPES = {
 }
 
 
+def _is_bool(value):
+    return isinstance(value, (bool, np.bool_))
+
+
 def _converted(option, value):
     kind = option["kind"]
     if kind == "file":
         return True  # a frame: the package reads it; the checks need only that it was given
     if kind == "flag":
+        if not _is_bool(value):
+            raise TypeError(f"{option['keyword']} must be True or False, not {type(value).__name__}")
         return bool(value)
     accepted, converted, expected = _TYPES[kind]
     if kind == "selection":
         expected += f" ({option['type_name']})"
-    if isinstance(value, (bool, np.bool_)) or not isinstance(value, accepted):
+    if _is_bool(value) or not isinstance(value, accepted):
         raise TypeError(f"{option['keyword']} must be {expected}, not {type(value).__name__}")
     return converted(value)
 
 
+def check_package_keywords(arguments):
+    """The keywords of the package alone, checked in the option table's words: progress True, False or None;
+    chunk_size a count >= 1, with client."""
+    progress = arguments.get("progress")
+    if progress is not None and not _is_bool(progress):
+        raise TypeError(f"progress must be True, False or None, not {type(progress).__name__}")
+    chunk_size = arguments.get("chunk_size")
+    if chunk_size is None:
+        return
+    count = _converted({"keyword": "chunk_size", "kind": "count"}, chunk_size)
+    if count < 1:
+        raise ValueError(f"chunk_size {chunk_size!r} is not a whole number >= 1")
+    if arguments.get("client") is None:
+        raise ValueError("chunk_size goes with client")
+
+
 def fit_settings(program, arguments):
     """The core's settings of a fit of `program` ("time_course" or "steady_state") from the keyword
-    arguments in `arguments` that are the option table's (None, and a flag's False, is not given)."""
+    arguments in `arguments` that are the option table's (None, and a flag's False, is not given), once the
+    package's own keywords among them are checked."""
+    check_package_keywords(arguments)
     values, shown = {}, {}
     for keyword, value in arguments.items():
         option = OPTIONS.get(keyword)
