@@ -29,7 +29,9 @@ def renamed(frame, **names):
 
 
 CASES = {
-    "not a frame": (lambda: grnlp.steady_state(LEVELS.to_numpy()), TypeError, "levels must be a pandas DataFrame"),
+    "not levels": (lambda: grnlp.steady_state(LEVELS.to_numpy().tolist()), TypeError,
+                   "levels must be a pandas DataFrame, a numpy array, a scipy.sparse matrix or an AnnData object, "
+                   "not list"),
     "genes as rows (TF names)": (lambda: grnlp.steady_state(LEVELS.T, tf_names=TFS), ValueError,
                                  "the levels hold genes as rows; pass levels.T"),
     "genes as rows (sample sheet)": (lambda: grnlp.time_course(LEVELS.T, SHEET), ValueError,

@@ -195,7 +195,7 @@ def test_settings_and_study_survive_pickling():
     from grnlp import models
     levels, _, tfs = network_levels(genes=8, steady=True, seed=3)
     settings = grnlp.options.fit_settings("steady_state", dict(stability=3, seed=4, threshold=0.5, threads=2))
-    data = models._study_arrays(levels, tfs, None, False, None, None,
+    data = models._study_arrays(grnlp.levels.read_levels(levels), tfs, None, False, None, None,
                                 dict(knockouts=None, knockdowns=None, wildtype=None), settings, None)
     study = models._study(data, [], data["covariates"])
     study_copy, settings_copy = pickle.loads(pickle.dumps((study, settings)))
