@@ -4,8 +4,20 @@ from .models import EDGE_COLUMNS, PAIR_COLUMNS
 
 
 def to_networkx(edges):
-    """A networkx.DiGraph from regulator to target, each edge carrying strength, sign and score (and
-    its rank, from 1); nodes carry role 'regulator', 'target' or both."""
+    """The ranked edges as a networkx graph.
+
+    Parameters
+    ----------
+    edges : DataFrame
+        Ranked edges, as ``time_course`` and ``steady_state`` return them (regulator, target, strength, sign,
+        score).
+
+    Returns
+    -------
+    networkx.DiGraph
+        An edge from regulator to target for each row, carrying strength, sign, score and rank (from 1); each
+        node is marked ``regulator=True``, ``target=True`` or both.
+    """
     import networkx
     graph = networkx.DiGraph()
     for rank, (regulator, target, strength, sign, score) in enumerate(
@@ -23,9 +35,20 @@ def _field(name):
 
 
 def edge_list_text(edges):
-    """The edges as the command line writes its edge list: a header, then one tab-separated row per edge,
-    each number the shortest text that reads back to it; the further columns (entry_ratio, stability,
-    knockout) where the frame has them."""
+    """The edges as the command line writes its edge list.
+
+    Parameters
+    ----------
+    edges : DataFrame
+        Ranked edges, as ``time_course`` and ``steady_state`` return them.
+
+    Returns
+    -------
+    str
+        A header, then one tab-separated row per edge, each number the shortest text that reads back to it:
+        regulator, target, strength, sign, score, then entry_ratio, stability and knockout where the frame has
+        them. The programs write the same text for the same study.
+    """
     columns = EDGE_COLUMNS + [name for name in PAIR_COLUMNS if name in edges.columns]
     lines = ["\t".join(columns)]
     text = _core.strength_text
@@ -127,12 +150,29 @@ def layout(graph):
 
 
 def draw(edges, ax=None, top=DEFAULT_TOP, min_score=None):
-    """Draws the network with matplotlib as the command line's drawing does: the first `top` edges (None or
-    0: every edge; `min_score`: only those whose score is at least that), one node per gene, regulators as
-    boxes, red arrows for activation and blue bar heads for repression, the width from 1 to 5 in proportion
-    to the ranking key (score, else |strength|), a feedback loop as two arcs between its two nodes. The
-    layout (layout()) is the same on every call. Without `ax`, a figure sized so that no two nodes
-    overlap. Returns the matplotlib Axes."""
+    """Draws the network with matplotlib as the command line's drawing does.
+
+    One node per gene, regulators as boxes, red arrows for activation and blue bar heads for repression, the
+    width from 1 to 5 in proportion to the ranking key (score, else ``|strength|``), a feedback loop as two
+    arcs between its two nodes. The layout (``layout()``) is the same on every call; a pair listed without a
+    strength (sign 0) is not drawn.
+
+    Parameters
+    ----------
+    edges : DataFrame
+        Ranked edges, as ``time_course`` and ``steady_state`` return them.
+    ax : matplotlib Axes, default None
+        The axes to draw on. None: a new figure, sized so that no two nodes overlap.
+    top : int, default 100
+        The first `top` edges are drawn (the command line's ``--top``). None or 0: every edge.
+    min_score : float, default None
+        Only edges whose ranking key is at least this are drawn (``--draw-min-score``). None: no such bound.
+
+    Returns
+    -------
+    matplotlib.axes.Axes
+        The axes drawn on.
+    """
     import matplotlib.pyplot as plt
     import networkx
     shown = drawn_edges(edges, top, min_score)

@@ -72,11 +72,28 @@ def _note(seen, regulator, target, where):
 
 
 def score(edges, gold, at=None):
-    """Scores ranked edges against a gold standard. `edges`: a frame with regulator and target, ranked by
-    its score column (else |strength|); `gold`: regulator/target[/edge] or DREAM's three columns.
-    `at`: the depths of the precision (default: netscore's, ``_core.default_depths``).
-    Returns aupr, auroc, the counts of pairs, gold edges, ranked and left-out pairs, and precision_at
-    (depth -> expected precision)."""
+    """Scores ranked edges against a gold standard, as the netscore program does.
+
+    Ties and pairs left out of the ranking count at their expectation; self pairs are not scored.
+
+    Parameters
+    ----------
+    edges : DataFrame
+        Ranked edges with columns regulator and target, ranked by their score column (else ``|strength|``),
+        as ``time_course`` and ``steady_state`` return them.
+    gold : DataFrame
+        The known network: columns regulator, target and optionally edge (0 or 1; without it every listed
+        pair is an edge and every other pair of its genes is not), or DREAM's three unnamed columns
+        regulator, target, 0 or 1.
+    at : sequence of int, default None
+        The depths at which the precision is given. None: netscore's, ``grnlp._core.default_depths``.
+
+    Returns
+    -------
+    dict
+        aupr, auroc; the counts pairs, edges (the gold standard's), ranked, left_out and outside; and
+        precision_at, depth -> expected precision.
+    """
     if at is None:
         at = _core.default_depths
     if not isinstance(edges, pd.DataFrame):

@@ -70,10 +70,10 @@ def read_time_series(path):
         _fail(name, header_line, 0, "the first line is empty; it should be the header: a label such as Time, then "
                                     "the gene names")
     genes = _gene_names(header, name, header_line)
-    reader = _CourseReader(name, len(header))
+    reader = _CourseReader(name, genes)
     for line, cells in records:
         reader.add(line, cells)
-    return reader.frames(genes)
+    return reader.frames()
 
 
 def _file_text(path):
@@ -123,8 +123,8 @@ def _gene_names(header, name, line):
 class _CourseReader:
     """The time points of the file, row by row, into courses."""
 
-    def __init__(self, name, width):
-        self.name, self.width = name, width
+    def __init__(self, name, genes):
+        self.name, self.genes, self.width = name, genes, len(genes) + 1
         self.rows, self.samples, self.series, self.times = [], [], [], []
         self.course = 0        # the current course's number, from 1; 0 before the first
         self.points = 0        # its time points so far
@@ -150,7 +150,7 @@ class _CourseReader:
         if self.points and not time > self.times[-1]:
             _fail(self.name, line, 1, f"the time {_quoted(cells[0])} does not increase on the time before it in "
                                       f"course {self.course} (sample {_quoted(sample)})")
-        self.rows.append((line, cells[1:]))
+        self.rows.append([self._level(cell, line, column, sample) for column, cell in enumerate(cells[1:])])
         self.samples.append(sample)
         self.series.append(str(self.course))
         self.times.append(time)
@@ -161,21 +161,20 @@ class _CourseReader:
             _fail(self.name, self.course_line, 0, f"time course {self.course} holds a single time point; a course "
                                                   "needs two at least")
 
-    def frames(self, genes):
+    def _level(self, cell, line, column, sample):
+        value = _number(cell)
+        if value is None:
+            _fail(self.name, line, column + 2, f"the level {_not_a_number(cell)} (gene {_quoted(self.genes[column])}, "
+                                               f"sample {_quoted(sample)})")
+        return value
+
+    def frames(self):
         if not self.samples:
             _fail(self.name, 0, 0, "the file holds no time points after the header")
         self._close_course()
-        levels = np.empty((len(self.samples), len(genes)))
-        for k, (line, cells) in enumerate(self.rows):
-            for column, cell in enumerate(cells):
-                value = _number(cell)
-                if value is None:
-                    _fail(self.name, line, column + 2, f"the level {_not_a_number(cell)} (gene {_quoted(genes[column])}, "
-                                                       f"sample {_quoted(self.samples[k])})")
-                levels[k, column] = value
         index = pd.Index(self.samples, name="sample")
         sheet = pd.DataFrame({"sample": self.samples, "series": self.series, "time": self.times})
-        return pd.DataFrame(levels, index=index, columns=genes), sheet
+        return pd.DataFrame(np.array(self.rows, dtype=np.float64), index=index, columns=self.genes), sheet
 
 
 def _number(cell):

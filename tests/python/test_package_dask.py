@@ -58,6 +58,21 @@ def test_cluster_path_result_is_the_local_one(cluster, case):
     assert local.attrs["warnings"] == remote.attrs["warnings"]
 
 
+def test_course_ensemble_readings_run_on_the_workers(cluster, monkeypatch):
+    """The readings are the local ones, and this process computes none: its core's course_ensemble raises."""
+    _, client = cluster
+    levels, sheet, tfs = network_levels(genes=30, seed=23)
+    kwargs = dict(tf_names=tfs, course_ensemble=True, perturbed_until=35.0, intercept=True)
+    local = grnlp.time_course(levels, sheet, **kwargs)
+
+    def not_here(*args):
+        raise AssertionError("the course ensemble's readings were computed in the client's process")
+
+    monkeypatch.setattr(grnlp._core, "course_ensemble", not_here)
+    remote = grnlp.time_course(levels, sheet, client=client, chunk_size=8, **kwargs)
+    pd.testing.assert_frame_equal(local, remote, check_exact=True)
+
+
 def test_a_worker_killed_mid_run_still_gives_the_whole_result(cluster):
     _, client = cluster
     # Enough work that both workers are busy for a few seconds: chunks of one gene each.

@@ -169,6 +169,29 @@ def test_progress_bar_only_when_asked_or_on_a_terminal(capsys):
     assert f"{levels.shape[1]}/{levels.shape[1]}" in capsys.readouterr().err
 
 
+def test_progress_bar_by_default_in_a_notebook(monkeypatch):
+    """A Jupyter kernel (IPython's ZMQ shell) has no terminal for standard error; the bar shows there by default,
+    and it is tqdm.auto's (a widget in a notebook)."""
+    import sys
+    import types
+
+    import tqdm.auto
+    totals = []
+
+    class Bar(tqdm.std.tqdm):
+        def __init__(self, *args, **kwargs):
+            totals.append(kwargs["total"])
+            super().__init__(*args, **kwargs)
+
+    shell = type("ZMQInteractiveShell", (), {})()
+    monkeypatch.setitem(sys.modules, "IPython", types.SimpleNamespace(get_ipython=lambda: shell))
+    monkeypatch.setattr(tqdm.auto, "tqdm", Bar)
+    levels, sheet, tfs = network_levels(seed=2)
+    grnlp.time_course(levels, sheet, tf_names=tfs)
+    grnlp.time_course(levels, sheet, tf_names=tfs, progress=False)
+    assert totals == [levels.shape[1]]
+
+
 def test_other_python_threads_run_while_the_core_fits(monkeypatch):
     """The fit holds no GIL: this thread keeps counting from the moment the other thread enters the core
     until its fit ends (with the GIL held it could count for one switch interval at most)."""
