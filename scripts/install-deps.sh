@@ -26,6 +26,7 @@ packages=(
   python3-networkx          # the network as a networkx.DiGraph (grnlp.to_networkx)
   python3-dask python3-distributed  # fits on a Dask cluster (client=) and its tests
   python3-tqdm              # the package's progress bar
+  python3-scipy python3-anndata  # the package's sparse and AnnData levels, and their tests
   python3-matplotlib        # grnlp.draw and the worked example's picture
 )
 
