@@ -62,12 +62,15 @@ def fit_on_cluster(client, study, settings, chunk_size, progress, ensemble=None)
         starts = range(0, total, chunk_size)
         tasks = [Task(client.submit(fit_chunk, shared, np.arange(a, min(a + chunk_size, total), dtype=np.int64),
                                     settings, pure=False), a, min(a + chunk_size, total)) for a in starts]
+        held = [shared]
         if ensemble is not None:
-            tasks.append(Task(client.submit(ensemble_task, ensemble, settings, pure=False), None, None))
+            # Scattered to one worker, which runs the task; not in the task itself, as a study may be large.
+            held += client.scatter([ensemble], hash=False)
+            tasks.append(Task(client.submit(ensemble_task, held[-1], settings, pure=False), None, None))
         try:
             parts, scores = _gathered(tasks, total, progress, as_completed)
         except BaseException:
-            client.cancel([task.future for task in tasks] + [shared])
+            client.cancel([task.future for task in tasks] + held)
             raise
         result = _joined(parts) if parts else fit_chunk(study, np.zeros(0, dtype=np.int64), settings)
         return result, scores
