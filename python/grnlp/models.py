@@ -9,8 +9,8 @@ import pandas as pd
 
 from . import _core, frames, memory
 from .distributed import fit_on_cluster
-from .fit_part import ensemble_scores, fit_part
 from .docstrings import fit_parameters
+from .fit_part import ensemble_scores, fit_part
 from .levels import read_levels
 from .options import DEFAULT_LAMBDA_RATIO, fit_settings
 from .progress import progress_bar
