@@ -21,6 +21,7 @@
 #include "netexport/dot_drawing.hpp"
 #include "netexport/edge_list.hpp"
 #include "netexport/network_matrix.hpp"
+#include "tables/matrix_orientation.hpp"
 #include "tables/table_error.hpp"
 
 namespace inference {
@@ -139,7 +140,8 @@ int run_study(const char* program, const TableRequest& request, const netexport:
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const std::size_t edges = netexport::ranked_edges(network, exports.threshold).size();
-  complain(program, summary_line(study, options, request.path, edges, seconds));
+  complain(program,
+           summary_line(study, options, request.path, edges, seconds, tables::orientation_note(request.files, study)));
   return status;
 }
 
