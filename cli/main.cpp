@@ -14,6 +14,7 @@
 #include "cli/infer_command.hpp"
 #include "common/exit_status.hpp"
 #include "common/heap_arenas.hpp"
+#include "common/shown_text.hpp"
 #include "common/interrupts.hpp"
 #include "common/standard_output.hpp"
 #include "netscore/score_command.hpp"
@@ -72,8 +73,9 @@ int run(int argc, char** argv) {
     std::printf("%s\n", version.what());
     return common::kStatusOptimal;
   } catch (const CLI::RequiredError& error) {
-    if (app.get_subcommands().empty()) return usage_error("give a subcommand: infer or score", app);
-    return usage_error(error.what(), app);
+    if (!app.get_subcommands().empty()) return usage_error(error.what(), app);
+    if (argc < 2) return usage_error("give a subcommand: infer or score", app);
+    return usage_error("'" + common::shown_text(argv[1]) + "' is not a subcommand: give infer or score", app);
   } catch (const CLI::ParseError& error) {
     return usage_error(error.what(), app);
   }

@@ -123,7 +123,10 @@ ScoreCommand::ScoreCommand(CLI::App& app) {
 int ScoreCommand::run(const std::string& program) const {
   const char* name = program.c_str();
   if (prediction_path_ == "-" && gold_path_ == "-") {
-    std::fprintf(stderr, "%s: PREDICTION and GOLD both read standard input (-): give one of them\n", name);
+    std::fprintf(stderr,
+                 "%s: PREDICTION and GOLD both read standard input (-): give one of them\n"
+                 "Run with --help for more information.\n",
+                 name);
     return 2;
   }
   const std::optional<std::vector<std::size_t>> depths = parse_depths(name, depth_texts_);
