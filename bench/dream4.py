@@ -2,11 +2,11 @@
 """grnlp infer on the DREAM4 networks, time courses and steady states, beside a per-gene LASSO baseline.
 
 For each network under DATA (default ../shared/dream4 from the top of the repository):
-  quarn   (grnlp infer's time courses) on timeseries.tsv, straight in with --time-series; also with one covariate per course, 1 while
-          that course's perturbation acts (--perturbed-until 500), and the decay term free; under
-          stability ranking; ranked by the course ensemble (--course-ensemble); each also with the
-          knockouts, knockdowns and wildtype;
-  sorvik  (grnlp infer's steady states) on the steady states: knockouts, knockdowns and multifactorial stacked into one
+  quarn   grnlp infer's time courses: timeseries.tsv, straight in with --time-series; also with one
+          covariate per course, 1 while that course's perturbation acts (--perturbed-until 500), and the
+          decay term free; under stability ranking; ranked by the course ensemble (--course-ensemble);
+          each also with the knockouts, knockdowns and wildtype;
+  sorvik  grnlp infer's steady states: knockouts, knockdowns and multifactorial stacked into one
           samples-in-rows table, and on multifactorial alone;
   LASSO   sklearn's Lasso on the same time-series slopes (every interval's slope of the target
           by every gene's level at the interval's start, regressors scaled to unit sd), at the

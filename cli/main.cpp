@@ -14,8 +14,8 @@
 #include "cli/infer_command.hpp"
 #include "common/exit_status.hpp"
 #include "common/heap_arenas.hpp"
-#include "common/shown_text.hpp"
 #include "common/interrupts.hpp"
+#include "common/shown_text.hpp"
 #include "common/standard_output.hpp"
 #include "netscore/score_command.hpp"
 

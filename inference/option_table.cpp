@@ -157,7 +157,8 @@ std::vector<OptionDefinition> build_table() {
        "Rank the pairs by the fits with and without the --perturbed-until covariates and the slope correlations, "
        "combined (recommended for time courses alone: README)",
        time_courses);
-  file(OptionId::matrix, "--matrix", "", "Write the network as a TSV matrix to FILE (- for standard output): regulators across, targets down");
+  file(OptionId::matrix, "--matrix", "",
+       "Write the network as a TSV matrix to FILE (- for standard output): regulators across, targets down");
 
   // The package's own keywords for the programs' shared options.
   OptionDefinition& threshold =

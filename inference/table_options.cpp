@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -65,10 +65,9 @@ OptionValue value_of_text(OptionKind kind, const std::string& text) {
 std::string take_standard_output(TableRequest& request, netexport::ExportRequest& exports) {
   using Output = std::optional<std::filesystem::path>;
   std::string taken;
-  for (const auto& [name, file, output] :
-       {std::tuple{"--edges", &exports.edges_file, StandardOutput::edge_list},
-        std::tuple{"--matrix", &exports.matrix_file, StandardOutput::matrix},
-        std::tuple{"--dot", &exports.dot_file, StandardOutput::drawing}}) {
+  for (const auto& [name, file, output] : {std::tuple{"--edges", &exports.edges_file, StandardOutput::edge_list},
+                                           std::tuple{"--matrix", &exports.matrix_file, StandardOutput::matrix},
+                                           std::tuple{"--dot", &exports.dot_file, StandardOutput::drawing}}) {
     Output& path = *file;
     if (!path || *path != kStandardStream) continue;
     if (!taken.empty()) return taken + " and " + name + " both write standard output (-): give one of them";
@@ -77,8 +76,10 @@ std::string take_standard_output(TableRequest& request, netexport::ExportRequest
     request.standard_output = output;
   }
   for (const auto& [name, file] : {std::pair{"--svg", &exports.svg_file}, std::pair{"--png", &exports.png_file}}) {
-    if (*file && **file == kStandardStream) return std::string(name) + " needs a file name: standard output (-) takes "
-                                                   "the edge list, the matrix or the dot drawing";
+    if (*file && **file == kStandardStream)
+      return std::string(name) +
+             " needs a file name: standard output (-) takes "
+             "the edge list, the matrix or the dot drawing";
   }
   return {};
 }
@@ -126,8 +127,10 @@ std::string TableOptions::take(TableRequest& request, netexport::ExportRequest& 
       continue;
     }
     std::string text = entry.text;
-    if (entry.definition->kind == OptionKind::file && text == kStandardStream && entry.definition->id != OptionId::matrix) {
-      if (!standard_input.empty()) return standard_input + " and " + name + " both read standard input (-): give one of them";
+    if (entry.definition->kind == OptionKind::file && text == kStandardStream &&
+        entry.definition->id != OptionId::matrix) {
+      if (!standard_input.empty())
+        return standard_input + " and " + name + " both read standard input (-): give one of them";
       standard_input = name;
       text = kStandardInputPath;
     }

@@ -58,8 +58,7 @@ void print_figure(const char* name, double value) {
   }
 }
 
-void print_scores(const LabelledRanking& ranking, const Scores& scores,
-                  const std::vector<std::size_t>& depths) {
+void print_scores(const LabelledRanking& ranking, const Scores& scores, const std::vector<std::size_t>& depths) {
   std::printf("pairs\t%zu\n", ranking.labels.pair_count());
   std::printf("edges\t%zu\n", scores.positives);
   std::printf("ranked\t%zu\n", ranking.ranked);

@@ -85,8 +85,9 @@ TEST(GrnlpOrientation, NamesOnTheOtherAxisAreRefusedWithTheOptionThatFlips) {
   // A name on neither axis keeps the reader's own message.
   const auto unknown = run_infer({"--expression", "genes.csv", "--tfs", "unknown_tf.txt"}, dir.path());
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(first_line(unknown.err), "grnlp: unknown_tf.txt:2:1: the TF 'Z' is not a gene of the expression data "
-                                     "genes.csv");
+  EXPECT_EQ(first_line(unknown.err),
+            "grnlp: unknown_tf.txt:2:1: the TF 'Z' is not a gene of the expression data "
+            "genes.csv");
 }
 
 // Names on their own axis decide the orientation, and the run is the same
@@ -107,9 +108,10 @@ TEST(GrnlpOrientation, NamesDecideOrTheSummarySaysWhatWasTaken) {
   const auto undecided = run_infer({"--expression", "genes.csv"}, dir.path());
   ASSERT_EQ(undecided.status, 0) << undecided.err;
   EXPECT_TRUE(std::regex_match(
-      undecided.err, std::regex("grnlp: 4 genes, 4 regulators, 6 samples; 4 genes \\(rows\\) x 6 samples \\(columns\\) "
-                                "of genes\\.csv, as no file names them \\(--samples-in-rows flips them\\); weight 0\\.2 "
-                                "x lambda_max; [0-9]+ edges; [0-9.]+ s\n")))
+      undecided.err,
+      std::regex("grnlp: 4 genes, 4 regulators, 6 samples; 4 genes \\(rows\\) x 6 samples \\(columns\\) "
+                 "of genes\\.csv, as no file names them \\(--samples-in-rows flips them\\); weight 0\\.2 "
+                 "x lambda_max; [0-9]+ edges; [0-9.]+ s\n")))
       << undecided.err;
   // Given the flag, the orientation is the user's: no note.
   const auto flagged = run_infer({"--expression", "levels.csv", "--samples-in-rows"}, dir.path());

@@ -104,7 +104,7 @@ TEST(PathWiring, EachModeWritesItsColumnsAndGivesTheSameOutputOnAnyThreads) {
     EXPECT_EQ(rows[0], header) << shown;
     EXPECT_TRUE(std::regex_match(
         one.err, std::regex(std::string(c.time_courses ? "grnlp: 9 genes, 9 regulators, 4 time courses, 24 intervals; "
-                                                     : "grnlp: 9 genes, 9 regulators, 30 samples; ") +
+                                                       : "grnlp: 9 genes, 9 regulators, 30 samples; ") +
                             c.summary + "; " + std::to_string(rows.size() - 1) + " edges; [0-9.]+ s\n")))
         << shown << ": " << one.err;
     EXPECT_EQ(run_with({"--threads", "4"}).out, one.out) << shown;

@@ -328,8 +328,7 @@ void write_cascade(const TempDir& dir) {
 TEST(TableWiring, KnockoutsRankTheDirectEdgesFirst) {
   TempDir dir;
   write_cascade(dir);
-  const auto run =
-      run_infer({"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--wildtype", "wt.tsv"}, dir.path());
+  const auto run = run_infer({"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--wildtype", "wt.tsv"}, dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = read_tsv(run.out, 6);
   ASSERT_GE(rows.size(), 3u);
