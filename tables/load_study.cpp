@@ -58,23 +58,19 @@ struct Levels {
 
 // The names on both axes of the levels, and the orientation fault of a
 // name that a file gives for one axis and the matrix holds on the other.
-class Axes {
- public:
+struct Axes {
   explicit Axes(const Levels& levels)
-      : levels_(levels), genes(levels.table.levels.genes), samples(levels.table.levels.samples) {}
+      : levels(levels), genes(levels.table.levels.genes), samples(levels.table.levels.samples) {}
 
   // Fails when `name`, which `file_role` gives on `axis` and which is not
   // there, stands on the matrix's other axis.
   void check(const std::string& name, Axis axis, const std::string& file_role, const Place& place) const {
-    if (!levels_.orientation) return;
+    if (!levels.orientation) return;
     const Lookup& other = axis == Axis::genes ? samples : genes;
-    if (other.find(name)) fail(place, wrong_axis_fault(file_role, axis, levels_.path, *levels_.orientation));
+    if (other.find(name)) fail(place, wrong_axis_fault(file_role, axis, levels.path, *levels.orientation));
   }
 
- private:
-  const Levels& levels_;
-
- public:
+  const Levels& levels;
   const Lookup genes;
   const Lookup samples;
 };
