@@ -73,6 +73,7 @@ def site_packages(venv):
 def assert_uninstalled(venv, build_dir):
     pip(venv, build_dir, "uninstall", "-y", "grnlp")
     assert "grnlp" not in pip(venv, build_dir, "list")
+    assert not (venv / "bin" / "grnlp").exists()
     assert not [path.name for path in site_packages(venv).iterdir() if "grnlp" in path.name]
 
 
@@ -85,6 +86,8 @@ def test_pip_install_into_a_venv_offline(venv, build_dir, tmp_path):
     assert found["version"] == found["metadata"] == version == grnlp.__version__
     levels, sheet, tfs = network_levels(seed=7)
     assert found["edges"] == grnlp.edge_list_text(grnlp.time_course(levels, sheet, tf_names=tfs, threads=1))
+    program = subprocess.run([str(venv / "bin" / "grnlp"), "--version"], capture_output=True, text=True)
+    assert (program.returncode, program.stdout) == (0, f"grnlp {version}\n")
     assert_uninstalled(venv, build_dir)
 
 
