@@ -60,6 +60,12 @@ OptionValue value_of_text(OptionKind kind, const std::string& text) {
   return {};
 }
 
+// Whether the option names a table that is read: every file option but
+// --matrix, the one they write.
+bool reads_a_table(const OptionDefinition& definition) {
+  return definition.kind == OptionKind::file && definition.id != OptionId::matrix;
+}
+
 // The output options given `-`: at most one, and only a text. Its file is
 // taken off `exports`, and standard output holds it in place of the edge list.
 std::string take_standard_output(TableRequest& request, netexport::ExportRequest& exports) {
@@ -76,10 +82,11 @@ std::string take_standard_output(TableRequest& request, netexport::ExportRequest
     request.standard_output = output;
   }
   for (const auto& [name, file] : {std::pair{"--svg", &exports.svg_file}, std::pair{"--png", &exports.png_file}}) {
-    if (*file && **file == kStandardStream)
+    if (*file && **file == kStandardStream) {
       return std::string(name) +
-             " needs a file name: standard output (-) takes "
-             "the edge list, the matrix or the dot drawing";
+             " needs a file name: standard output (-) takes the edge list, the matrix or the dot "
+             "drawing";
+    }
   }
   return {};
 }
@@ -116,19 +123,19 @@ std::string TableOptions::take(TableRequest& request, netexport::ExportRequest& 
   GivenOptions options;
   std::string standard_input;  // the option that reads standard input
   for (const Declared& entry : declared_) {
-    if (entry.option->count() == 0) continue;
+    // A flag written false (--intercept=false) is a flag not given.
+    const bool flag = entry.definition->kind == OptionKind::flag;
+    if (entry.option->count() == 0 || (flag && !entry.flag)) continue;
     const std::string& name = entry.definition->name;
     if (!has_option(program, *entry.definition)) {
       return name + " is for time courses: give --time-series, or --expression with --samples";
     }
-    // A flag written false (--intercept=false) is a flag not given.
-    if (entry.definition->kind == OptionKind::flag) {
-      if (entry.flag) options.emplace(entry.definition->id, GivenOption{true, {}});
+    if (flag) {
+      options.emplace(entry.definition->id, GivenOption{true, {}});
       continue;
     }
     std::string text = entry.text;
-    if (entry.definition->kind == OptionKind::file && text == kStandardStream &&
-        entry.definition->id != OptionId::matrix) {
+    if (reads_a_table(*entry.definition) && text == kStandardStream) {
       if (!standard_input.empty())
         return standard_input + " and " + name + " both read standard input (-): give one of them";
       standard_input = name;
