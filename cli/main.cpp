@@ -22,6 +22,10 @@
 namespace {
 
 constexpr const char* kFooter =
+    "Examples:\n"
+    "  grnlp infer --time-series courses.tsv --intercept > edges.tsv\n"
+    "  grnlp score edges.tsv gold.tsv\n"
+    "\n"
     "Run 'grnlp SUBCOMMAND --help' for a subcommand's options, example and defaults.\n"
     "\n"
     "Exit status:\n"
