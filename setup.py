@@ -1,5 +1,6 @@
 """The build of grnlp's compiled core for pip: CMake builds the target grnlp_core, and the module it makes is
-copied into the wheel (or, for an editable install, beside the package's sources in python/grnlp/).
+copied into the wheel (or, for an editable install, beside the package's sources in python/grnlp/). CMake also
+builds the program grnlp (target grnlp), which pip installs into the environment's bin/ beside its scripts.
 
 The CMake build tree is build-python/cmake-<interpreter tag> under this checkout (kept between installs, editable
 ones too), configured for the interpreter that runs pip; GRNLP_CMAKE_BUILD_DIR names another one instead (an
@@ -18,6 +19,8 @@ from setuptools.command.build_ext import build_ext
 ROOT = pathlib.Path(__file__).resolve().parent
 # setuptools' own build files, and the package's egg-info, go here: not into the CMake tree build/ nor python/.
 BUILD_BASE = "build-python"
+# The program grnlp as the CMake build makes it, copied here for the install's bin/.
+PROGRAM = f"{BUILD_BASE}/bin/grnlp"
 
 
 def project_version():
@@ -38,7 +41,7 @@ class CMakeCore(build_ext):
         if not given or not (tree / "CMakeCache.txt").exists():
             self.configure(tree)
         jobs = str(self.parallel or os.cpu_count() or 1)
-        subprocess.run(["cmake", "--build", str(tree), "--target", "grnlp_core", "-j", jobs], check=True)
+        subprocess.run(["cmake", "--build", str(tree), "--target", "grnlp_core", "grnlp", "-j", jobs], check=True)
         built = tree / "python" / "grnlp" / os.path.basename(self.get_ext_filename(ext.name))
         if not built.exists():
             raise RuntimeError(f"the CMake build in {tree} made no {built.name}: is it configured for "
@@ -46,6 +49,8 @@ class CMakeCore(build_ext):
         destination = pathlib.Path(self.get_ext_fullpath(ext.name))
         destination.parent.mkdir(parents=True, exist_ok=True)
         shutil.copyfile(built, destination)
+        (ROOT / PROGRAM).parent.mkdir(parents=True, exist_ok=True)
+        shutil.copy2(tree / "cli" / "grnlp", ROOT / PROGRAM)
 
     @staticmethod
     def configure(tree):
@@ -58,6 +63,7 @@ os.makedirs(ROOT / BUILD_BASE, exist_ok=True)
 setup(
     version=project_version(),
     ext_modules=[Extension("grnlp._core", sources=[])],
+    data_files=[("bin", [PROGRAM])],
     cmdclass={"build_ext": CMakeCore},
     options={"build": {"build_base": BUILD_BASE}, "egg_info": {"egg_base": BUILD_BASE}},
 )

@@ -74,22 +74,37 @@ run_one() {
   set -e
 }
 
-# The command line of a program of build $1: quarn, sorvik, or package (the
-# Python package of that build under bench/compare_package.py); in `run_command`.
+# The command line of a program of build $1: quarn, sorvik, tables-quarn and
+# tables-sorvik (the table path: `grnlp infer` where the build has it, else
+# quarn's or sorvik's), or package (the Python package of that build under
+# bench/compare_package.py); in `run_command`.
 program_command() {
   local build=$1 program=$2
   case "$program" in
     quarn) run_command=("$build/quarn/driver/quarn") ;;
     sorvik) run_command=("$build/sorvik/sorvik") ;;
+    tables-*)
+      if [ -x "$build/cli/grnlp" ]; then
+        run_command=("$build/cli/grnlp" infer)
+      elif [ "$program" = tables-quarn ]; then
+        run_command=("$build/quarn/driver/quarn")
+      else
+        run_command=("$build/sorvik/sorvik")
+      fi ;;
     package) run_command=(env "PYTHONPATH=$build/python" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3
                       "$repo/bench/compare_package.py") ;;
   esac
 }
 
 # The table path's summary line ends with the seconds the run took; they
-# become "- s", so that the rest of the line is compared.
+# become "- s", so that the rest of the line is compared. The program's name
+# becomes PROGRAM (quarn's and sorvik's table path is grnlp's in a newer
+# build), and the summary's note of an orientation no file decides goes.
 drop_run_time() {
-  sed -E -i 's/^((quarn|sorvik): [0-9]+ genes, .*; [0-9]+ edges); [0-9]+\.[0-9] s$/\1; - s/' "$1/.stderr"
+  sed -E -i -e 's/^(quarn|sorvik|grnlp): /PROGRAM: /' \
+    -e 's/^(PROGRAM: [0-9]+ genes, .*; [0-9]+ edges); [0-9]+\.[0-9] s$/\1; - s/' \
+    -e 's/; [0-9]+ genes? \(rows\) x [0-9]+ samples? \(columns\) of .*, as no file names them \(--samples-in-rows flips them\);/;/' \
+    "$1/.stderr"
 }
 
 # Both builds' runs of one case; $1 names the case, $2 holds its inputs, $3 is
@@ -108,6 +123,9 @@ compare_case() {
   # The programs run glpsol, whose log gives the seconds it took.
   local -a ignore=()
   [ "$program" != sorvik ] || ignore=(-I '^Time used:' -I '^Memory used:')
+  # Each build words the table path's usage errors as its own command does:
+  # their statuses and the files they leave are compared.
+  [[ "$name" != usage/* ]] || ignore=(-x .stderr)
   if diff -r "${ignore[@]}" "$base/old" "$base/new" >"$base/diff" 2>&1; then
     echo "same    $name (status $(cat "$base/old/.status"))"
   else

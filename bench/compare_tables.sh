@@ -1,6 +1,8 @@
 # shellcheck shell=bash disable=SC2154  # quick, dream4, generator, inputs and repo: compare_builds.sh
-# The table path of both programs and the Python package, compared between two
-# builds: compare_builds.sh --tables sources this file after its own cases, and
+# The table path and the Python package, compared between two builds: the
+# table path is `grnlp infer` in a build that has it, else quarn's and
+# sorvik's (programs tables-quarn and tables-sorvik, compare_builds.sh's
+# program_command). compare_builds.sh --tables sources this file after its own cases, and
 # every case here goes through its compare_case, into the same count. It reads
 # compare_builds.sh's quick, dream4, generator, inputs and repo. See
 # bench/README.md.
@@ -231,11 +233,11 @@ compare_course_study() {
   cp "$dir/series/tfs.txt" "$dir/series/targets.txt" "$dir/matrix/"
   cp "$dir/series/tfs.txt" "$dir/series/targets.txt" "$dir/rows/"
   penalty_factors "$dir/series" "$dir/matrix" "$dir/rows"
-  compare_families "tables-$name/series" "$dir/series" quarn --time-series timeseries.tsv \
+  compare_families "tables-$name/series" "$dir/series" tables-quarn --time-series timeseries.tsv \
     3< <(shared_families; quarn_families "$until")
-  compare_families "tables-$name/matrix" "$dir/matrix" quarn --expression genes.tsv --samples sheet.tsv \
+  compare_families "tables-$name/matrix" "$dir/matrix" tables-quarn --expression genes.tsv --samples sheet.tsv \
     3< <(shared_families | grep -E '^(plain|intercept|covariates|stability|outputs) ')
-  compare_families "tables-$name/rows" "$dir/rows" quarn --expression samples.tsv --samples-in-rows \
+  compare_families "tables-$name/rows" "$dir/rows" tables-quarn --expression samples.tsv --samples-in-rows \
     --samples sheet.tsv 3< <(shared_families | grep -E '^(plain|covariates|cv-1se|outputs-path) ')
 }
 
@@ -249,8 +251,8 @@ compare_steady_study() {
   steady_layouts "$dir/fixed/expression.txt" "$dir"
   rm -r "$dir/fixed"
   penalty_factors "$dir/matrix" "$dir/rows"
-  compare_families "tables-$name/matrix" "$dir/matrix" sorvik --expression genes.tsv 3< <(shared_families)
-  compare_families "tables-$name/rows" "$dir/rows" sorvik --expression samples.tsv --samples-in-rows \
+  compare_families "tables-$name/matrix" "$dir/matrix" tables-sorvik --expression genes.tsv 3< <(shared_families)
+  compare_families "tables-$name/rows" "$dir/rows" tables-sorvik --expression samples.tsv --samples-in-rows \
     3< <(shared_families | grep -E '^(plain|intercept|covariates|cv-1se|stability|outputs) ')
 }
 
@@ -267,9 +269,9 @@ compare_dream4_network() {
   header_genes "$network/timeseries.tsv" 1 >"$dir/genes.txt"
   dream4_lists "$dir/genes.txt" "$dir/series" "$dir/rows"
   penalty_factors "$dir/series" "$dir/rows"
-  compare_families "dream4-$label/quarn" "$dir/series" quarn --time-series "$network/timeseries.tsv" \
+  compare_families "dream4-$label/quarn" "$dir/series" tables-quarn --time-series "$network/timeseries.tsv" \
     3< <(shared_families; quarn_families 500; perturbation_families "$network" quarn)
-  compare_families "dream4-$label/quarn-rows" "$dir/rows" quarn --expression samples.tsv --samples-in-rows \
+  compare_families "dream4-$label/quarn-rows" "$dir/rows" tables-quarn --expression samples.tsv --samples-in-rows \
     --samples sheet.tsv 3< <(quarn_families 500 | grep -E '^(perturbed|ensemble) ')
 
   local steady="$dir/steady"
@@ -282,9 +284,9 @@ compare_dream4_network() {
   awk -v OFS='\t' '{ print (NR == 1 ? "sample" : NR - 1), $0 }' "$network/knockdowns.tsv" >"$steady/ids.tsv"
   transpose_table "$steady/ids.tsv" "$steady/matrix/genes.tsv"
   cp "$steady/rows/covariates.tsv" "$steady/matrix/"
-  compare_families "dream4-$label/sorvik" "$steady/rows" sorvik --expression "$network/knockdowns.tsv" \
+  compare_families "dream4-$label/sorvik" "$steady/rows" tables-sorvik --expression "$network/knockdowns.tsv" \
     --samples-in-rows 3< <(shared_families; perturbation_families "$network" sorvik)
-  compare_families "dream4-$label/sorvik-matrix" "$steady/matrix" sorvik --expression genes.tsv \
+  compare_families "dream4-$label/sorvik-matrix" "$steady/matrix" tables-sorvik --expression genes.tsv \
     3< <(shared_families | grep -E '^(plain|intercept|stability) ')
 }
 
@@ -312,16 +314,10 @@ compare_refusals() {
   printf 'tf1\tg1\t-1\n' >"$bad/negative_factors.tsv"
   printf 'g1\ng2\n' >"$bad/names.txt"
 
-  local empty_dir="$inputs/tables/none"
-  mkdir -p "$empty_dir"
-  compare_case help/quarn "$empty_dir" quarn --help
-  compare_case help/sorvik "$empty_dir" sorvik --help
-
   local series="--time-series timeseries.tsv"
-  compare_families usage "$bad" quarn 3<<EOF
+  compare_families usage "$bad" tables-quarn 3<<EOF
 quarn-two-weights q $series --lambda 0.1 --lambda-ratio 0.2
 quarn-seed-alone q $series --seed 2
-quarn-expression-alone - --expression genes.tsv
 quarn-series-and-matrix - $series --expression genes.tsv --samples sheet.tsv
 quarn-per-gene q $series --per-gene
 quarn-one-fold - $series --select cv:1
@@ -331,7 +327,7 @@ quarn-ensemble-weight - $series --perturbed-until 10 --course-ensemble --lambda 
 quarn-output-is-input q $series --edges timeseries.tsv
 quarn-unknown-option - $series --bogus
 EOF
-  compare_families usage "$bad" sorvik 3<<EOF
+  compare_families usage "$bad" tables-sorvik 3<<EOF
 sorvik-positional q --expression steady.tsv expression.txt 0.5
 sorvik-table-option-alone q --tfs tfs.txt
 sorvik-names - --expression steady.tsv --names names.txt
@@ -340,7 +336,7 @@ sorvik-select-and-stability - --expression steady.tsv --select cv --stability 5
 sorvik-ratio-range - --expression steady.tsv --lambda-ratio 1.5
 sorvik-self-term - --expression steady.tsv --self-term free
 EOF
-  compare_families fault "$bad" quarn 3<<EOF
+  compare_families fault "$bad" tables-quarn 3<<EOF
 quarn-unordered-times q --time-series unordered.tsv
 quarn-short-sheet q --expression genes.tsv --samples short_sheet.tsv
 quarn-extra-covariates - $series --covariates extra_covariates.tsv
@@ -349,7 +345,7 @@ quarn-negative-factor - $series --penalty-factors negative_factors.tsv
 quarn-too-many-folds - $series --select cv:500
 quarn-missing-file - --time-series absent.tsv
 EOF
-  compare_families fault "$bad" sorvik 3<<EOF
+  compare_families fault "$bad" tables-sorvik 3<<EOF
 sorvik-level q --expression level.tsv
 sorvik-gene-twice q --expression twice.tsv
 sorvik-unknown-tf - --expression steady.tsv --tfs unknown_tfs.txt
@@ -357,7 +353,7 @@ EOF
   if [ -d "$dream4/insilico_size10_1" ]; then
     # Knockouts that lack the last gene of the time series.
     cut -f 1-9 "$dream4/insilico_size10_1/knockouts.tsv" >"$bad/short_knockouts.tsv"
-    compare_case fault/quarn-short-knockouts "$bad" quarn --time-series "$dream4/insilico_size10_1/timeseries.tsv" \
+    compare_case fault/quarn-short-knockouts "$bad" tables-quarn --time-series "$dream4/insilico_size10_1/timeseries.tsv" \
       --knockouts short_knockouts.tsv
   fi
 }

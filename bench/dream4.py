@@ -1,12 +1,12 @@
 #!/usr/bin/python3
-"""Both programs' table path on the DREAM4 networks beside a per-gene LASSO baseline.
+"""grnlp infer on the DREAM4 networks, time courses and steady states, beside a per-gene LASSO baseline.
 
 For each network under DATA (default ../shared/dream4 from the top of the repository):
-  quarn   on timeseries.tsv, straight in with --time-series; also with one covariate per course, 1 while
-          that course's perturbation acts (--perturbed-until 500), and the decay term free; under
-          stability ranking; ranked by the course ensemble (--course-ensemble); each also with the
-          knockouts, knockdowns and wildtype;
-  sorvik  on the steady states: knockouts, knockdowns and multifactorial stacked into one
+  quarn   grnlp infer's time courses: timeseries.tsv, straight in with --time-series; also with one
+          covariate per course, 1 while that course's perturbation acts (--perturbed-until 500), and the
+          decay term free; under stability ranking; ranked by the course ensemble (--course-ensemble);
+          each also with the knockouts, knockdowns and wildtype;
+  sorvik  grnlp infer's steady states: knockouts, knockdowns and multifactorial stacked into one
           samples-in-rows table, and on multifactorial alone;
   LASSO   sklearn's Lasso on the same time-series slopes (every interval's slope of the target
           by every gene's level at the interval's start, regressors scaled to unit sd), at the
@@ -68,9 +68,9 @@ def score(build, prediction, gold):
 
 
 def run_program(build, program, args, out_file):
-    binary = os.path.join(build, "quarn", "driver", "quarn") if program == "quarn" else os.path.join(
-        build, "sorvik", "sorvik")
-    result = subprocess.run([binary, "--threads", "2", "--edges", out_file] + args, capture_output=True, text=True)
+    """grnlp infer on the tables of `args`; `program` (quarn: time courses, sorvik: steady states) names the run."""
+    command = [os.path.join(build, "cli", "grnlp"), "infer", "--threads", "2", "--edges", out_file] + args
+    result = subprocess.run(command, capture_output=True, text=True)
     if result.returncode not in (0, 3):
         sys.exit(f"{program} {' '.join(args)}: status {result.returncode}: {result.stderr}")
 

@@ -15,8 +15,8 @@ strengths are the row duals (b = -row dual), checked by recomputing the primal o
 For each study (generated from a seed, or read from tables):
   1. the tables are written as the programs read them (every level a multiple of 1/256, so that the
      text and the double are the same number on both sides);
-  2. the project's program (`sorvik --expression ... --samples-in-rows --tfs ...` for steady states,
-     `quarn --time-series ... --targets ...` for time courses, both `--intercept --lambda L`) runs under
+  2. the project's program (`grnlp infer --expression ... --samples-in-rows --tfs ...` for steady states,
+     `grnlp infer --time-series ... --targets ...` for time courses, both `--intercept --lambda L`) runs under
      /usr/bin/time -v at --threads 1 and N, capped in time and memory;
   3. the Python package of the same build (BUILD/python, grnlp) fits the same study at N threads and
      gives every gene's objective, strengths and intercept;
@@ -438,10 +438,11 @@ def primal_check(data, lam):
 def project_command(build, settings, threads, edges):
     files, kind = settings["files"], settings["study"]["kind"]
     common = ["--intercept", "--lambda", repr(settings["lambda"]), "--threads", str(threads), "--edges", edges]
+    command = [os.path.join(build, "cli", "grnlp"), "infer"]
     if kind == "steady":
-        command = [os.path.join(build, "sorvik", "sorvik"), "--expression", files["expression"], "--samples-in-rows"]
+        command += ["--expression", files["expression"], "--samples-in-rows"]
     else:
-        command = [os.path.join(build, "quarn", "driver", "quarn"), "--time-series", files["expression"]]
+        command += ["--time-series", files["expression"]]
     for option in ("tfs", "targets"):
         if option in files:
             command += [f"--{option}", files[option]]
@@ -876,7 +877,7 @@ def main():
     if args.table_from:
         return print_table_from(args)
     args.build = os.path.abspath(args.build)
-    for program in ("sorvik/sorvik", "quarn/driver/quarn"):
+    for program in ("cli/grnlp",):
         if not os.access(os.path.join(args.build, program), os.X_OK):
             sys.exit(f"highs_compare.py: {args.build}/{program} is missing: build the project first")
     if args.quick:

@@ -6,12 +6,12 @@
     PYTHONPATH=build/python /usr/bin/python3 bench/python_package.py stability BUILD_DIR
 
 overhead: a time course of 1,000 genes x 100 TFs x 49 intervals (the model benchmark's study), fitted by
-grnlp.time_course from a frame and by quarn's table path from the same study's files, 2 threads each, median of
+grnlp.time_course from a frame and by `grnlp infer` from the same study's files, 2 threads each, median of
 5 wall times.
 cluster: 2 workers x 2 threads against one process of 4 threads on the study of scaling. scaling: 20,000 genes x
 1,500 TFs x 100 intervals on 1, 2, 4, 8 single-threaded workers of one machine.
 stability: the study of overhead under stability ranking (20 subsamples of intervals, intercept, free decay
-term), 4 threads: quarn's table path, grnlp.time_course, and grnlp on a LocalCluster of 2 workers x 2 threads,
+term), 4 threads: `grnlp infer`, grnlp.time_course, and grnlp on a LocalCluster of 2 workers x 2 threads,
 median of 3 wall times.
 """
 import pathlib
@@ -55,7 +55,7 @@ def wall(call, repeats=5):
 
 
 def table_files(folder, frame, sheet, tfs):
-    """The study as quarn's table files; their options."""
+    """The study as table files for grnlp infer; their options."""
     frame.T.to_csv(folder / "expression.tsv", sep="\t", index_label="gene", float_format="%.17g")
     sheet.to_csv(folder / "samples.tsv", sep="\t", index=False)
     (folder / "tfs.txt").write_text("".join(f"{t}\n" for t in tfs))
@@ -69,9 +69,9 @@ def overhead(build_dir):
     with tempfile.TemporaryDirectory() as folder:
         folder = pathlib.Path(folder)
         options = table_files(folder, frame, sheet, tfs) + ["--lambda", "0.5"]
-        quarn = build_dir / "quarn" / "driver" / "quarn"
-        command = [str(quarn)] + options + ["--threads", "2", "--edges", str(folder / "edges.tsv")]
-        what = "quarn --expression"
+        command = [str(build_dir / "cli" / "grnlp"), "infer"] + options + [
+            "--threads", "2", "--edges", str(folder / "edges.tsv")]
+        what = "grnlp infer --expression"
         cli = wall(lambda: subprocess.run(command, cwd=folder, check=True, capture_output=True))
         package = wall(lambda: grnlp.edge_list_text(grnlp.time_course(frame, sheet, tf_names=tfs, lambda_=0.5,
                                                                       threads=2)))
@@ -88,7 +88,7 @@ def stability(build_dir):
     kwargs = dict(tf_names=tfs, stability=20, subsample_intervals=True, intercept=True, self_term="free")
     with tempfile.TemporaryDirectory() as folder:
         folder = pathlib.Path(folder)
-        command = [str(build_dir / "quarn" / "driver" / "quarn")] + table_files(folder, frame, sheet, tfs) + [
+        command = [str(build_dir / "cli" / "grnlp"), "infer"] + table_files(folder, frame, sheet, tfs) + [
             "--stability", "20", "--subsample-intervals", "--intercept", "--self-term", "free", "--threads", "4",
             "--edges", str(folder / "edges.tsv")]
         cli = wall(lambda: subprocess.run(command, cwd=folder, check=True, capture_output=True), 3)
@@ -99,7 +99,7 @@ def stability(build_dir):
                       silence_logs=40) as cluster, Client(cluster) as client:
         grnlp.time_course(frame.iloc[:, :50], sheet, tf_names=tfs[:10], client=client)  # workers import grnlp
         remote = wall(lambda: grnlp.time_course(frame, sheet, client=client, **kwargs), 3)
-    print(f"1,000 genes x 100 TFs x 49 intervals, stability 20 of intervals, 4 threads: quarn {cli:.2f} s; "
+    print(f"1,000 genes x 100 TFs x 49 intervals, stability 20 of intervals, 4 threads: grnlp infer {cli:.2f} s; "
           f"grnlp.time_course {package:.2f} s ({len(edges)} pairs, edge list {'equal' if same else 'DIFFERENT'}); "
           f"LocalCluster 2 workers x 2 threads {remote:.2f} s")
 

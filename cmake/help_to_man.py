@@ -1,5 +1,7 @@
 """Writes a program's man page (roff, section 1) from its own --help and --version texts.
-Usage: help_to_man.py PROGRAM OUTPUT
+Usage: help_to_man.py PROGRAM OUTPUT [SUBCOMMAND]
+
+With a SUBCOMMAND the page is the subcommand's, from `PROGRAM SUBCOMMAND --help`, named PROGRAM-SUBCOMMAND.
 
 The help text has the command-line parser's layout: a head of "Usage:" lines and description paragraphs, then
 sections, each a title line ending in ':' at the left margin over lines indented by two spaces. Within a section an
@@ -21,8 +23,8 @@ TERM_GAP = re.compile(r"^  (\S(?:\S| (?=\S))*) {2,}(?=\S)")
 OPTION_TERM = re.compile(r"^--?[\w-]+(?:,--?[\w-]+)*(?: (?:[A-Z][A-Z_]*|\S*\[\S*))?$")
 
 
-def run(program, option):
-    done = subprocess.run([program, option], capture_output=True, text=True, check=True)
+def run(program, *arguments):
+    done = subprocess.run([program, *arguments], capture_output=True, text=True, check=True)
     return done.stdout.rstrip("\n").splitlines()
 
 
@@ -107,11 +109,13 @@ def summary(program, paragraphs):
     return re.split(r"[:.;]( |$)", text, maxsplit=1)[0]
 
 
-def man_page(program, help_lines, version):
+def man_page(program, help_lines, version, name=None):
+    """The page of `program` (the command as the help writes it: "grnlp infer"), named `name` ("grnlp-infer")."""
+    name = name or program
     head, sections = split_help(help_lines)
     synopsis, paragraphs = head_parts(program, head)
-    page = [f'.TH {program.upper()} 1 "" "{roff_text(version)}" "User Commands"',
-            ".SH NAME", f"{program} \\- {roff_text(summary(program, paragraphs))}", ".SH SYNOPSIS", ".nf"]
+    page = [f'.TH {name.upper()} 1 "" "{roff_text(version)}" "User Commands"',
+            ".SH NAME", f"{name} \\- {roff_text(summary(program, paragraphs))}", ".SH SYNOPSIS", ".nf"]
     for line in synopsis:
         rest = line[len(program):] if line.startswith(program) else " " + line
         page.append(f"\\fB{program}\\fR{roff_text(rest)}")
@@ -127,11 +131,16 @@ def man_page(program, help_lines, version):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: help_to_man.py PROGRAM OUTPUT")
+    if len(sys.argv) not in (3, 4):
+        sys.exit("usage: help_to_man.py PROGRAM OUTPUT [SUBCOMMAND]")
     program = sys.argv[1]
     name = pathlib.Path(program).name
-    page = man_page(name, run(program, "--help"), " ".join(run(program, "--version")))
+    version = " ".join(run(program, "--version"))
+    if len(sys.argv) == 4:
+        subcommand = sys.argv[3]
+        page = man_page(f"{name} {subcommand}", run(program, subcommand, "--help"), version, f"{name}-{subcommand}")
+    else:
+        page = man_page(name, run(program, "--help"), version)
     output = pathlib.Path(sys.argv[2])
     output.parent.mkdir(parents=True, exist_ok=True)
     output.write_text(page)

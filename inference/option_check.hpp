@@ -26,8 +26,13 @@
 
 namespace inference {
 
+// What a run writes to standard output: the edge list (unless --edges names
+// a file), or the matrix or the drawing of an output option given `-`.
+enum class StandardOutput { edge_list, matrix, drawing };
+
 struct TableRequest {
   tables::StudyFiles files;
+  StandardOutput standard_output = StandardOutput::edge_list;
   model::FitOptions fit;
   PathRequest path;  // mode none: the plain fit at fit's weight
   // --knockout-factors: the perturbation evidence guides the fit through

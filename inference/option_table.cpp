@@ -54,9 +54,8 @@ std::vector<OptionDefinition> build_table() {
   const DeclaredBy time_courses = DeclaredBy::time_courses;
   const Bound zero{0, false}, above_zero{0, true}, one{1, false}, below_one{1, true};
 
-  OptionDefinition& expression = file(OptionId::expression, "--expression", "",
-                                      "Expression matrix (genes in rows, samples in columns); needs --samples");
-  expression.steady_state_help = "Expression matrix (genes in rows, samples in columns): the table path";
+  file(OptionId::expression, "--expression", "",
+       "Expression matrix (genes in rows, samples in columns): steady states, or time courses with --samples");
   flag(OptionId::samples_in_rows, "--samples-in-rows", "", "The expression matrix has one sample per row");
   file(OptionId::samples, "--samples", "",
        "Sample sheet of the matrix (columns sample, series, time) or a pseudotime table", time_courses);
@@ -125,8 +124,7 @@ std::vector<OptionDefinition> build_table() {
   subsample.high = one;
   subsample.default_value = subsamples.fraction;
   const std::string share = ", " + range_text(subsample) + " (default " + number_text(subsamples.fraction) + ")";
-  subsample.help = "The share of the time courses in each subsample" + share;
-  subsample.steady_state_help = "The share of the samples in each subsample" + share;
+  subsample.help = "The share of the time courses (of steady states: the samples) in each subsample" + share;
   OptionDefinition& randomize = add(OptionId::randomize, "--randomize", "randomize", OptionKind::decimal, "A");
   randomize.low = above_zero;
   randomize.high = one;
@@ -159,7 +157,8 @@ std::vector<OptionDefinition> build_table() {
        "Rank the pairs by the fits with and without the --perturbed-until covariates and the slope correlations, "
        "combined (recommended for time courses alone: README)",
        time_courses);
-  file(OptionId::matrix, "--matrix", "", "Write the network as a TSV matrix to FILE: regulators across, targets down");
+  file(OptionId::matrix, "--matrix", "",
+       "Write the network as a TSV matrix to FILE (- for standard output): regulators across, targets down");
 
   // The package's own keywords for the programs' shared options.
   OptionDefinition& threshold =
@@ -208,7 +207,7 @@ std::vector<OptionCheck> build_checks() {
       {Kind::without,
        expression,
        {samples},
-       "{option} needs {others} FILE (the time of every sample) in quarn; for steady states use sorvik"},
+       "{option} needs {others} FILE (the time of every sample) for time courses; alone it holds steady states"},
       {Kind::with, lambda, paths, "{option} gives one weight and {other} a path of weights: give one of them"},
       {Kind::with, lambda_ratio, paths, "{option} gives one weight and {other} a path of weights: give one of them"},
       {Kind::with, select, {stability}, "{option} and {other} both choose along the path: give one of them"},
@@ -246,11 +245,6 @@ const std::vector<OptionCheck>& option_checks() {
 
 bool has_option(Program program, const OptionDefinition& definition) {
   return definition.declared_by != DeclaredBy::time_courses || program == Program::time_course;
-}
-
-const std::string& help_of(const OptionDefinition& definition, Program program) {
-  return program == Program::steady_state && !definition.steady_state_help.empty() ? definition.steady_state_help
-                                                                                   : definition.help;
 }
 
 std::string out_of_range_fault(const OptionDefinition& definition, const std::string& name, const std::string& shown) {

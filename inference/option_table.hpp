@@ -4,7 +4,7 @@
 // combine them ("X goes with Y", "X and Y both set the weight", "not with",
 // "needs"), in the order their faults are reported.
 //
-// TableOptions (table_options.hpp) declares the command line's options from
+// TableOptions (table_options.hpp) declares `grnlp infer`'s options from
 // this table; check_options (option_check.hpp) checks what the command line
 // or the package gives against it. A message is written once, with the
 // command line's option names; the package sees it with its keyword names
@@ -24,8 +24,9 @@ namespace inference {
 // --lambda-ratio is given (chosen on the DREAM4 networks: bench/README.md).
 inline constexpr double kDefaultLambdaRatio = 0.2;
 
-// Which program declares the options: the time-course options are quarn's
-// (and grnlp.time_course's).
+// Which mode of `grnlp infer` (and which of grnlp.time_course and
+// grnlp.steady_state) takes an option: the time-course options are taken
+// with time courses only.
 enum class Program { time_course, steady_state };
 
 enum class OptionId {
@@ -77,12 +78,12 @@ enum class OptionKind {
   selection,     // cv, cv:K, cv:1se or cv:K:1se (K a count of at least 2)
 };
 
-// Who declares an option.
+// Which modes take an option.
 enum class DeclaredBy {
-  both_programs,
-  time_courses,  // quarn and grnlp.time_course only
-  // The package only: the programs declare it among their own shared
-  // options (netexport/export_options.hpp, common/per_gene_options.hpp).
+  both_programs,  // time courses and steady states
+  time_courses,   // `grnlp infer` with time courses, and grnlp.time_course, only
+  // The package only: `grnlp infer` declares it among the shared options
+  // (netexport/export_options.hpp, common/per_gene_options.hpp).
   package,
 };
 
@@ -109,8 +110,7 @@ struct OptionDefinition {
   std::optional<Bound> low, high;
   // A choice's values, or the forms a selection takes, as a fault lists them.
   std::vector<std::string> forms;
-  std::string help;               // quarn's, and sorvik's unless steady_state_help is set
-  std::string steady_state_help;  // sorvik's where it differs
+  std::string help;
 };
 
 // One check of the given options. The message names `option` as {option},
@@ -139,10 +139,8 @@ const OptionDefinition* keyword_spec(const std::string& keyword);
 // program that declares every option it names.
 const std::vector<OptionCheck>& option_checks();
 
-// Whether `program` (the command line's or the package's) has the option.
+// Whether `program` (the command line's mode or the package's) has the option.
 bool has_option(Program program, const OptionDefinition& definition);
-// The option's help in `program`.
-const std::string& help_of(const OptionDefinition& definition, Program program);
 
 // How a caller names the options in its messages.
 enum class Spelling { command_line, keyword };

@@ -64,7 +64,7 @@ std::string not_optimal_text(const model::StudyData& study, const std::vector<co
 }  // namespace
 
 std::string summary_line(const model::StudyData& study, const model::FitOptions& options, const PathRequest& path,
-                         std::size_t edges, double seconds) {
+                         std::size_t edges, double seconds, const std::string& layout) {
   std::string line = counted(study.targets.size(), "gene", "genes") + ", " +
                      counted(study.regulators.size(), "regulator", "regulators") + ", ";
   if (study.series.empty()) {
@@ -75,6 +75,7 @@ std::string summary_line(const model::StudyData& study, const model::FitOptions&
     line += counted(study.series.size(), "time course", "time courses") + ", " +
             counted(intervals, "interval", "intervals");
   }
+  if (!layout.empty()) line += "; " + layout;
   line += "; " + weight_text(options, path);
   char time[32];
   std::snprintf(time, sizeof time, "%.1f s", seconds);

@@ -18,9 +18,10 @@ namespace inference {
 // On a path the weight's place says how the weights were set: "weight path
 // of 100 ratios down to 0.01 x lambda_max", "weight by 10-fold
 // cross-validation on a path of ...", "stability over 100 subsamples on a
-// path of ...".
+// path of ...". A `layout` (tables/matrix_orientation.hpp: orientation_note)
+// follows the counts.
 std::string summary_line(const model::StudyData& study, const model::FitOptions& options, const PathRequest& path,
-                         std::size_t edges, double seconds);
+                         std::size_t edges, double seconds, const std::string& layout = {});
 
 // The genes whose program is not optimal, "gene G3 (unbounded)" or "genes G3
 // (unbounded), G7 (stalled) and 4 more", the first ten named; empty when

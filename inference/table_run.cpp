@@ -18,7 +18,10 @@
 #include "model/fit.hpp"
 #include "model/phase_covariates.hpp"
 #include "model/study_memory.hpp"
+#include "netexport/dot_drawing.hpp"
 #include "netexport/edge_list.hpp"
+#include "netexport/network_matrix.hpp"
+#include "tables/matrix_orientation.hpp"
 #include "tables/table_error.hpp"
 
 namespace inference {
@@ -64,6 +67,21 @@ FittedStudy fit_along_path(const model::StudyData& study, const model::FitOption
           not_optimal_genes(study, run.genes)};
 }
 
+// The text for standard output: the table `-` names, else the edge list
+// unless --edges names a file.
+std::string standard_output_text(StandardOutput output, const netexport::NamedNetwork& network,
+                                 const netexport::ExportRequest& exports) {
+  switch (output) {
+    case StandardOutput::matrix:
+      return netexport::network_matrix_text(network, exports.threshold);
+    case StandardOutput::drawing:
+      return netexport::dot_drawing_text(network, exports.threshold, exports.drawing);
+    case StandardOutput::edge_list:
+      break;
+  }
+  return exports.edges_file ? std::string() : netexport::edge_list_text(network, exports.threshold);
+}
+
 // The run; `step` names what it is doing, for a fault of memory.
 int run_study(const char* program, const TableRequest& request, const netexport::ExportRequest& exports,
               const char*& step) {
@@ -107,10 +125,8 @@ int run_study(const char* program, const TableRequest& request, const netexport:
   for (const std::string& line : shown_warnings(fitted.warnings, kWarningsShown)) complain(program, line);
 
   const netexport::NamedNetwork& network = fitted.network;
-  if (!exports.edges_file) {
-    const std::string edges = netexport::edge_list_text(network, exports.threshold);
-    std::fwrite(edges.data(), 1, edges.size(), stdout);  // a failed write is found when the output is closed
-  }
+  const std::string standard_output = standard_output_text(request.standard_output, network, exports);
+  std::fwrite(standard_output.data(), 1, standard_output.size(), stdout);  // a failure is found at the close
   std::string error;
   if (exports.any() && !netexport::write_exports(exports, network, error)) {
     complain(program, error);
@@ -124,7 +140,8 @@ int run_study(const char* program, const TableRequest& request, const netexport:
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const std::size_t edges = netexport::ranked_edges(network, exports.threshold).size();
-  complain(program, summary_line(study, options, request.path, edges, seconds));
+  complain(program,
+           summary_line(study, options, request.path, edges, seconds, tables::orientation_note(request.files, study)));
   return status;
 }
 

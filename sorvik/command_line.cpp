@@ -16,7 +16,7 @@ namespace sorvik {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: sorvik EXPRESSION_FILE PENALTY_WEIGHT  or  sorvik --expression FILE [OPTIONS]\n"
+    "usage: sorvik EXPRESSION_FILE PENALTY_WEIGHT\n"
     "Try 'sorvik --help' for the options.";
 
 constexpr const char* kDescription =
@@ -36,9 +36,7 @@ constexpr const char* kFooter =
     "  The edge list is tab-separated with the header regulator, target, strength, sign (+1 activation,\n"
     "  -1 repression), ranked by |strength|, largest first. The drawing has an arrow from TF to gene per edge:\n"
     "  red for activation, blue with a bar for repression.\n"
-    "  With --expression sorvik reads that table instead and takes no EXPRESSION_FILE or PENALTY_WEIGHT; it runs\n"
-    "  no glpsol, writes no TRN.lp, TRN.out or TRN.dat, and writes the edge list (with a score column: the scaled\n"
-    "  size edges are ranked by) to standard output unless --edges names a file; a summary goes to standard error.\n"
+    "  Steady states in a table (an expression matrix of genes and samples): see 'grnlp infer --help'.\n"
     "\n"
     "Exit status:\n"
     "  0  an optimal network was printed and written\n"
@@ -50,14 +48,14 @@ constexpr const char* kFooter =
 class Formatter : public CLI::Formatter {
  public:
   std::string make_usage(const CLI::App*, std::string) const override {
-    return "Usage: sorvik [OPTIONS] EXPRESSION_FILE PENALTY_WEIGHT\n       sorvik --expression FILE [OPTIONS]\n";
+    return "Usage: sorvik [OPTIONS] EXPRESSION_FILE PENALTY_WEIGHT\n";
   }
 };
 
 std::string help_text(const CLI::App& app) {
   std::string help = app.help();
   // The usage lines first, then what the program does.
-  help.insert(help.find('\n', help.find("sorvik --expression")) + 1, std::string("\n") + kDescription + "\n");
+  help.insert(help.find('\n') + 1, std::string("\n") + kDescription + "\n");
   // The hidden group of surplus arguments leaves an empty line of its own.
   for (std::size_t at; (at = help.find("\n\n\n")) != std::string::npos;) help.erase(at, 1);
   return help;
@@ -71,26 +69,6 @@ double penalty_weight(const std::string& weight_text) {
   if (*weight < 0.0) usage_error("the penalty weight " + weight_text + " is negative");
   // Adding zero turns a negative zero into zero, which the model writes as 0.000000.
   return *weight + 0.0;
-}
-
-// The table path's command line: its options and the shared ones, no
-// positional argument and none of the fixed layout's own options.
-void take_table_path(CommandLine& line, const inference::TableOptions& table_options,
-                     const netexport::ExportOptions& export_options, const common::PerGeneOptions& per_gene_options,
-                     bool positional, bool names) {
-  if (positional) usage_error("--expression takes the place of EXPRESSION_FILE and PENALTY_WEIGHT (use --lambda)");
-  if (names) usage_error("--names is for EXPRESSION_FILE; the tables name their genes");
-  const std::string export_fault = export_options.take(line.exports);
-  if (!export_fault.empty()) usage_error(export_fault);
-  const std::string parallel_fault = per_gene_options.take(line.parallel);
-  if (!parallel_fault.empty()) usage_error(parallel_fault);
-  if (line.parallel.per_gene)
-    usage_error("--per-gene is for EXPRESSION_FILE; the table path always solves one program per gene");
-  inference::TableRequest& table = line.table.emplace();
-  const std::string table_fault = table_options.take(table, line.exports);
-  if (!table_fault.empty()) usage_error(table_fault);
-  const std::string clash = netexport::clashing_files(line.exports, table_options.input_files(table));
-  if (!clash.empty()) usage_error(clash);
 }
 
 }  // namespace
@@ -117,8 +95,10 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
                      "Gene names, then TF names, one per line, for the network files (default gene<i>, tf<j>)")
           ->type_name("FILE");
   const common::PerGeneOptions per_gene_options(app);
-  const inference::TableOptions table_options(app, inference::Program::steady_state);
 
+  if (const std::string table_option = inference::table_option_among(argc, argv); !table_option.empty()) {
+    usage_error(table_option + " is an option of the tables: use grnlp infer (see 'grnlp infer --help')");
+  }
   CommandLine line;
   try {
     app.parse(argc, argv);
@@ -132,14 +112,6 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     usage_error(error.what());
   }
 
-  if (table_options.table_path()) {
-    take_table_path(line, table_options, export_options, per_gene_options, file_option->count() > 0,
-                    names_option->count() > 0);
-    return line;
-  }
-  if (const std::string given = table_options.first_given(); !given.empty()) {
-    usage_error(given + " is an option of the table path: it needs --expression");
-  }
   if (file_option->count() == 0) usage_error("missing the expression data file and the penalty weight");
   if (weight_option->count() == 0) usage_error("missing the penalty weight");
   if (!extra.empty()) usage_error("too many arguments");

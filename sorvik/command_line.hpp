@@ -13,11 +13,8 @@
 //   --per-gene       solve one model per gene, several genes at a time
 //   --threads N      at most N busy threads in all (common/per_gene_options.hpp)
 //   --help, --version
-// and the table path's options (inference/table_options.hpp): with
-// --expression sorvik reads the tables instead, takes no positional
-// argument, writes no TRN.lp, TRN.out or TRN.dat and runs no glpsol;
-// --names and --per-gene are then usage errors, and so is a table option
-// without --expression.
+// A table option of `grnlp infer` (inference/table_options.hpp) is a usage
+// error that points there.
 // Any other command line is a usage error: a Failure with exit status 2 whose
 // message says what is wrong and shows the usage. So is an option file that
 // is the data file, the names file, TRN.lp, TRN.out, TRN.dat or another
@@ -28,7 +25,6 @@
 #include <string>
 
 #include "common/per_gene_options.hpp"
-#include "inference/table_options.hpp"
 #include "netexport/exports.hpp"
 
 namespace sorvik {
@@ -39,7 +35,6 @@ struct CommandLine {
   netexport::ExportRequest exports;
   std::optional<std::string> names_file;
   common::PerGeneRequest parallel;
-  std::optional<inference::TableRequest> table;  // set on the table path
   // Set by --help and --version: the text for standard output, after which
   // the program ends with status 0 and runs nothing.
   std::optional<std::string> text_only;

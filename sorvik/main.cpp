@@ -15,7 +15,6 @@
 #include "common/interrupts.hpp"
 #include "common/standard_output.hpp"
 #include "common/thread_budget.hpp"
-#include "inference/table_run.hpp"
 #include "netexport/exports.hpp"
 #include "sorvik/command_line.hpp"
 #include "sorvik/failure.hpp"
@@ -31,11 +30,6 @@ int run(int argc, char** argv) {
     if (command_line.text_only) {
       std::fputs(command_line.text_only->c_str(), stdout);
       return sorvik::kStatusOptimal;
-    }
-    if (command_line.table) {
-      // No glpsol and no fixed-name file on the table path: no lock either.
-      common::set_thread_budget(command_line.parallel.threads);
-      return inference::run_table_study("sorvik", *command_line.table, command_line.exports);
     }
     // What can be checked before the work: the solver and the export files.
     sorvik::check_solver_present();

@@ -24,7 +24,10 @@
 // (model/phase_covariates.hpp) are its fit's concern.
 //
 // Faults in a file or between files throw TableError, whose message names
-// the file, line, column and the gene or sample concerned. Files given
+// the file, line, column and the gene or sample concerned. A name that a
+// file gives as a gene but the expression matrix holds as a sample, or the
+// other way round, is a fault that says which axis it stands on and which
+// option flips the matrix (matrix_orientation.hpp). Files given
 // together that cannot be (both level sources or none, a sample sheet or
 // samples_in_rows with the time-series layout) are the caller's mistake and
 // throw std::invalid_argument.

@@ -8,11 +8,19 @@
 namespace tables {
 
 model::LevelMatrix read_perturbation_table(const TableSource& source, Perturbation kind,
-                                           const std::vector<std::string>& genes, bool log2) {
+                                           const std::vector<std::string>& genes, bool log2,
+                                           const UnknownGene& unknown_gene) {
   const MatrixTable table = read_expression_matrix(source, {Orientation::samples_in_rows, log2, SampleIds::absent});
   const model::LevelMatrix& read = table.levels;
   const Place header{source.name, 1, 0};
 
+  if (unknown_gene) {
+    std::unordered_map<std::string, bool> in_study;
+    for (const std::string& gene : genes) in_study.emplace(gene, true);
+    for (std::size_t g = 0; g < read.genes.size(); ++g) {
+      if (!in_study.count(read.genes[g])) unknown_gene(read.genes[g], {source.name, 1, g + 1});
+    }
+  }
   // The file's gene number of each study gene.
   std::unordered_map<std::string, std::size_t> in_file;
   for (std::size_t g = 0; g < read.genes.size(); ++g) in_file.emplace(read.genes[g], g);

@@ -11,21 +11,28 @@
 // The header's genes must be those of the study (`genes`, in any order).
 // The result holds them in the study's order, and its sample k is the
 // perturbation of the study's gene k, named after it; the wildtype's one
-// sample is named "wildtype". Any fault throws TableError.
+// sample is named "wildtype". Any fault throws TableError; before the
+// header's genes are checked, `unknown_gene` (when set) sees each header
+// name that is not a study gene, with its cell, and may throw its own fault.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "model/study_data.hpp"
+#include "tables/table_error.hpp"
 #include "tables/table_source.hpp"
 
 namespace tables {
 
 enum class Perturbation { knockouts, knockdowns, wildtype };
 
+using UnknownGene = std::function<void(const std::string& name, const Place& place)>;
+
 model::LevelMatrix read_perturbation_table(const TableSource& source, Perturbation kind,
-                                           const std::vector<std::string>& genes, bool log2);
+                                           const std::vector<std::string>& genes, bool log2,
+                                           const UnknownGene& unknown_gene = {});
 inline model::LevelMatrix read_perturbation_table(const std::string& path, Perturbation kind,
                                                   const std::vector<std::string>& genes, bool log2) {
   return read_perturbation_table(TableSource::file(path), kind, genes, log2);

@@ -13,7 +13,6 @@
 #include "common/interrupts.hpp"
 #include "common/standard_output.hpp"
 #include "common/thread_budget.hpp"
-#include "inference/table_run.hpp"
 #include "netexport/exports.hpp"
 #include "quarn/driver/diagnostics.hpp"
 #include "quarn/driver/options.hpp"
@@ -28,11 +27,6 @@ int run(int argc, char** argv) {
     return *parsed.exit_status;
   }
   const quarn::QuarnOptions& options = parsed.options;
-  if (options.table) {
-    // The table path writes no fixed-name file: no lock is needed.
-    common::set_thread_budget(options.parallel.threads);
-    return inference::run_table_study("quarn", *options.table, options.exports);
-  }
   // An export that cannot be written, or dot missing, is found before the work.
   const std::string unwritable = netexport::unwritable_exports(options.exports);
   if (!unwritable.empty()) {

@@ -25,9 +25,7 @@ constexpr const char* kFooter =
     "  Names are those of input.txt without trailing blanks. The edge list is tab-separated with the header\n"
     "  regulator, target, strength, sign (+1 activation, -1 repression), ranked by |strength|, largest first.\n"
     "  The drawing has an arrow from TF to gene per edge: red for activation, blue with a bar for repression.\n"
-    "  With --expression (and --samples) or --time-series quarn reads those tables instead of input.txt, writes\n"
-    "  no TRN.dat, and writes the edge list (with a score column: the scaled size edges are ranked by) to\n"
-    "  standard output unless --edges names a file; a one-line summary goes to standard error.\n"
+    "  Time courses in tables (a time-series file, or a matrix and its sample sheet): see 'grnlp infer --help'.\n"
     "\n"
     "Exit status:\n"
     "  0  an optimal network was printed and written\n"
@@ -55,8 +53,10 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
 
   const netexport::ExportOptions export_options(app);
   const common::PerGeneOptions per_gene_options(app);
-  const inference::TableOptions table_options(app, inference::Program::time_course);
 
+  if (const std::string table_option = inference::table_option_among(argc, argv); !table_option.empty()) {
+    return usage_error(table_option + " is an option of the tables: use grnlp infer (see 'grnlp infer --help')");
+  }
   ParsedOptions parsed;
   try {
     app.parse(argc, argv);
@@ -65,8 +65,6 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
     // The usage line first, then what the program does.
     std::string help = app.help();
     help.insert(help.find('\n') + 1, std::string("\n") + kDescription + "\n");
-    // The table path's group leaves an empty line of its own.
-    for (std::size_t at; (at = help.find("\n\n\n")) != std::string::npos;) help.erase(at, 1);
     parsed.message = help;
     return parsed;
   } catch (const CLI::CallForVersion& version) {
@@ -83,20 +81,6 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
   const std::string parallel_fault = per_gene_options.take(parsed.options.parallel);
   if (!parallel_fault.empty()) return usage_error(parallel_fault);
 
-  if (table_options.table_path()) {
-    if (parsed.options.parallel.per_gene) {
-      return usage_error("--per-gene is for input.txt; the table path always solves one program per gene");
-    }
-    inference::TableRequest& table = parsed.options.table.emplace();
-    const std::string table_fault = table_options.take(table, exports);
-    if (!table_fault.empty()) return usage_error(table_fault);
-    const std::string clash = netexport::clashing_files(exports, table_options.input_files(table));
-    if (!clash.empty()) return usage_error(clash);
-    return parsed;
-  }
-  if (const std::string given = table_options.first_given(); !given.empty()) {
-    return usage_error(given + " is an option of the table path: it needs --expression or --time-series");
-  }
   const std::string clash = netexport::clashing_files(
       exports, {{"the input file input.txt", "input.txt"}, {"the network file TRN.dat", "TRN.dat"}});
   if (!clash.empty()) return usage_error(clash);

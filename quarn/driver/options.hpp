@@ -8,10 +8,8 @@
 //   --per-gene       solve one program per gene, several genes at a time
 //   --threads N      at most N busy threads in all (common/per_gene_options.hpp)
 //   --help, --version
-// and the table path's options (inference/table_options.hpp): with
-// --expression or --time-series quarn reads the tables instead of input.txt
-// and writes no TRN.dat; --per-gene is then a usage error, and so is a table
-// option without them.
+// A table option of `grnlp infer` (inference/table_options.hpp) is a usage
+// error that points there.
 // An unknown option, a positional argument, a missing or bad value, or an
 // option file that is input.txt, TRN.dat or another option's file is a usage
 // error (exit status 2).
@@ -21,7 +19,6 @@
 #include <string>
 
 #include "common/per_gene_options.hpp"
-#include "inference/table_options.hpp"
 #include "netexport/exports.hpp"
 
 namespace quarn {
@@ -29,7 +26,6 @@ namespace quarn {
 struct QuarnOptions {
   netexport::ExportRequest exports;
   common::PerGeneRequest parallel;
-  std::optional<inference::TableRequest> table;  // set on the table path
 };
 
 struct ParsedOptions {

@@ -177,7 +177,7 @@ TEST(ExampleCrossCheck, QuarnTablesGiveGlpsolsOptimumAndQuarnsDoubleNetwork) {
         std::vector<std::string>{"--time-series", "timeseries.tsv"}}) {
     std::vector<std::string> args = levels;
     args.insert(args.end(), model.begin(), model.end());
-    const auto run = run_program(QUARN_BIN, args, dir.path());
+    const auto run = testing_support::run_infer(args, dir.path());
     ASSERT_EQ(run.status, 0) << levels[0] << "\n" << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "TRN.dat"));
     const auto matrix = read_matrix(read_file(dir / "matrix.tsv"));
@@ -252,10 +252,9 @@ TEST(ExampleCrossCheck, SorvikTablesGiveGlpsolsNetworkAndTheFixedLayoutsOne) {
   write_file(dir / "expression.tsv", expression.str());
   write_file(dir / "tfs.txt", name_list({names.begin() + static_cast<long>(genes), names.end()}));
   write_file(dir / "targets.txt", name_list({names.begin(), names.begin() + static_cast<long>(genes)}));
-  const auto run = run_program(SORVIK_BIN,
-                               {"--expression", "expression.tsv", "--tfs", "tfs.txt", "--targets", "targets.txt",
-                                "--lambda", "0.1", "--matrix", "matrix.tsv"},
-                               dir.path());
+  const auto run = testing_support::run_infer({"--expression", "expression.tsv", "--tfs", "tfs.txt", "--targets",
+                                               "targets.txt", "--lambda", "0.1", "--matrix", "matrix.tsv"},
+                                              dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* fixed_file : {"TRN.lp", "TRN.out", "TRN.dat"})
     EXPECT_FALSE(std::filesystem::exists(dir / fixed_file));

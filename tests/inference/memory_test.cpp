@@ -30,7 +30,7 @@ TEST(TableMemory, ALongPathTakesNoMoreMemoryThanAShortOne) {
   // 300,000 weights of 8 genes held whole took about 100 MB; walked, a few.
   const std::string fixture = std::string(FIXTURES_DIR) + "/tables/eight_genes_twelve_samples.tsv";
   const auto run =
-      run_limited(SORVIK_BIN, "--expression " + fixture + " --lambda-path 300000 --threads 2", 60'000, dir.path());
+      run_limited(GRNLP_BIN, "infer --expression " + fixture + " --lambda-path 300000 --threads 2", 60'000, dir.path());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("weight path of 300000 ratios"), std::string::npos) << run.err;
 }
@@ -58,7 +58,7 @@ TEST(TableMemory, ManySamplesFitInTheMemoryOfTheirPrograms) {
   // 4 genes x 100,000 samples: a dense tableau would take 80 GB a gene; the
   // dual simplex holds a few arrays of the rows.
   write_matrix(dir / "wide.tsv", 4, 100'000);
-  const auto run = run_limited(SORVIK_BIN, "--expression wide.tsv --threads 1", 4'000'000, dir.path());
+  const auto run = run_limited(GRNLP_BIN, "infer --expression wide.tsv --threads 1", 4'000'000, dir.path());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("4 genes, 4 regulators, 100000 samples"), std::string::npos) << run.err;
 }
@@ -69,11 +69,11 @@ TEST(TableMemory, AStudyWhosePairsCannotFitStopsAtOnceNamingThem) {
   // 15,000 genes x 3 samples: small programs, but 15,000 x 15,000 pairs.
   write_matrix(dir / "many.tsv", 15'000, 3);
   const auto start = std::chrono::steady_clock::now();
-  const auto run = run_limited(SORVIK_BIN, "--expression many.tsv --threads 1", 4'000'000, dir.path());
+  const auto run = run_limited(GRNLP_BIN, "infer --expression many.tsv --threads 1", 4'000'000, dir.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(std::regex_match(
-      run.err, std::regex("sorvik: out of memory: the study needs an estimated [0-9.]+ GB, more than the [0-9.]+ "
+      run.err, std::regex("grnlp: out of memory: the study needs an estimated [0-9.]+ GB, more than the [0-9.]+ "
                           "[kMG]B the run can have; its largest part: the pairs written \\(225,000,000\\)\n")))
       << run.err;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "the refusal came after work";

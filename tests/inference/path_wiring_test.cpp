@@ -13,7 +13,7 @@
 namespace {
 
 using testing_support::read_tsv;
-using testing_support::run_program;
+using testing_support::run_infer;
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -55,7 +55,7 @@ std::string samples_in_rows_text(const model::StudyData& study) {
 }
 
 struct ModeCase {
-  const char* program;
+  bool time_courses;  // the time courses, else the steady states
   std::vector<std::string> mode;
   std::vector<std::string> header;  // after regulator, target, strength, sign, score
   const char* summary;              // what the summary says of the weights
@@ -70,30 +70,29 @@ TEST(PathWiring, EachModeWritesItsColumnsAndGivesTheSameOutputOnAnyThreads) {
   const std::vector<std::string> steady = {"--expression", "levels.csv", "--samples-in-rows"};
   // clang-format off
   const std::vector<ModeCase> cases = {
-      {QUARN_BIN, {"--lambda-path", "8"}, {"entry_ratio"}, "weight path of 8 ratios down to 0\\.01 x lambda_max", false},
-      {QUARN_BIN, {"--select", "cv:3"}, {"entry_ratio"},
+      {true, {"--lambda-path", "8"}, {"entry_ratio"}, "weight path of 8 ratios down to 0\\.01 x lambda_max", false},
+      {true, {"--select", "cv:3"}, {"entry_ratio"},
        "weight by 3-fold cross-validation on a path of 100 ratios down to 0\\.01 x lambda_max", true},
-      {SORVIK_BIN, {"--select", "cv:1se", "--lambda-min-ratio", "0.05"}, {"entry_ratio"},
+      {false, {"--select", "cv:1se", "--lambda-min-ratio", "0.05"}, {"entry_ratio"},
        "weight by 10-fold cross-validation \\(one-standard-error rule\\) on a path of 100 ratios down to 0\\.05 x "
        "lambda_max",
        true},
-      {QUARN_BIN, {"--stability", "30", "--subsample-intervals", "--self-term", "free"}, {"entry_ratio", "stability"},
+      {true, {"--stability", "30", "--subsample-intervals", "--self-term", "free"}, {"entry_ratio", "stability"},
        "stability over 30 subsamples on a path of 10 ratios down to 0\\.2 x lambda_max", true},
-      {SORVIK_BIN, {"--stability", "20", "--randomize", "0.5", "--subsample", "0.6", "--lambda-path", "6"},
+      {false, {"--stability", "20", "--randomize", "0.5", "--subsample", "0.6", "--lambda-path", "6"},
        {"entry_ratio", "stability"}, "stability over 20 subsamples on a path of 6 ratios down to 0\\.01 x lambda_max",
        true},
   };
   // clang-format on
   for (const ModeCase& c : cases) {
-    const bool quarn = std::string(c.program) == QUARN_BIN;
-    std::vector<std::string> args = quarn ? time_courses : steady;
+    std::vector<std::string> args = c.time_courses ? time_courses : steady;
     args.insert(args.end(), c.mode.begin(), c.mode.end());
     std::string shown;
     for (const std::string& arg : c.mode) shown += " " + arg;
     auto run_with = [&](std::vector<std::string> more) {
       std::vector<std::string> all = args;
       all.insert(all.end(), more.begin(), more.end());
-      const auto run = run_program(c.program, all, dir.path());
+      const auto run = run_infer(all, dir.path());
       EXPECT_EQ(run.status, 0) << shown << "\n" << run.err;
       return run;
     };
@@ -104,8 +103,8 @@ TEST(PathWiring, EachModeWritesItsColumnsAndGivesTheSameOutputOnAnyThreads) {
     ASSERT_GT(rows.size(), 9u) << shown;
     EXPECT_EQ(rows[0], header) << shown;
     EXPECT_TRUE(std::regex_match(
-        one.err, std::regex(std::string(quarn ? "quarn: 9 genes, 9 regulators, 4 time courses, 24 intervals; "
-                                              : "sorvik: 9 genes, 9 regulators, 30 samples; ") +
+        one.err, std::regex(std::string(c.time_courses ? "grnlp: 9 genes, 9 regulators, 4 time courses, 24 intervals; "
+                                                       : "grnlp: 9 genes, 9 regulators, 30 samples; ") +
                             c.summary + "; " + std::to_string(rows.size() - 1) + " edges; [0-9.]+ s\n")))
         << shown << ": " << one.err;
     EXPECT_EQ(run_with({"--threads", "4"}).out, one.out) << shown;

@@ -107,11 +107,11 @@ TEST(OptionTable, FaultsInEitherCallersWords) {
       {"two weights", tc, {{OptionId::lambda, -1.0, "'-1'", "-1"}, {OptionId::lambda_ratio, 0.5, "'0.5'", "0.5"}},
        "--lambda and --lambda-ratio both set the weight: give one of them",
        "lambda_ and lambda_ratio both set the weight: give one of them"},
-      // A rule of quarn's options only: sorvik has no sample sheet.
-      {"a matrix without its sheet in quarn", tc, {{OptionId::expression, std::string("e.tsv"), "", ""}},
-       "--expression needs --samples FILE (the time of every sample) in quarn; for steady states use sorvik",
-       "--expression needs --samples FILE (the time of every sample) in quarn; for steady states use sorvik"},
-      {"a matrix alone in sorvik", ss, {{OptionId::expression, std::string("e.tsv"), "", ""}}, "", ""},
+      // A rule of the time courses only: steady states have no sample sheet.
+      {"a matrix without its sheet for time courses", tc, {{OptionId::expression, std::string("e.tsv"), "", ""}},
+       "--expression needs --samples FILE (the time of every sample) for time courses; alone it holds steady states",
+       "--expression needs --samples FILE (the time of every sample) for time courses; alone it holds steady states"},
+      {"a matrix alone of steady states", ss, {{OptionId::expression, std::string("e.tsv"), "", ""}}, "", ""},
   };
   // clang-format on
   for (const FaultCase& c : cases) {

@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::read_file;
 using testing_support::read_tsv;
+using testing_support::run_infer;
 using testing_support::run_program;
 using testing_support::TempDir;
 using testing_support::write_file;
@@ -63,8 +64,7 @@ std::set<std::string> files_in(const fs::path& dir) {
 }
 
 struct RefusedCase {
-  const char* program;
-  std::vector<std::string> args;
+  std::vector<std::string> args;  // of grnlp infer
   int status;
   const char* message;  // the whole first line of standard error
 };
@@ -74,118 +74,121 @@ struct RefusedCase {
 TEST(TableWiring, RefusedRunsSayWhyAndWriteNothing) {
   // clang-format off
   const std::vector<RefusedCase> cases = {
-      {QUARN_BIN, {"--expression", "levels.csv", "--samples-in-rows"}, 2,
-       "quarn: --expression needs --samples FILE (the time of every sample) in quarn; for steady states use sorvik"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--per-gene"}, 2,
-       "quarn: --per-gene is for input.txt; the table path always solves one program per gene"},
-      {QUARN_BIN, {"--lambda", "0.1"}, 2,
-       "quarn: --lambda is an option of the table path: it needs --expression or --time-series"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--samples", "sheet.csv"}, 2,
-       "quarn: --samples goes with --expression; --time-series needs no sheet"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda", "1", "--lambda-ratio", "0.5"}, 2,
-       "quarn: --lambda and --lambda-ratio both set the weight: give one of them"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda-ratio", "0"}, 2,
-       "quarn: --lambda-ratio '0' is not a decimal number in (0, 1]"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda", "-1"}, 2, "quarn: --lambda '-1' is not a decimal number >= 0"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--self-term", "as-tf"}, 2,
-       "quarn: --self-term 'as-tf' is not penalised, free or excluded"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--svg", "ts.tsv"}, 2,
-       "quarn: --svg ts.tsv names the same file as the time-series table ts.tsv"},
-      {SORVIK_BIN, {"--expression", "levels.csv", "levels.csv", "0.1"}, 2,
-       "sorvik: --expression takes the place of EXPRESSION_FILE and PENALTY_WEIGHT (use --lambda)"},
-      {SORVIK_BIN, {"--expression", "levels.csv", "--names", "names.txt"}, 2,
-       "sorvik: --names is for EXPRESSION_FILE; the tables name their genes"},
-      {SORVIK_BIN, {"--expression", "levels.csv", "--per-gene"}, 2,
-       "sorvik: --per-gene is for EXPRESSION_FILE; the table path always solves one program per gene"},
-      {SORVIK_BIN, {"--samples-in-rows", "expression.txt", "0.1"}, 2,
-       "sorvik: --samples-in-rows is an option of the table path: it needs --expression"},
-      {SORVIK_BIN, {"--expression", "levels.csv", "--self-term", "free"}, 2,
-       "sorvik: The following argument was not expected: --self-term"},
+      {{"--time-series", "ts.tsv", "--per-gene"}, 2,
+       "grnlp infer: The following argument was not expected: --per-gene"},
+      {{"--lambda", "0.1"}, 2, "grnlp infer: give the levels: --expression FILE or --time-series FILE"},
+      {{"--samples", "sheet.csv"}, 2, "grnlp infer: give the levels: --expression FILE or --time-series FILE"},
+      {{"levels.csv", "0.1"}, 2,
+       "grnlp infer: 'levels.csv' is not an option: give the expression matrix as --expression levels.csv (or the "
+       "time courses as --time-series levels.csv) and a weight as --lambda X"},
+      {{"--expression", "levels.csv", "levels.csv", "0.1"}, 2,
+       "grnlp infer: 'levels.csv' is not an option: give the expression matrix as --expression levels.csv (or the "
+       "time courses as --time-series levels.csv) and a weight as --lambda X"},
+      {{"--expression", "levels.csv", "--names", "names.txt"}, 2,
+       "grnlp infer: The following argument was not expected: --names"},
+      {{"--time-series", "ts.tsv", "--samples", "sheet.csv"}, 2,
+       "grnlp infer: --samples goes with --expression; --time-series needs no sheet"},
+      {{"--time-series", "ts.tsv", "--samples-in-rows"}, 2,
+       "grnlp infer: --samples-in-rows goes with --expression; --time-series has a row per time point already"},
+      {{"--time-series", "ts.tsv", "--expression", "levels.csv"}, 2,
+       "grnlp infer: --time-series holds the levels itself: give it or --expression with --samples, not both"},
+      {{"--time-series", "ts.tsv", "--lambda", "1", "--lambda-ratio", "0.5"}, 2,
+       "grnlp infer: --lambda and --lambda-ratio both set the weight: give one of them"},
+      {{"--time-series", "ts.tsv", "--lambda-ratio", "0"}, 2,
+       "grnlp infer: --lambda-ratio '0' is not a decimal number in (0, 1]"},
+      {{"--time-series", "ts.tsv", "--lambda", "-1"}, 2, "grnlp infer: --lambda '-1' is not a decimal number >= 0"},
+      {{"--time-series", "ts.tsv", "--self-term", "as-tf"}, 2,
+       "grnlp infer: --self-term 'as-tf' is not penalised, free or excluded"},
+      {{"--time-series", "ts.tsv", "--svg", "ts.tsv"}, 2,
+       "grnlp infer: --svg ts.tsv names the same file as the time-series table ts.tsv"},
+      // The time courses' options with steady states.
+      {{"--expression", "levels.csv", "--self-term", "free"}, 2,
+       "grnlp infer: --self-term is for time courses: give --time-series, or --expression with --samples"},
+      {{"--expression", "levels.csv", "--course-ensemble"}, 2,
+       "grnlp infer: --course-ensemble is for time courses: give --time-series, or --expression with --samples"},
+      {{"--expression", "levels.csv", "--perturbed-until", "5"}, 2,
+       "grnlp infer: --perturbed-until is for time courses: give --time-series, or --expression with --samples"},
+      {{"--expression", "levels.csv", "--stability", "3", "--subsample-intervals"}, 2,
+       "grnlp infer: --subsample-intervals is for time courses: give --time-series, or --expression with --samples"},
+      // Standard input and output: one table each.
+      {{"--expression", "-", "--tfs", "-"}, 2,
+       "grnlp infer: --expression and --tfs both read standard input (-): give one of them"},
+      {{"--time-series", "ts.tsv", "--svg", "-"}, 2,
+       "grnlp infer: --svg needs a file name: standard output (-) takes the edge list, the matrix or the dot "
+       "drawing"},
       // The weight path, cross-validation and stability: one way of setting
       // the weights, each setting with its mode, every value in range.
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda", "0.1", "--stability", "10"}, 2,
-       "quarn: --lambda gives one weight and --stability a path of weights: give one of them"},
-      {SORVIK_BIN, {"--expression", "levels.csv", "--lambda-ratio", "0.1", "--select", "cv"}, 2,
-       "sorvik: --lambda-ratio gives one weight and --select a path of weights: give one of them"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda-ratio", "0.1", "--lambda-path", "5"}, 2,
-       "quarn: --lambda-ratio gives one weight and --lambda-path a path of weights: give one of them"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--select", "cv", "--stability", "10"}, 2,
-       "quarn: --select and --stability both choose along the path: give one of them"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda-min-ratio", "0.1"}, 2,
-       "quarn: --lambda-min-ratio goes with --lambda-path, --select or --stability"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--select", "cv", "--subsample", "0.5"}, 2,
-       "quarn: --subsample goes with --stability"},
-      {SORVIK_BIN, {"--expression", "levels.csv", "--randomize", "0.5"}, 2, "sorvik: --randomize goes with --stability"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--subsample-intervals"}, 2,
-       "quarn: --subsample-intervals goes with --stability"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda-path", "5", "--seed", "3"}, 2,
-       "quarn: --seed goes with --select or --stability"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda-path", "1"}, 2,
-       "quarn: --lambda-path '1' is not a whole number >= 2"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda-path", "5.0"}, 2,
-       "quarn: --lambda-path '5.0' is not a whole number >= 2"},
-      {SORVIK_BIN, {"--expression", "levels.csv", "--lambda-path", "4000000000"}, 2,
-       "sorvik: --lambda-path '4000000000' is out of range: it must lie in [2, 2147483647]"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda-path", "99999999999999999999"}, 2,
-       "quarn: --lambda-path '99999999999999999999' is out of range: it must lie in [2, 2147483647]"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--stability", "5", "--lambda-min-ratio", "1"}, 2,
-       "quarn: --lambda-min-ratio '1' is not a decimal number in (0, 1)"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--select", "cv:1"}, 2,
-       "quarn: --select 'cv:1' is not cv, cv:K (K >= 2 folds), cv:1se or cv:K:1se"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--select", "cv:1se:5"}, 2,
-       "quarn: --select 'cv:1se:5' is not cv, cv:K (K >= 2 folds), cv:1se or cv:K:1se"},
-      {SORVIK_BIN, {"--expression", "levels.csv", "--select", "loo"}, 2,
-       "sorvik: --select 'loo' is not cv, cv:K (K >= 2 folds), cv:1se or cv:K:1se"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--stability", "0"}, 2, "quarn: --stability '0' is not a whole number >= 1"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--stability", "+3"}, 2,
-       "quarn: --stability '+3' is not a whole number >= 1"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--stability", "3", "--subsample", "1.5"}, 2,
-       "quarn: --subsample '1.5' is not a decimal number in (0, 1]"},
-      {SORVIK_BIN, {"--expression", "levels.csv", "--stability", "3", "--randomize", "0"}, 2,
-       "sorvik: --randomize '0' is not a decimal number in (0, 1]"},
-      {SORVIK_BIN, {"--expression", "levels.csv", "--stability", "3", "--seed", "-1"}, 2,
-       "sorvik: --seed '-1' is not a whole number >= 0"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--perturbed-until", "late"}, 2,
-       "quarn: --perturbed-until 'late' is not a decimal number"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--knockout-factors"}, 2,
-       "quarn: --knockout-factors goes with --knockouts or --knockdowns"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--course-ensemble"}, 2,
-       "quarn: --course-ensemble needs --perturbed-until T (the end of each course's perturbation)"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--course-ensemble", "--perturbed-until", "2", "--lambda", "0.1"}, 2,
-       "quarn: --course-ensemble takes its weight as --lambda-ratio, not --lambda"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--course-ensemble", "--perturbed-until", "2", "--stability", "5"}, 2,
-       "quarn: --course-ensemble ranks by its own readings: not with --stability"},
-      {SORVIK_BIN, {"--expression", "levels.csv", "--course-ensemble"}, 2,
-       "sorvik: The following argument was not expected: --course-ensemble"},
-      {SORVIK_BIN, {"--expression", "levels.csv", "--perturbed-until", "5"}, 2,
-       "sorvik: The following argument was not expected: --perturbed-until"},
-      {SORVIK_BIN, {"--expression", "levels.csv", "--stability", "3", "--subsample-intervals"}, 2,
-       "sorvik: The following argument was not expected: --subsample-intervals"},
-      {QUARN_BIN, {"--stability", "10"}, 2,
-       "quarn: --stability is an option of the table path: it needs --expression or --time-series"},
-      {SORVIK_BIN, {"--seed", "2", "expression.txt", "0.1"}, 2,
-       "sorvik: --seed is an option of the table path: it needs --expression"},
+      {{"--time-series", "ts.tsv", "--lambda", "0.1", "--stability", "10"}, 2,
+       "grnlp infer: --lambda gives one weight and --stability a path of weights: give one of them"},
+      {{"--expression", "levels.csv", "--lambda-ratio", "0.1", "--select", "cv"}, 2,
+       "grnlp infer: --lambda-ratio gives one weight and --select a path of weights: give one of them"},
+      {{"--time-series", "ts.tsv", "--lambda-ratio", "0.1", "--lambda-path", "5"}, 2,
+       "grnlp infer: --lambda-ratio gives one weight and --lambda-path a path of weights: give one of them"},
+      {{"--time-series", "ts.tsv", "--select", "cv", "--stability", "10"}, 2,
+       "grnlp infer: --select and --stability both choose along the path: give one of them"},
+      {{"--time-series", "ts.tsv", "--lambda-min-ratio", "0.1"}, 2,
+       "grnlp infer: --lambda-min-ratio goes with --lambda-path, --select or --stability"},
+      {{"--time-series", "ts.tsv", "--select", "cv", "--subsample", "0.5"}, 2,
+       "grnlp infer: --subsample goes with --stability"},
+      {{"--expression", "levels.csv", "--randomize", "0.5"}, 2, "grnlp infer: --randomize goes with --stability"},
+      {{"--time-series", "ts.tsv", "--subsample-intervals"}, 2,
+       "grnlp infer: --subsample-intervals goes with --stability"},
+      {{"--time-series", "ts.tsv", "--lambda-path", "5", "--seed", "3"}, 2,
+       "grnlp infer: --seed goes with --select or --stability"},
+      {{"--time-series", "ts.tsv", "--lambda-path", "1"}, 2,
+       "grnlp infer: --lambda-path '1' is not a whole number >= 2"},
+      {{"--time-series", "ts.tsv", "--lambda-path", "5.0"}, 2,
+       "grnlp infer: --lambda-path '5.0' is not a whole number >= 2"},
+      {{"--expression", "levels.csv", "--lambda-path", "4000000000"}, 2,
+       "grnlp infer: --lambda-path '4000000000' is out of range: it must lie in [2, 2147483647]"},
+      {{"--time-series", "ts.tsv", "--lambda-path", "99999999999999999999"}, 2,
+       "grnlp infer: --lambda-path '99999999999999999999' is out of range: it must lie in [2, 2147483647]"},
+      {{"--time-series", "ts.tsv", "--stability", "5", "--lambda-min-ratio", "1"}, 2,
+       "grnlp infer: --lambda-min-ratio '1' is not a decimal number in (0, 1)"},
+      {{"--time-series", "ts.tsv", "--select", "cv:1"}, 2,
+       "grnlp infer: --select 'cv:1' is not cv, cv:K (K >= 2 folds), cv:1se or cv:K:1se"},
+      {{"--time-series", "ts.tsv", "--select", "cv:1se:5"}, 2,
+       "grnlp infer: --select 'cv:1se:5' is not cv, cv:K (K >= 2 folds), cv:1se or cv:K:1se"},
+      {{"--expression", "levels.csv", "--select", "loo"}, 2,
+       "grnlp infer: --select 'loo' is not cv, cv:K (K >= 2 folds), cv:1se or cv:K:1se"},
+      {{"--time-series", "ts.tsv", "--stability", "0"}, 2, "grnlp infer: --stability '0' is not a whole number >= 1"},
+      {{"--time-series", "ts.tsv", "--stability", "+3"}, 2,
+       "grnlp infer: --stability '+3' is not a whole number >= 1"},
+      {{"--time-series", "ts.tsv", "--stability", "3", "--subsample", "1.5"}, 2,
+       "grnlp infer: --subsample '1.5' is not a decimal number in (0, 1]"},
+      {{"--expression", "levels.csv", "--stability", "3", "--randomize", "0"}, 2,
+       "grnlp infer: --randomize '0' is not a decimal number in (0, 1]"},
+      {{"--expression", "levels.csv", "--stability", "3", "--seed", "-1"}, 2,
+       "grnlp infer: --seed '-1' is not a whole number >= 0"},
+      {{"--time-series", "ts.tsv", "--perturbed-until", "late"}, 2,
+       "grnlp infer: --perturbed-until 'late' is not a decimal number"},
+      {{"--time-series", "ts.tsv", "--knockout-factors"}, 2,
+       "grnlp infer: --knockout-factors goes with --knockouts or --knockdowns"},
+      {{"--time-series", "ts.tsv", "--course-ensemble"}, 2,
+       "grnlp infer: --course-ensemble needs --perturbed-until T (the end of each course's perturbation)"},
+      {{"--time-series", "ts.tsv", "--course-ensemble", "--perturbed-until", "2", "--lambda", "0.1"}, 2,
+       "grnlp infer: --course-ensemble takes its weight as --lambda-ratio, not --lambda"},
+      {{"--time-series", "ts.tsv", "--course-ensemble", "--perturbed-until", "2", "--stability", "5"}, 2,
+       "grnlp infer: --course-ensemble ranks by its own readings: not with --stability"},
       // More folds than the study has rows: the model refuses the study.
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--select", "cv:9"}, 1,
-       "quarn: cross-validation with 9 folds needs at least as many rows; the study has 8"},
+      {{"--time-series", "ts.tsv", "--select", "cv:9"}, 1,
+       "grnlp: cross-validation with 9 folds needs at least as many rows; the study has 8"},
       // Faults of the tables: the reader's place and what is concerned.
-      {QUARN_BIN, {"--time-series", "bad_level.tsv"}, 1,
-       "quarn: bad_level.tsv:3:2: the level 'x' is not a finite number (gene 'A', sample '1:2')"},
-      {QUARN_BIN, {"--time-series", "equal_times.tsv"}, 1, nullptr},
+      {{"--time-series", "bad_level.tsv"}, 1,
+       "grnlp: bad_level.tsv:3:2: the level 'x' is not a finite number (gene 'A', sample '1:2')"},
+      {{"--time-series", "equal_times.tsv"}, 1, nullptr},
       // Finite, but its products over the rows would overflow.
-      {QUARN_BIN, {"--time-series", "huge_level.tsv", "--intercept"}, 1,
-       "quarn: the level of gene A in sample 1:2 is 1e+308: the fit takes levels, covariate values and slopes of "
+      {{"--time-series", "huge_level.tsv", "--intercept"}, 1,
+       "grnlp: the level of gene A in sample 1:2 is 1e+308: the fit takes levels, covariate values and slopes of "
        "magnitude at most 1e+150, so that no sum over the rows of their products overflows"},
-      {QUARN_BIN, {"--time-series", "ts.tsv", "--tfs", "unknown_tf.txt"}, 1,
-       "quarn: unknown_tf.txt:2:1: the TF 'Z' is not a gene of the expression data ts.tsv"},
-      {QUARN_BIN, {"--expression", "levels.csv", "--samples-in-rows", "--samples", "short_sheet.csv"}, 1,
-       "quarn: levels.csv:7:1: the sample 's6' has no row in the sample sheet short_sheet.csv"},
-      {SORVIK_BIN, {"--expression", "missing.tsv"}, 1,
-       "sorvik: missing.tsv: cannot open the file: No such file or directory"},
-      {SORVIK_BIN, {"--expression", "levels.csv", "--samples-in-rows", "--penalty-factors", "bad_factor.tsv"}, 1,
-       nullptr},
-      {SORVIK_BIN, {"--expression", "levels.csv", "--samples-in-rows", "--edges", "no_folder/e.tsv"}, 1,
-       "sorvik: cannot create no_folder/e.tsv: No such file or directory"},
+      {{"--time-series", "ts.tsv", "--tfs", "unknown_tf.txt"}, 1,
+       "grnlp: unknown_tf.txt:2:1: the TF 'Z' is not a gene of the expression data ts.tsv"},
+      {{"--expression", "levels.csv", "--samples-in-rows", "--samples", "short_sheet.csv"}, 1,
+       "grnlp: levels.csv:7:1: the sample 's6' has no row in the sample sheet short_sheet.csv"},
+      {{"--expression", "missing.tsv"}, 1, "grnlp: missing.tsv: cannot open the file: No such file or directory"},
+      {{"--expression", "levels.csv", "--samples-in-rows", "--penalty-factors", "bad_factor.tsv"}, 1, nullptr},
+      {{"--expression", "levels.csv", "--samples-in-rows", "--edges", "no_folder/e.tsv"}, 1,
+       "grnlp: cannot create no_folder/e.tsv: No such file or directory"},
   };
   // clang-format on
   for (const RefusedCase& refused : cases) {
@@ -196,7 +199,7 @@ TEST(TableWiring, RefusedRunsSayWhyAndWriteNothing) {
     const bool own_edges = std::find(args.begin(), args.end(), "--edges") != args.end();
     if (!own_edges) args.insert(args.end(), {"--edges", "edges.tsv"});
     args.insert(args.end(), {"--matrix", "matrix.tsv", "--dot", "network.dot"});
-    const auto run = run_program(refused.program, args, dir.path());
+    const auto run = run_infer(args, dir.path());
     std::string shown;
     for (const std::string& arg : refused.args) shown += " " + arg;
     EXPECT_EQ(run.status, refused.status) << shown << "\n" << run.err;
@@ -205,7 +208,7 @@ TEST(TableWiring, RefusedRunsSayWhyAndWriteNothing) {
       EXPECT_EQ(first_line, refused.message) << shown;
     } else {
       // The reader's form: program, then FILE:LINE[:COLUMN]: or FILE:.
-      EXPECT_TRUE(std::regex_search(first_line, std::regex("^(quarn|sorvik): [a-z_/]+\\.(tsv|csv)(:[0-9]+)*: ")))
+      EXPECT_TRUE(std::regex_search(first_line, std::regex("^grnlp: [a-z_/]+\\.(tsv|csv)(:[0-9]+)*: ")))
           << shown << ": " << first_line;
     }
     EXPECT_EQ(run.out, "") << shown;
@@ -225,10 +228,10 @@ TEST(TableWiring, PhasesThatSumToTheInterceptAreReducedAndEveryGeneIsOptimal) {
     std::vector<std::string> args = {"--time-series", fixture.string(),    "--intercept", "--self-term",
                                      "free",          "--perturbed-until", "500",         mode};
     if (std::string(mode) == "--stability") args.insert(args.end(), {"10", "--subsample-intervals"});
-    const auto run = run_program(QUARN_BIN, args, dir.path());
+    const auto run = run_infer(args, dir.path());
     EXPECT_EQ(run.status, 0) << mode << "\n" << run.err;
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
-              "quarn: covariate phase 4 is a combination of the intercept, phase 1, phase 2 and phase 3 over the "
+              "grnlp: covariate phase 4 is a combination of the intercept, phase 1, phase 2 and phase 3 over the "
               "fitted rows: left out of every fit")
         << mode;
     EXPECT_EQ(run.out.find("inf"), std::string::npos) << mode;
@@ -239,7 +242,7 @@ TEST(TableWiring, PhasesThatSumToTheInterceptAreReducedAndEveryGeneIsOptimal) {
 TEST(TableWiring, EdgeListGoesToStandardOutputOrToItsFileAndTheSummaryToStandardError) {
   TempDir dir;
   write_inputs(dir);
-  const auto to_stdout = run_program(QUARN_BIN, {"--time-series", "ts.tsv"}, dir.path());
+  const auto to_stdout = run_infer({"--time-series", "ts.tsv"}, dir.path());
   ASSERT_EQ(to_stdout.status, 0) << to_stdout.err;
   const auto rows = edge_rows(to_stdout.out);
   ASSERT_GT(rows.size(), 2u);
@@ -252,19 +255,19 @@ TEST(TableWiring, EdgeListGoesToStandardOutputOrToItsFileAndTheSummaryToStandard
   }
   EXPECT_TRUE(std::regex_match(
       to_stdout.err,
-      std::regex("quarn: 4 genes, 4 regulators, 2 time courses, 8 intervals; weight 0\\.2 x lambda_max; " +
+      std::regex("grnlp: 4 genes, 4 regulators, 2 time courses, 8 intervals; weight 0\\.2 x lambda_max; " +
                  std::to_string(rows.size() - 1) + " edges; [0-9.]+ s\n")))
       << to_stdout.err;
   EXPECT_EQ(files_in(dir.path()).count("TRN.dat"), 0u);
 
-  const auto to_file = run_program(QUARN_BIN, {"--time-series", "ts.tsv", "--edges", "edges.tsv"}, dir.path());
+  const auto to_file = run_infer({"--time-series", "ts.tsv", "--edges", "edges.tsv"}, dir.path());
   ASSERT_EQ(to_file.status, 0) << to_file.err;
   EXPECT_EQ(to_file.out, "");
   EXPECT_EQ(read_file(dir / "edges.tsv"), to_stdout.out);
 
-  const auto steady = run_program(SORVIK_BIN, {"--expression", "levels.csv", "--samples-in-rows"}, dir.path());
+  const auto steady = run_infer({"--expression", "levels.csv", "--samples-in-rows"}, dir.path());
   ASSERT_EQ(steady.status, 0) << steady.err;
-  EXPECT_TRUE(std::regex_match(steady.err, std::regex("sorvik: 4 genes, 4 regulators, 6 samples; weight 0\\.2 x "
+  EXPECT_TRUE(std::regex_match(steady.err, std::regex("grnlp: 4 genes, 4 regulators, 6 samples; weight 0\\.2 x "
                                                       "lambda_max; [0-9]+ edges; [0-9.]+ s\n")))
       << steady.err;
   for (const char* fixed : {"TRN.lp", "TRN.out", "TRN.dat"}) EXPECT_EQ(files_in(dir.path()).count(fixed), 0u);
@@ -276,10 +279,9 @@ TEST(TableWiring, MatrixAndThresholdAgreeWithTheEdgeList) {
   TempDir dir;
   write_inputs(dir);
   for (const char* threshold : {"0", "0.3"}) {
-    const auto run = run_program(SORVIK_BIN,
-                                 {"--expression", "levels.csv", "--samples-in-rows", "--intercept", "--lambda", "0.05",
-                                  "--threshold", threshold, "--matrix", "matrix.tsv"},
-                                 dir.path());
+    const auto run = run_infer({"--expression", "levels.csv", "--samples-in-rows", "--intercept", "--lambda", "0.05",
+                                "--threshold", threshold, "--matrix", "matrix.tsv"},
+                               dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
     const auto edges = edge_rows(run.out);
     const auto matrix = read_tsv(read_file(dir / "matrix.tsv"), 5);
@@ -326,8 +328,7 @@ void write_cascade(const TempDir& dir) {
 TEST(TableWiring, KnockoutsRankTheDirectEdgesFirst) {
   TempDir dir;
   write_cascade(dir);
-  const auto run =
-      run_program(QUARN_BIN, {"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--wildtype", "wt.tsv"}, dir.path());
+  const auto run = run_infer({"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--wildtype", "wt.tsv"}, dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = read_tsv(run.out, 6);
   ASSERT_GE(rows.size(), 3u);
@@ -355,8 +356,8 @@ TEST(TableWiring, KnockoutsWithStabilityFollowThePathsColumns) {
   const std::vector<std::string> tables = {"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--wildtype", "wt.tsv"};
   std::vector<std::string> args = tables;
   args.insert(args.end(), {"--stability", "20", "--subsample-intervals"});
-  const auto plain = run_program(QUARN_BIN, tables, dir.path());
-  const auto stability = run_program(QUARN_BIN, args, dir.path());
+  const auto plain = run_infer(tables, dir.path());
+  const auto stability = run_infer(args, dir.path());
   ASSERT_EQ(plain.status, 0) << plain.err;
   ASSERT_EQ(stability.status, 0) << stability.err;
   const auto plain_rows = read_tsv(plain.out, 6);
@@ -428,9 +429,9 @@ TEST(TableWiring, KnockoutFactorsGuideTheFit) {
   std::vector<std::string> guided_args = tables, file_args = tables;
   guided_args.push_back("--knockout-factors");
   file_args.insert(file_args.end(), {"--penalty-factors", "guided.tsv"});
-  const auto plain = run_program(QUARN_BIN, tables, dir.path());
-  const auto guided = run_program(QUARN_BIN, guided_args, dir.path());
-  const auto from_file = run_program(QUARN_BIN, file_args, dir.path());
+  const auto plain = run_infer(tables, dir.path());
+  const auto guided = run_infer(guided_args, dir.path());
+  const auto from_file = run_infer(file_args, dir.path());
   ASSERT_EQ(guided.status, 0) << guided.err;
   EXPECT_NE(guided.out, plain.out) << "the factors change the fit";
   EXPECT_EQ(guided.out, from_file.out);
@@ -442,8 +443,8 @@ TEST(TableWiring, KnockoutFactorsGuideTheFit) {
 TEST(TableWiring, CourseEnsembleRanksEveryPairByItsScore) {
   TempDir dir;
   write_inputs(dir);
-  const auto run = run_program(
-      QUARN_BIN, {"--time-series", "ts.tsv", "--course-ensemble", "--perturbed-until", "2", "--intercept"}, dir.path());
+  const auto run =
+      run_infer({"--time-series", "ts.tsv", "--course-ensemble", "--perturbed-until", "2", "--intercept"}, dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = read_tsv(run.out, 6);
   ASSERT_EQ(rows[0], (std::vector<std::string>{"regulator", "target", "strength", "sign", "score", "ensemble"}));

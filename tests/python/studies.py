@@ -77,9 +77,8 @@ def write_perturbations(directory, **frames):
 
 
 def table_edges(build_dir, directory, options, time_course):
-    """The command line's edge list of the same study: quarn's table path for time courses, sorvik's else."""
-    program = build_dir / ("quarn/driver/quarn" if time_course else "sorvik/sorvik")
-    run = subprocess.run([str(program)] + options + ["--edges", "edges.tsv"], cwd=directory, capture_output=True,
-                         text=True)
+    """The command line's edge list of the same study: grnlp infer, for time courses and steady states."""
+    run = subprocess.run([str(build_dir / "cli/grnlp"), "infer"] + options + ["--edges", "edges.tsv"], cwd=directory,
+                         capture_output=True, text=True)
     assert run.returncode == 0, run.stderr
     return (directory / "edges.tsv").read_text()

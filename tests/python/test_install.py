@@ -15,8 +15,11 @@ import conftest
 import grnlp
 from studies import network_levels
 
-PROGRAMS = ("quarn", "sorvik", "netscore")
-PROGRAM_PATHS = {"quarn": "quarn/driver/quarn", "sorvik": "sorvik/sorvik", "netscore": "netscore/netscore"}
+PROGRAMS = ("quarn", "sorvik", "netscore", "grnlp")
+PROGRAM_PATHS = {"quarn": "quarn/driver/quarn", "sorvik": "sorvik/sorvik", "netscore": "netscore/netscore",
+                 "grnlp": "cli/grnlp"}
+# The man pages: one per program, and grnlp's subcommands' (grnlp-infer: `grnlp infer --help`).
+PAGES = {name: [name] for name in PROGRAMS} | {"grnlp-infer": ["grnlp", "infer"], "grnlp-score": ["grnlp", "score"]}
 
 # Run by the virtual environment's interpreter: where the package comes from, its versions and one small fit.
 PROBE = """
@@ -70,6 +73,7 @@ def site_packages(venv):
 def assert_uninstalled(venv, build_dir):
     pip(venv, build_dir, "uninstall", "-y", "grnlp")
     assert "grnlp" not in pip(venv, build_dir, "list")
+    assert not (venv / "bin" / "grnlp").exists()
     assert not [path.name for path in site_packages(venv).iterdir() if "grnlp" in path.name]
 
 
@@ -82,6 +86,8 @@ def test_pip_install_into_a_venv_offline(venv, build_dir, tmp_path):
     assert found["version"] == found["metadata"] == version == grnlp.__version__
     levels, sheet, tfs = network_levels(seed=7)
     assert found["edges"] == grnlp.edge_list_text(grnlp.time_course(levels, sheet, tf_names=tfs, threads=1))
+    program = subprocess.run([str(venv / "bin" / "grnlp"), "--version"], capture_output=True, text=True)
+    assert (program.returncode, program.stdout) == (0, f"grnlp {version}\n")
     assert_uninstalled(venv, build_dir)
 
 
@@ -104,17 +110,18 @@ def test_cmake_install_puts_programs_and_man_pages_under_the_prefix(build_dir, t
     subprocess.run(["cmake", "--install", str(build_dir), "--prefix", str(tmp_path)], check=True,
                    capture_output=True)
     installed = sorted(str(path.relative_to(tmp_path)) for path in tmp_path.rglob("*") if path.is_file())
-    assert installed == sorted([f"bin/{name}" for name in PROGRAMS] + [f"share/man/man1/{name}.1" for name in PROGRAMS])
+    assert installed == sorted([f"bin/{name}" for name in PROGRAMS] + [f"share/man/man1/{name}.1" for name in PAGES])
     version = project_version(build_dir)
     for name in PROGRAMS:
         done = subprocess.run([str(tmp_path / "bin" / name), "--version"], capture_output=True, text=True)
         assert (done.returncode, done.stdout) == (0, f"{name} {version}\n")
+    for name, (program, *subcommand) in PAGES.items():
         page = tmp_path / "share" / "man" / "man1" / f"{name}.1"
-        help_text = subprocess.run([str(build_dir / PROGRAM_PATHS[name]), "--help"], capture_output=True,
-                                   text=True, check=True).stdout
+        help_text = subprocess.run([str(build_dir / PROGRAM_PATHS[program]), *subcommand, "--help"],
+                                   capture_output=True, text=True, check=True).stdout
         assert page_options(page.read_text()) == help_options(help_text)
         assert page_words(page.read_text()) == help_words(help_text)
-        assert f'"{name} {version}"' in page.read_text().splitlines()[0]
+        assert f'"{program} {version}"' in page.read_text().splitlines()[0]
 
 
 def help_sections(text):
@@ -157,7 +164,7 @@ def page_options(roff):
 
 
 @pytest.mark.skipif(shutil.which("groff") is None, reason="no groff (Debian's groff-base) to render the man pages")
-@pytest.mark.parametrize("name", PROGRAMS)
+@pytest.mark.parametrize("name", PAGES)
 def test_man_pages_render_without_warnings(build_dir, name):
     page = build_dir / "man" / f"{name}.1"
     done = subprocess.run(["groff", "-man", "-Tascii", "-ww", "-P-cbou", str(page)], capture_output=True,
@@ -167,4 +174,4 @@ def test_man_pages_render_without_warnings(build_dir, name):
     for heading in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS"):
         assert re.search(rf"^{heading}$", text, re.MULTILINE), heading
     assert re.search(rf"^ +{name} +- +\S", text, re.MULTILINE)
-    assert re.search(rf"^{name} {re.escape(project_version(build_dir))} ", text, re.MULTILINE)
+    assert re.search(rf"^{PAGES[name][0]} {re.escape(project_version(build_dir))} ", text, re.MULTILINE)

@@ -153,15 +153,15 @@ CONFLICTS = {
 
 @pytest.mark.parametrize("case", CONFLICTS)
 def test_conflicts_are_the_command_lines_usage_errors(build_dir, tmp_path, case):
-    """The package refuses what quarn refuses, in quarn's words under the keyword names."""
+    """The package refuses what grnlp infer refuses, in its words under the keyword names."""
     kwargs = CONFLICTS[case]
     levels, sheet, _ = network_levels(genes=6, courses=2, points=4)
     options = write_tables(tmp_path, levels, sheet) + cli_options(kwargs)
-    run = subprocess.run([str(build_dir / "quarn/driver/quarn")] + options, capture_output=True, text=True)
+    run = subprocess.run([str(build_dir / "cli/grnlp"), "infer"] + options, capture_output=True, text=True)
     assert run.returncode == 2
     keyword = {"--lambda": "lambda_"} | {"--" + name.replace("_", "-"): name for name in PATH_KEYWORDS}
     message = re.sub("--[a-z-]+", lambda option: keyword[option.group()],
-                     run.stderr.splitlines()[0].removeprefix("quarn: "))
+                     run.stderr.splitlines()[0].removeprefix("grnlp infer: "))
     with pytest.raises(ValueError) as raised:
         grnlp.time_course(levels, sheet, **kwargs)
     assert str(raised.value) == message

@@ -34,6 +34,13 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ignored);
 }
 
+RunResult run_infer(const std::vector<std::string>& args, const fs::path& working_dir,
+                    const std::optional<std::string>& input) {
+  std::vector<std::string> command = {"infer"};
+  command.insert(command.end(), args.begin(), args.end());
+  return run_program(GRNLP_BIN, command, working_dir, input);
+}
+
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());

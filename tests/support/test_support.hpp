@@ -47,6 +47,10 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
                       const std::filesystem::path& working_dir, const std::optional<std::string>& input = std::nullopt,
                       const std::vector<std::string>& extra_env = {});
 
+// Runs `grnlp infer` with `args` in `working_dir`, as run_program does.
+RunResult run_infer(const std::vector<std::string>& args, const std::filesystem::path& working_dir,
+                    const std::optional<std::string>& input = std::nullopt);
+
 std::string read_file(const std::filesystem::path& path);
 
 // The tests' own reader of an edge list: every line split at tabs, the header
