@@ -1,4 +1,4 @@
-"""grnlp.read_time_series against quarn's own reader of the time-series layout (--time-series): the same courses,
+"""grnlp.read_time_series against the command line's reader of the time-series layout (grnlp infer --time-series): the same courses,
 samples and edges, and for a file both refuse the same message; courses that follow each other without a blank
 row, which only the package's reader takes, read as those with one."""
 import gzip
@@ -18,8 +18,8 @@ TWO_COURSES = ("Time\tA\tB\tC\n"
                "0\t0.4\t0.6\t0.3\n10\t0.35\t0.7\t0.4\n25\t0.3\t0.65\t0.5\n")
 
 
-def quarn_refusal(build_dir, path):
-    done = subprocess.run([str(build_dir / "quarn/driver/quarn"), "--time-series", str(path), "--edges", "-"],
+def command_line_refusal(build_dir, path):
+    done = subprocess.run([str(build_dir / "cli/grnlp"), "infer", "--time-series", str(path), "--edges", "-"],
                           capture_output=True, text=True)
     assert done.returncode == 1, done.stdout
     return done.stderr
@@ -38,8 +38,8 @@ def test_courses_samples_and_times(tmp_path):
 
 
 @pytest.mark.parametrize("layout", ["no blank row", "comma-separated, CR LF", "gzip", "blank rows of tabs"])
-def test_layouts_read_as_the_file_quarn_reads(build_dir, tmp_path, layout):
-    """Each layout gives the edges quarn's --time-series gives of the plain file."""
+def test_layouts_read_as_the_file_the_command_line_reads(build_dir, tmp_path, layout):
+    """Each layout gives the edges grnlp infer --time-series gives of the plain file."""
     plain = tmp_path / "plain.tsv"
     plain.write_text(TWO_COURSES)
     path = tmp_path / "series"
@@ -82,14 +82,14 @@ REFUSED = {
 
 
 @pytest.mark.parametrize("case", REFUSED)
-def test_a_refused_file_gives_quarns_message(build_dir, tmp_path, case):
+def test_a_refused_file_gives_the_command_lines_message(build_dir, tmp_path, case):
     text, message = REFUSED[case]
     path = tmp_path / "series.tsv"
     path.write_text(text)
     with pytest.raises(ValueError) as raised:
         grnlp.read_time_series(path)
     assert str(raised.value) == f"{path}{message}"
-    assert f"quarn: {path}{message}\n" in quarn_refusal(build_dir, path)
+    assert f"grnlp: {path}{message}\n" in command_line_refusal(build_dir, path)
 
 
 def test_a_missing_file_raises_oserror(tmp_path):
@@ -99,7 +99,7 @@ def test_a_missing_file_raises_oserror(tmp_path):
 
 @pytest.mark.dream4
 @pytest.mark.parametrize("network", ["insilico_size10_1", "insilico_size100_2"])
-def test_dream4_time_series_gives_quarns_edges(build_dir, tmp_path, network):
+def test_dream4_time_series_gives_the_command_lines_edges(build_dir, tmp_path, network):
     path = conftest.DREAM4 / network / "timeseries.tsv"
     levels, sheet = grnlp.read_time_series(path)
     table = pd.read_csv(path, sep="\t")
