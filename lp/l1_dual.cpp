@@ -76,6 +76,7 @@ bool invert(std::vector<double>& a, std::vector<double>& inverse, std::size_t n)
 }  // namespace
 
 void L1DualSolver::load(std::span<const double> response, std::span<const L1Column> columns) {
+  factored_ = false;
   rows_ = response.size();
   cols_ = columns.size();
   values_.resize(cols_);
@@ -121,6 +122,7 @@ void L1DualSolver::set_penalties(std::span<const L1Column> columns) {
 }
 
 void L1DualSolver::slack_basis() {
+  factored_ = false;
   for (std::size_t r = 0; r < rows_; ++r) {
     row_of_[r] = -1;
     at_upper_[r] = response_[r] >= 0;
@@ -203,13 +205,16 @@ bool L1DualSolver::refactor() {
     }
   }
   updates_ = 0;
-  return invert(matrix_, inverse_, n);
+  factored_ = invert(matrix_, inverse_, n);
+  return factored_;
 }
 
 // A basis that rounding made singular is left for the slack basis, whose
 // matrix is -I.
+// The inverse is recomputed only when the basis changed since it last was:
+// from the same basis the recomputation gives the same inverse.
 void L1DualSolver::refresh() {
-  if (!refactor()) {
+  if (!factored_ && !refactor()) {
     slack_basis();
     refactor();
   }
@@ -458,6 +463,7 @@ bool L1DualSolver::pivot(std::int32_t leaving, std::int32_t entering, double ste
     double* row = &inverse_[i * n];
     for (std::size_t k = 0; k < n; ++k) row[k] -= f * pivot_row[k];
   }
+  factored_ = false;
   head_[r] = entering;
   row_of_[q] = leaving;
   row_of_[p] = -1;

@@ -167,6 +167,7 @@ class L1DualSolver {
   std::vector<double> multipliers_;   // pi, per row of the program
   std::vector<char> passed_;          // basis rows with no entering candidate
   std::int32_t updates_ = 0;          // exchanges since the last refactor
+  bool factored_ = false;             // inverse_ is the one refactor gives for head_
   bool has_basis_ = false;
 
   // Work storage.
