@@ -257,7 +257,11 @@ namespace {
 PathLimit walk(const std::vector<double>& response, const std::vector<ProgramColumn>& columns, std::size_t weights,
                const RatioAt& ratio_at, bool warm, ProgramWorkspace& workspace, const PointVisit& visit,
                PathStarts* starts) {
-  const LambdaMax limit = lambda_max(response, columns, workspace);
+  // A subsample's or fold's weights need not match the small program's to
+  // the last bit: its fits are read for which strengths are zero and for
+  // held-out errors, neither of which turns on the last bit of a weight.
+  const LambdaMax limit =
+      starts ? lambda_max_from_unique_signs(response, columns, workspace) : lambda_max(response, columns, workspace);
   const PathLimit reached{limit.value, limit.outcome};
   const ProgramSolution& free_fit = limit.free_fit;
   PathPoint point;
