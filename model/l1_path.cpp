@@ -20,6 +20,7 @@ namespace {
 class WarmSet {
  public:
   static constexpr std::size_t kWholeColumnsPerRow = 3;
+  static constexpr std::size_t kStartColumnsPerRow = 2;
 
   WarmSet(const std::vector<ProgramColumn>& columns, const std::vector<double>& residual_sign)
       : chosen_(columns.size(), 0) {
@@ -89,6 +90,11 @@ class WarmSet {
         set_.push_back(j);
         sub_.push_back(columns[j]);
       }
+      // A start is worth its basis of a row per column while the columns
+      // are at most kStartColumnsPerRow times the rows; past that the
+      // tableau solves from the start.
+      from_basis = from_basis && sub_.size() <= kStartColumnsPerRow * response.size();
+      from_start = from_start && sub_.size() <= kStartColumnsPerRow * response.size();
       const bool started = warm || from_basis || from_start;
       if (warm) {
         resolve_l1_program(response, sub_, workspace, solution);

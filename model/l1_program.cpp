@@ -348,9 +348,7 @@ void solve_l1_program(const std::vector<double>& response, const std::vector<Pro
 
 void solve_l1_program_from(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                            const lp::L1DualBasis& start, ProgramWorkspace& space, ProgramSolution& solution) {
-  const L1Method method =
-      space.method == L1Method::by_shape ? method_for_shape(response.size(), columns.size()) : space.method;
-  if (method != L1Method::dual) {
+  if (space.method == L1Method::tableau) {
     solve_l1_program(response, columns, space, solution);
     return;
   }

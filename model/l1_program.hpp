@@ -136,10 +136,10 @@ void resolve_l1_program(const std::vector<double>& response, const std::vector<P
 
 // solve_l1_program from `start`, a basis of the dual method in the numbering
 // of these rows and columns (the basis of a fit on other rows or on fewer
-// columns, renumbered): by the dual simplex from that basis where the
-// workspace's method is the dual one (by_shape: where the rows outnumber the
-// columns), otherwise as solve_l1_program. The same program; an optimum of it
-// (the same minimum), in fewer exchanges when the start is close to it.
+// columns, renumbered): by the dual simplex from that basis, whatever the
+// shape, unless the workspace's method is the tableau (then as
+// solve_l1_program). The same program; an optimum of it (the same minimum),
+// in fewer exchanges when the start is close to it.
 void solve_l1_program_from(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                            const lp::L1DualBasis& start, ProgramWorkspace& workspace, ProgramSolution& solution);
 
