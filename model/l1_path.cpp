@@ -159,7 +159,9 @@ class WarmSet {
     for (std::size_t key : start.active) {
       if (key >= column_of_key_.size() || column_of_key_[key] == kAbsent) continue;
       const auto j = static_cast<std::size_t>(column_of_key_[key]);
-      if (!chosen_[j]) chosen_[j] = 1, joined = true;
+      if (chosen_[j]) continue;
+      chosen_[j] = 1;
+      joined = true;
     }
     return joined;
   }
