@@ -29,6 +29,10 @@ constexpr double kPivotRejection = 1e-3;
 constexpr double kPerturbation = 1e-7;
 // A scaled residual this small puts the row on the fit.
 constexpr double kOnFit = 1e-10;
+// A start's row whose largest entry left after eliminating the rows taken
+// before it is this small (relative to its largest entry) depends on them
+// and is not taken.
+constexpr double kStartPivot = 1e-7;
 
 std::int64_t exchange_limit(std::size_t rows, std::size_t cols) {
   return 1000 + 20 * static_cast<std::int64_t>(rows + cols);
@@ -72,6 +76,7 @@ bool invert(std::vector<double>& a, std::vector<double>& inverse, std::size_t n)
 }  // namespace
 
 void L1DualSolver::load(std::span<const double> response, std::span<const L1Column> columns) {
+  factored_ = false;
   rows_ = response.size();
   cols_ = columns.size();
   values_.resize(cols_);
@@ -117,6 +122,7 @@ void L1DualSolver::set_penalties(std::span<const L1Column> columns) {
 }
 
 void L1DualSolver::slack_basis() {
+  factored_ = false;
   for (std::size_t r = 0; r < rows_; ++r) {
     row_of_[r] = -1;
     at_upper_[r] = response_[r] >= 0;
@@ -124,6 +130,64 @@ void L1DualSolver::slack_basis() {
   for (std::size_t k = 0; k < cols_; ++k) {
     head_[k] = static_cast<std::int32_t>(rows_ + k);
     row_of_[rows_ + k] = static_cast<std::int32_t>(k);
+  }
+}
+
+// The rows of the start are taken one by one, each reduced by the rows taken
+// before it on the columns whose t_j the start does not name; a row keeps
+// the column of its largest remaining entry as its own, or is left out when
+// nothing is left of it. The basis is the rows taken and the t_j of every
+// column no row keeps: its matrix is nonsingular, as the rows taken are
+// independent on the columns they keep.
+void L1DualSolver::start_basis(const L1DualBasis& start) {
+  slack_basis();
+  for (std::size_t k = 0; k < cols_; ++k) row_of_[rows_ + k] = -1;
+  std::vector<char> named(cols_, 0);
+  for (std::int32_t k : start.columns)
+    if (k >= 0 && static_cast<std::size_t>(k) < cols_) named[static_cast<std::size_t>(k)] = 1;
+  std::vector<char> kept(cols_, 0);
+  std::vector<std::int32_t> taken;
+  std::vector<std::size_t> pivot_of;
+  const std::size_t n = cols_;
+  matrix_.clear();
+  std::vector<double> reduced(n);
+  for (std::int32_t v : start.rows) {
+    if (v < 0 || static_cast<std::size_t>(v) >= rows_ || row_of_[static_cast<std::size_t>(v)] >= 0) continue;
+    if (taken.size() == n) break;
+    const auto r = static_cast<std::size_t>(v);
+    double largest = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      reduced[k] = named[k] ? 0.0 : design(r, k);
+      largest = std::max(largest, std::fabs(reduced[k]));
+    }
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+      const double f = reduced[pivot_of[i]];
+      if (f == 0) continue;
+      const double* row = &matrix_[i * n];
+      for (std::size_t k = 0; k < n; ++k) reduced[k] -= f * row[k];
+    }
+    std::size_t pivot = n;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (named[k] || kept[k]) continue;
+      if (pivot == n || std::fabs(reduced[k]) > std::fabs(reduced[pivot])) pivot = k;
+    }
+    if (pivot == n || !(std::fabs(reduced[pivot]) > kStartPivot * largest)) continue;
+    const double scale = 1 / reduced[pivot];
+    for (double& entry : reduced) entry *= scale;
+    reduced[pivot] = 1;
+    matrix_.insert(matrix_.end(), reduced.begin(), reduced.end());
+    kept[pivot] = 1;
+    pivot_of.push_back(pivot);
+    row_of_[r] = static_cast<std::int32_t>(taken.size());
+    taken.push_back(v);
+  }
+  std::size_t next = 0;
+  for (std::int32_t v : taken) head_[next++] = v;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (kept[k]) continue;
+    head_[next] = static_cast<std::int32_t>(rows_ + k);
+    row_of_[rows_ + k] = static_cast<std::int32_t>(next);
+    ++next;
   }
 }
 
@@ -141,13 +205,16 @@ bool L1DualSolver::refactor() {
     }
   }
   updates_ = 0;
-  return invert(matrix_, inverse_, n);
+  factored_ = invert(matrix_, inverse_, n);
+  return factored_;
 }
 
 // A basis that rounding made singular is left for the slack basis, whose
 // matrix is -I.
+// The inverse is recomputed only when the basis changed since it last was:
+// from the same basis the recomputation gives the same inverse.
 void L1DualSolver::refresh() {
-  if (!refactor()) {
+  if (!factored_ && !refactor()) {
     slack_basis();
     refactor();
   }
@@ -396,6 +463,7 @@ bool L1DualSolver::pivot(std::int32_t leaving, std::int32_t entering, double ste
     double* row = &inverse_[i * n];
     for (std::size_t k = 0; k < n; ++k) row[k] -= f * pivot_row[k];
   }
+  factored_ = false;
   head_[r] = entering;
   row_of_[q] = leaving;
   row_of_[p] = -1;
@@ -585,6 +653,28 @@ void L1DualSolver::solve(std::span<const double> response, std::span<const L1Col
   set_penalties(columns);
   slack_basis();
   run(solution);
+}
+
+void L1DualSolver::solve_from(std::span<const double> response, std::span<const L1Column> columns,
+                              const L1DualBasis& start, L1DualSolution& solution) {
+  load(response, columns);
+  set_penalties(columns);
+  start_basis(start);
+  run(solution);
+}
+
+void L1DualSolver::basis(L1DualBasis& out) const {
+  out.rows.clear();
+  out.columns.clear();
+  if (!has_basis_) return;
+  for (std::size_t i = 0; i < cols_; ++i) {
+    const std::int32_t v = head_[i];
+    if (is_row(v)) {
+      out.rows.push_back(v);
+    } else {
+      out.columns.push_back(static_cast<std::int32_t>(static_cast<std::size_t>(v) - rows_));
+    }
+  }
 }
 
 void L1DualSolver::resolve(std::span<const double> response, std::span<const L1Column> columns,

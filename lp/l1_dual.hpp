@@ -54,6 +54,15 @@
 // the columns and the penalties by one factor gives the same exchanges and
 // the same fit, scaled.
 //
+// Warm starts: solve_from starts from any basis the caller names (the
+// basis of a fit on other rows, or on fewer columns, in this program's
+// numbering). Every variable is boxed, so any nonsingular basis is dual
+// feasible once each non-basic variable sits at the bound its reduced cost
+// asks for, and the method goes on from there to the same optimum as from the
+// slack basis. The named basic s_r and t_j are kept as far as they are
+// independent, and the basis is completed with the t_j of the columns left
+// over.
+//
 // Caller's guarantees: every column's values point at R doubles that stay
 // unchanged from solve to the resolves that follow it, and penalties >= 0.
 #pragma once
@@ -69,6 +78,13 @@ struct L1Column {
   const double* values = nullptr;  // R of them
   double scale = 1;
   double penalty = 0;
+};
+
+// A basis in the numbering of one program: the rows whose s_r are basic and
+// the columns whose t_j are, in basis order.
+struct L1DualBasis {
+  std::vector<std::int32_t> rows;
+  std::vector<std::int32_t> columns;
 };
 
 enum class L1DualOutcome { optimal, iteration_limit };
@@ -95,6 +111,16 @@ class L1DualSolver {
   // solves from the slack basis.
   void resolve(std::span<const double> response, std::span<const L1Column> columns, L1DualSolution& solution);
 
+  // The fit from `start` (indices out of range or repeated are passed over):
+  // its basic s_r as far as their rows are independent on the columns whose
+  // t_j it does not name, its basic t_j, and the t_j of the columns that
+  // leaves over.
+  void solve_from(std::span<const double> response, std::span<const L1Column> columns, const L1DualBasis& start,
+                  L1DualSolution& solution);
+
+  // The basis the last solve ended in; empty before the first.
+  void basis(L1DualBasis& out) const;
+
  private:
   double design(std::size_t r, std::size_t k) const { return values_[k][r] * factor_[k]; }
   bool is_row(std::int32_t variable) const { return static_cast<std::size_t>(variable) < rows_; }
@@ -102,6 +128,7 @@ class L1DualSolver {
   void load(std::span<const double> response, std::span<const L1Column> columns);
   void set_penalties(std::span<const L1Column> columns);
   void slack_basis();
+  void start_basis(const L1DualBasis& start);
   bool refactor();
   void refresh();
   void recompute();
@@ -140,6 +167,7 @@ class L1DualSolver {
   std::vector<double> multipliers_;   // pi, per row of the program
   std::vector<char> passed_;          // basis rows with no entering candidate
   std::int32_t updates_ = 0;          // exchanges since the last refactor
+  bool factored_ = false;             // inverse_ is the one refactor gives for head_
   bool has_basis_ = false;
 
   // Work storage.

@@ -63,6 +63,13 @@ void solve_l1_program_dual(const std::vector<double>& response, const std::vecto
   fill_solution(response, columns, space.dual_solution, solution);
 }
 
+void solve_l1_program_dual_from(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                                const lp::L1DualBasis& start, ProgramWorkspace& space, ProgramSolution& solution) {
+  to_dual_columns(columns, space.dual_columns);
+  space.dual.solve_from(response, space.dual_columns, start, space.dual_solution);
+  fill_solution(response, columns, space.dual_solution, solution);
+}
+
 void resolve_l1_program_dual(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                              ProgramWorkspace& space, ProgramSolution& solution) {
   to_dual_columns(columns, space.dual_columns);

@@ -20,4 +20,8 @@ void solve_l1_program_dual(const std::vector<double>& response, const std::vecto
 void resolve_l1_program_dual(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                              ProgramWorkspace& workspace, ProgramSolution& solution);
 
+// The same from `start`, a basis in the numbering of these rows and columns.
+void solve_l1_program_dual_from(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                                const lp::L1DualBasis& start, ProgramWorkspace& workspace, ProgramSolution& solution);
+
 }  // namespace model

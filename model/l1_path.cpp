@@ -20,6 +20,7 @@ namespace {
 class WarmSet {
  public:
   static constexpr std::size_t kWholeColumnsPerRow = 3;
+  static constexpr std::size_t kStartColumnsPerRow = 2;
 
   WarmSet(const std::vector<ProgramColumn>& columns, const std::vector<double>& residual_sign)
       : chosen_(columns.size(), 0) {
@@ -48,14 +49,40 @@ class WarmSet {
     for (std::size_t i = 0; i < first; ++i) chosen_[penalised[i]] = 1;
   }
 
-  // `columns` carry the penalties of weight `lambda` (factor x lambda);
-  // `next` is the weight that follows. The solution covers every column.
+  // Warm starts from the programs of `starts` (l1_path.hpp: PathStarts).
+  void link(PathStarts& starts, std::size_t rows, std::size_t columns) {
+    keys_ = &starts;
+    row_of_key_.clear();
+    column_of_key_.clear();
+    for (std::size_t r = 0; r < rows; ++r) {
+      const std::size_t key = starts.row_keys[r];
+      if (key >= row_of_key_.size()) row_of_key_.resize(key + 1, kAbsent);
+      row_of_key_[key] = static_cast<std::int32_t>(r);
+    }
+    for (std::size_t j = 0; j < columns; ++j) {
+      const std::size_t key = starts.column_keys[j];
+      if (key >= column_of_key_.size()) column_of_key_.resize(key + 1, kAbsent);
+      column_of_key_[key] = static_cast<std::int32_t>(j);
+    }
+  }
+
+  // `columns` carry the penalties of weight `lambda`; `next` is the weight
+  // that follows; `start` is the weight's warm start when the set is linked.
+  // The solution covers every column.
   void solve(const std::vector<double>& response, const std::vector<ProgramColumn>& columns, double lambda, double next,
-             bool primed, ProgramWorkspace& workspace, ProgramSolution& solution) {
-    // A set that grew after its last solve has no tableau of its own yet.
+             bool primed, ProgramWorkspace& workspace, ProgramSolution& solution, GeneStart* start = nullptr) {
+    // A set that grew after its last solve has no tableau of its own yet;
+    // linked, it starts from the basis on the smaller set.
     bool warm = primed && !grown_;
+    bool from_basis = keys_ && primed && grown_;
+    bool from_start = keys_ && !primed && start && start->held;
     grown_ = false;
+    if (keys_ && start && start->held && join_active(*start) && warm) {
+      warm = false;
+      from_basis = true;
+    }
     for (;;) {
+      previous_.swap(set_);
       set_.clear();
       sub_.clear();
       for (std::size_t j = 0; j < columns.size(); ++j) {
@@ -63,9 +90,24 @@ class WarmSet {
         set_.push_back(j);
         sub_.push_back(columns[j]);
       }
-      if (warm) resolve_l1_program(response, sub_, workspace, solution);
-      if (!warm || solution.outcome != SolveOutcome::optimal) solve_l1_program(response, sub_, workspace, solution);
+      // A start is worth its basis of a row per column while the columns
+      // are at most kStartColumnsPerRow times the rows; past that the
+      // tableau solves from the start.
+      from_basis = from_basis && sub_.size() <= kStartColumnsPerRow * response.size();
+      from_start = from_start && sub_.size() <= kStartColumnsPerRow * response.size();
+      const bool started = warm || from_basis || from_start;
+      if (warm) {
+        resolve_l1_program(response, sub_, workspace, solution);
+      } else if (from_basis && dual_basis(workspace, basis_)) {
+        solve_l1_program_from(response, sub_, grown_basis(columns.size()), workspace, solution);
+      } else if (from_start) {
+        solve_l1_program_from(response, sub_, start_basis(*start), workspace, solution);
+      } else {
+        solve_l1_program(response, sub_, workspace, solution);
+      }
+      if (started && solution.outcome != SolveOutcome::optimal) solve_l1_program(response, sub_, workspace, solution);
       warm = true;
+      from_basis = from_start = false;
       if (solution.outcome != SolveOutcome::optimal || set_.size() == columns.size()) break;
       // Columns priced in at this weight must join; those priced in at the
       // next weight join too, so that it starts with them.
@@ -88,7 +130,9 @@ class WarmSet {
         break;
       }
       warm = false;
+      from_basis = keys_ != nullptr;
     }
+    if (keys_ && start) keep_start(solution, *start);
     std::vector<double> all(columns.size(), 0.0);
     for (std::size_t i = 0; i < set_.size(); ++i) all[set_[i]] = solution.coefficients[i];
     solution.coefficients = std::move(all);
@@ -107,11 +151,83 @@ class WarmSet {
     return count;
   }
 
+  static constexpr std::int32_t kAbsent = -1;
+
+  // The columns active in `start` join the set; true when any was not in it.
+  bool join_active(const GeneStart& start) {
+    bool joined = false;
+    for (std::size_t key : start.active) {
+      if (key >= column_of_key_.size() || column_of_key_[key] == kAbsent) continue;
+      const auto j = static_cast<std::size_t>(column_of_key_[key]);
+      if (chosen_[j]) continue;
+      chosen_[j] = 1;
+      joined = true;
+    }
+    return joined;
+  }
+
+  // The basis of the last solve (in basis_, on the set before it grew) on the
+  // set as it is: its basic rows and basic t_j, and the t_j of the columns
+  // that joined.
+  const lp::L1DualBasis& grown_basis(std::size_t columns) {
+    position_.assign(columns, kAbsent);
+    for (std::size_t i = 0; i < set_.size(); ++i) position_[set_[i]] = static_cast<std::int32_t>(i);
+    std::vector<char> was_in(columns, 0);
+    for (std::size_t j : previous_) was_in[j] = 1;
+    start_.rows = basis_.rows;
+    start_.columns.clear();
+    for (std::int32_t c : basis_.columns) start_.columns.push_back(position_[previous_[static_cast<std::size_t>(c)]]);
+    for (std::size_t i = 0; i < set_.size(); ++i)
+      if (!was_in[set_[i]]) start_.columns.push_back(static_cast<std::int32_t>(i));
+    return start_;
+  }
+
+  // `start` in the numbering of this program and set: its rows that the
+  // program holds, every column of the set but those active there basic.
+  const lp::L1DualBasis& start_basis(const GeneStart& start) {
+    start_.rows.clear();
+    start_.columns.clear();
+    for (std::size_t key : start.rows)
+      if (key < row_of_key_.size() && row_of_key_[key] != kAbsent) start_.rows.push_back(row_of_key_[key]);
+    active_.assign(set_.size(), 0);
+    for (std::size_t key : start.active) {
+      if (key >= column_of_key_.size() || column_of_key_[key] == kAbsent) continue;
+      for (std::size_t i = 0; i < set_.size(); ++i)
+        if (set_[i] == static_cast<std::size_t>(column_of_key_[key])) active_[i] = 1;
+    }
+    for (std::size_t i = 0; i < set_.size(); ++i)
+      if (!active_[i]) start_.columns.push_back(static_cast<std::int32_t>(i));
+    return start_;
+  }
+
+  // The optimum's rows on the fit and columns with a strength, in the gene's
+  // numbering, as the next program's start at this weight.
+  void keep_start(const ProgramSolution& solution, GeneStart& start) const {
+    start.held = solution.outcome == SolveOutcome::optimal;
+    start.rows.clear();
+    start.active.clear();
+    if (!start.held) return;
+    for (std::size_t r = 0; r < solution.zero_residual.size(); ++r)
+      if (solution.zero_residual[r]) start.rows.push_back(keys_->row_keys[r]);
+    for (std::size_t i = 0; i < set_.size(); ++i)
+      if (solution.coefficients[i] != 0) start.active.push_back(keys_->column_keys[set_[i]]);
+  }
+
   std::vector<char> chosen_;
   bool grown_ = false;
   std::size_t penalised_ = 0;
   std::vector<std::size_t> set_;
   std::vector<ProgramColumn> sub_;
+  // Linked to warm starts: the keys, the program's row and column of each
+  // gene row and column, the set before the last change and the bases.
+  const PathStarts* keys_ = nullptr;
+  std::vector<std::int32_t> row_of_key_;
+  std::vector<std::int32_t> column_of_key_;
+  std::vector<std::size_t> previous_;
+  std::vector<std::int32_t> position_;
+  std::vector<char> active_;
+  lp::L1DualBasis basis_;
+  lp::L1DualBasis start_;
 };
 
 }  // namespace
@@ -144,9 +260,16 @@ void solve_path(const std::vector<double>& response, const std::vector<ProgramCo
   path.lambda_max_outcome = limit.lambda_max_outcome;
 }
 
-PathLimit walk_path(const std::vector<double>& response, const std::vector<ProgramColumn>& columns, std::size_t weights,
-                    const RatioAt& ratio_at, bool warm, ProgramWorkspace& workspace, const PointVisit& visit) {
-  const LambdaMax limit = lambda_max(response, columns, workspace);
+namespace {
+
+PathLimit walk(const std::vector<double>& response, const std::vector<ProgramColumn>& columns, std::size_t weights,
+               const RatioAt& ratio_at, bool warm, ProgramWorkspace& workspace, const PointVisit& visit,
+               PathStarts* starts) {
+  // A subsample's or fold's weights need not match the small program's to
+  // the last bit: its fits are read for which strengths are zero and for
+  // held-out errors, neither of which turns on the last bit of a weight.
+  const LambdaMax limit =
+      starts ? lambda_max_from_unique_signs(response, columns, workspace) : lambda_max(response, columns, workspace);
   const PathLimit reached{limit.value, limit.outcome};
   const ProgramSolution& free_fit = limit.free_fit;
   PathPoint point;
@@ -168,6 +291,10 @@ PathLimit walk_path(const std::vector<double>& response, const std::vector<Progr
   }
   std::vector<ProgramColumn> weighted = columns;
   WarmSet set(columns, limit.residual_sign);
+  if (starts && warm) {
+    starts->weights.resize(weights);
+    set.link(*starts, response.size(), columns.size());
+  }
   ProgramSolution solution;
   bool primed = false;  // the workspace holds the tableau of the last weight on the set
   for (std::size_t k = 0; k < weights; ++k) {
@@ -186,7 +313,8 @@ PathLimit walk_path(const std::vector<double>& response, const std::vector<Progr
       solve_on_working_set(shifted, weighted, limit.residual_sign, workspace, solution);
     } else {
       const double next = k + 1 < weights ? ratio_at(k + 1) * limit.value : point.lambda;
-      set.solve(shifted, weighted, point.lambda, next, primed, workspace, solution);
+      set.solve(shifted, weighted, point.lambda, next, primed, workspace, solution,
+                starts ? &starts->weights[k] : nullptr);
       primed = true;
     }
     point.coefficients = solution.coefficients;
@@ -197,6 +325,19 @@ PathLimit walk_path(const std::vector<double>& response, const std::vector<Progr
     visit(k, point);
   }
   return reached;
+}
+
+}  // namespace
+
+PathLimit walk_path(const std::vector<double>& response, const std::vector<ProgramColumn>& columns, std::size_t weights,
+                    const RatioAt& ratio_at, bool warm, ProgramWorkspace& workspace, const PointVisit& visit) {
+  return walk(response, columns, weights, ratio_at, warm, workspace, visit, nullptr);
+}
+
+PathLimit walk_path(const std::vector<double>& response, const std::vector<ProgramColumn>& columns, std::size_t weights,
+                    const RatioAt& ratio_at, bool warm, ProgramWorkspace& workspace, const PointVisit& visit,
+                    PathStarts& starts) {
+  return walk(response, columns, weights, ratio_at, warm, workspace, visit, &starts);
 }
 
 }  // namespace model

@@ -22,6 +22,7 @@
 #include <functional>
 #include <vector>
 
+#include "lp/l1_dual.hpp"
 #include "model/fit_result.hpp"
 #include "model/l1_program.hpp"
 
@@ -67,10 +68,39 @@ using RatioAt = std::function<double(std::size_t)>;
 // next weight's.
 using PointVisit = std::function<void(std::size_t k, const PathPoint& point)>;
 
+// Warm starts from one program of a gene to the next on other rows of it
+// (subsamples, folds): per weight of the path, the last program's optimum
+// there (its rows on the fit and its columns with a strength), in the gene's
+// numbering. A program walked with them (and `warm`) starts each weight's
+// working set with the columns active there, and the weight's first solve
+// from that basis (its rows that the program holds, completed:
+// lp::L1DualBasis) where it would otherwise start from the slack basis; a
+// set that grows starts from the basis on the smaller set. Both take the
+// dual simplex while the set has at most twice as many columns as rows. The
+// program's own optimum at each weight is kept for the next program. Such a
+// program's lambda_max comes from the free fit's unique dual optimum where
+// there is one (lambda_max_from_unique_signs), with or without `warm`. The
+// optima are those of the walk without starts; the exchanges fewer.
+struct GeneStart {
+  std::vector<std::size_t> rows;    // the gene's rows whose s_r are basic
+  std::vector<std::size_t> active;  // the gene's columns whose t_j are not
+  bool held = false;
+};
+struct PathStarts {
+  std::vector<std::size_t> row_keys;     // the gene's row of each row of the program walked
+  std::vector<std::size_t> column_keys;  // the gene's column of each column of it
+  std::vector<GeneStart> weights;        // per weight
+};
+
 // solve_path without the path held: the same solves and points, each handed
 // to `visit` as soon as it is solved, so that memory does not grow with the
 // path's length.
 PathLimit walk_path(const std::vector<double>& response, const std::vector<ProgramColumn>& columns, std::size_t weights,
                     const RatioAt& ratio_at, bool warm, ProgramWorkspace& workspace, const PointVisit& visit);
+// The same with warm starts from `starts` (with `warm` only), which then
+// holds this program's optima.
+PathLimit walk_path(const std::vector<double>& response, const std::vector<ProgramColumn>& columns, std::size_t weights,
+                    const RatioAt& ratio_at, bool warm, ProgramWorkspace& workspace, const PointVisit& visit,
+                    PathStarts& starts);
 
 }  // namespace model

@@ -346,6 +346,27 @@ void solve_l1_program(const std::vector<double>& response, const std::vector<Pro
   restore_units(space, solution);
 }
 
+void solve_l1_program_from(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                           const lp::L1DualBasis& start, ProgramWorkspace& space, ProgramSolution& solution) {
+  if (space.method == L1Method::tableau) {
+    solve_l1_program(response, columns, space, solution);
+    return;
+  }
+  measure_units(response, columns, space);
+  divide_into_units(response, columns, space);
+  space.solved_by = L1Method::dual;
+  solve_l1_program_dual_from(space.unit_response, space.unit_columns, start, space, solution);
+  restore_units(space, solution);
+}
+
+bool dual_basis(const ProgramWorkspace& space, lp::L1DualBasis& basis) {
+  basis.rows.clear();
+  basis.columns.clear();
+  if (space.solved_by != L1Method::dual) return false;
+  space.dual.basis(basis);
+  return true;
+}
+
 void resolve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                         ProgramWorkspace& space, ProgramSolution& solution) {
   divide_into_units(response, columns, space);

@@ -134,6 +134,19 @@ void solve_l1_program(const std::vector<double>& response, const std::vector<Pro
 void resolve_l1_program(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                         ProgramWorkspace& workspace, ProgramSolution& solution);
 
+// solve_l1_program from `start`, a basis of the dual method in the numbering
+// of these rows and columns (the basis of a fit on other rows or on fewer
+// columns, renumbered): by the dual simplex from that basis, whatever the
+// shape, unless the workspace's method is the tableau (then as
+// solve_l1_program). The same program; an optimum of it (the same minimum),
+// in fewer exchanges when the start is close to it.
+void solve_l1_program_from(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                           const lp::L1DualBasis& start, ProgramWorkspace& workspace, ProgramSolution& solution);
+
+// The basis the last solve or resolve in `workspace` ended in, when the dual
+// method solved it: true then; otherwise false and `basis` empty.
+bool dual_basis(const ProgramWorkspace& workspace, lp::L1DualBasis& basis);
+
 // The size of one gene's program and what a workspace holds to solve it by
 // the method that by_shape takes: for the tableau R rows and 2J + R columns,
 // the tableau of their entries and the basis and solution beside it; for the

@@ -160,8 +160,55 @@ double divide_into_units(std::vector<ProgramColumn>& columns, std::size_t rows) 
 
 }  // namespace
 
-LambdaMax lambda_max(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
-                     ProgramWorkspace& workspace) {
+namespace {
+
+// s_E of the free columns' equations z_c' s = 0 with s fixed to `sign` off
+// E, by elimination with partial pivoting; false when E has not one row per
+// free column, a pivot is small beside its column's entries, or some s_e
+// leaves [-1, 1].
+constexpr double kUniquePivot = 1e-9;
+constexpr double kSignRoom = 1e-9;
+
+bool unique_signs(const std::vector<ProgramColumn>& free_columns, const std::vector<std::size_t>& on_e,
+                  std::vector<double>& sign) {
+  const std::size_t n = on_e.size();
+  if (n != free_columns.size()) return false;
+  std::vector<double> m(n * (n + 1));  // row c: z_c on E, then the right-hand side
+  for (std::size_t c = 0; c < n; ++c) {
+    const ProgramColumn& z = free_columns[c];
+    double fixed = 0, size = 0;
+    for (std::size_t r = 0; r < sign.size(); ++r) fixed += sign[r] * z.values[r] * z.scale;
+    for (std::size_t e = 0; e < n; ++e) {
+      m[c * (n + 1) + e] = z.values[on_e[e]] * z.scale;
+      size = std::max(size, std::fabs(m[c * (n + 1) + e]));
+    }
+    if (!(size > 0)) return false;
+    for (std::size_t e = 0; e <= n; ++e) m[c * (n + 1) + e] /= size;
+    m[c * (n + 1) + n] = -fixed / size;
+  }
+  for (std::size_t e = 0; e < n; ++e) {
+    std::size_t pivot = e;
+    for (std::size_t c = e + 1; c < n; ++c)
+      if (std::fabs(m[c * (n + 1) + e]) > std::fabs(m[pivot * (n + 1) + e])) pivot = c;
+    if (!(std::fabs(m[pivot * (n + 1) + e]) > kUniquePivot)) return false;
+    for (std::size_t k = 0; k <= n; ++k) std::swap(m[e * (n + 1) + k], m[pivot * (n + 1) + k]);
+    for (std::size_t c = 0; c < n; ++c) {
+      if (c == e) continue;
+      const double f = m[c * (n + 1) + e] / m[e * (n + 1) + e];
+      if (f == 0) continue;
+      for (std::size_t k = e; k <= n; ++k) m[c * (n + 1) + k] -= f * m[e * (n + 1) + k];
+    }
+  }
+  for (std::size_t e = 0; e < n; ++e) {
+    const double s = m[e * (n + 1) + n] / m[e * (n + 1) + e];
+    if (!(std::fabs(s) <= 1 + kSignRoom)) return false;
+    sign[on_e[e]] = std::clamp(s, -1.0, 1.0);
+  }
+  return true;
+}
+
+LambdaMax limit_of(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                   ProgramWorkspace& workspace, bool unique_first) {
   LambdaMax result;
   std::vector<ProgramColumn> free_columns;
   std::vector<ProgramColumn> penalised;
@@ -230,6 +277,17 @@ LambdaMax lambda_max(const std::vector<double>& response, const std::vector<Prog
     }
     return result;
   }
+  if (unique_first) {
+    std::vector<double> unique = sign;
+    if (unique_signs(free_columns, on_e, unique)) {
+      for (const ProgramColumn& column : penalised) {
+        double sum = 0;
+        for (std::size_t r = 0; r < rows; ++r) sum += unique[r] * column.values[r] * column.scale;
+        result.value = std::max(result.value, std::fabs(sum) / column.penalty);
+      }
+      return result;
+    }
+  }
   std::vector<ProgramColumn> small = penalised;
   small.insert(small.end(), free_columns.begin(), free_columns.end());
   // The program is feasible (the free fit's residual signs are a dual
@@ -243,6 +301,18 @@ LambdaMax lambda_max(const std::vector<double>& response, const std::vector<Prog
     solve_small_program(small, sign, on_e, true, result);
   result.value /= g;
   return result;
+}
+
+}  // namespace
+
+LambdaMax lambda_max(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                     ProgramWorkspace& workspace) {
+  return limit_of(response, columns, workspace, false);
+}
+
+LambdaMax lambda_max_from_unique_signs(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                                       ProgramWorkspace& workspace) {
+  return limit_of(response, columns, workspace, true);
 }
 
 }  // namespace model

@@ -49,4 +49,12 @@ struct LambdaMax {
 LambdaMax lambda_max(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                      ProgramWorkspace& workspace);
 
+// The same, where the free fit passes through one row per free column and
+// those rows' free values are independent, from the one dual optimum that
+// leaves: s_E solves z_E' s_E = -z' s off E, and lambda_max is
+// max_k |x_k' s| / f_k, without the small program (the same value up to
+// rounding). Otherwise, or when that s_E leaves [-1, 1], as lambda_max.
+LambdaMax lambda_max_from_unique_signs(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                                       ProgramWorkspace& workspace);
+
 }  // namespace model

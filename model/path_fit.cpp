@@ -49,6 +49,7 @@ struct Worker {
   FreeColumnBasis sub_basis;
   std::vector<std::size_t> sub_index;  // the gene's column of each of sub_columns; empty: the same columns
   std::vector<std::size_t> counts;     // stability: per weight and column
+  PathStarts starts;                   // the last subsample's or fold's optima, per weight
 };
 
 [[noreturn]] void refuse(const std::string& what) { throw std::invalid_argument(what); }
@@ -139,13 +140,18 @@ const std::vector<double>& gene_coefficients(const PathPoint& point, Worker& w) 
 void walk_sub_path(const Plan& plan, Worker& w, SolveOutcome& worst,
                    const std::function<void(std::size_t, const std::vector<double>&)>& visit) {
   WorstOutcome found;
+  w.starts.row_keys = w.rows;
+  w.starts.column_keys.resize(w.sub_columns.size());
+  for (std::size_t j = 0; j < w.sub_columns.size(); ++j)
+    w.starts.column_keys[j] = w.sub_index.empty() ? j : w.sub_index[j];
   const PathLimit limit = walk_path(
       w.sub_response, w.sub_columns, plan.weights, [&](std::size_t k) { return ratio_of(plan, k); }, plan.path.warm,
       w.workspace,
       [&](std::size_t k, const PathPoint& point) {
         found.note(point);
         visit(k, gene_coefficients(point, w));
-      });
+      },
+      w.starts);
   note_outcome(found.of(limit), worst);
 }
 
@@ -257,6 +263,7 @@ void gene_path(const SharedDesign& shared, const Plan& plan, std::size_t positio
   for (const Term& term : design.terms) w.columns.push_back({term.values, term.scale, term.factor});
   w.free_order = free_term_order(design);
 
+  w.starts.weights.clear();
   out = GenePath{};
   out.position = position;
   out.warnings = design.warnings;

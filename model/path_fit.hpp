@@ -13,6 +13,10 @@
 //
 // Every fold and subsample is fitted on its rows of the gene's design (the
 // scaling of all rows kept), along the same ratios of its own lambda_max.
+// Each takes its lambda_max from the free fit's dual optimum where that is
+// unique (lambda_max.hpp) and, with warm paths (PathOptions::warm), starts
+// every weight from the optimum of the fold or subsample before it at that
+// weight (l1_path.hpp: PathStarts): the same optima, in fewer exchanges.
 // Each gene's result depends only on its data, the options and the seed, so
 // it is the same on any number of threads.
 //

@@ -82,6 +82,16 @@ MemoryEstimate study_memory(const SharedDesign& shared, unsigned threads, const 
                                   " rows x " + grouped(terms) + " terms)" + per_thread,
                               times(copy, at_once)});
   }
+  if (path.weights > 0 && (path.folds > 0 || path.stability)) {
+    // Per weight, the last fold's or subsample's optimum as the next one's
+    // warm start: its rows on the fit (as many as its terms, but for ties)
+    // and its terms with a strength.
+    const std::uint64_t held = std::min(rows, terms) + terms;
+    const std::uint64_t kept = times(times(path.weights, held), sizeof(std::size_t));
+    estimate.parts.push_back(
+        {"the warm starts (" + grouped(path.weights) + " weights x " + grouped(held) + " rows and terms)" + per_thread,
+         times(kept, at_once)});
+  }
   if (path.folds > 0) {
     // Per weight: the error of each fold, the total, the mean and its
     // standard error, the ratio.

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include "tests/lp/l1_program_cases.hpp"
@@ -180,6 +182,128 @@ TEST(L1Dual, UnitsChangeOnlyTheScaleOfTheFit) {
       }
     }
   }
+}
+
+// The program on `rows` of p (in that order) and its first `columns` columns.
+Scaled restricted(const l1_cases::Program& p, const std::vector<std::size_t>& rows, std::size_t columns) {
+  Scaled s;
+  for (std::size_t r : rows) s.response.push_back(p.response[r]);
+  for (std::size_t j = 0; j < columns; ++j) {
+    std::vector<double> column;
+    for (std::size_t r : rows) column.push_back(p.values[j][r]);
+    s.values.push_back(std::move(column));
+  }
+  for (std::size_t j = 0; j < columns; ++j) s.columns.push_back({s.values[j].data(), p.scales[j], p.penalty(j)});
+  return s;
+}
+
+// A basis of the program on `from` rows renumbered for the one on `to` rows:
+// the basic rows that `to` holds, the basic columns as they are.
+lp::L1DualBasis renumbered(const lp::L1DualBasis& basis, const std::vector<std::size_t>& from,
+                           const std::vector<std::size_t>& to) {
+  std::vector<std::int32_t> position(*std::max_element(from.begin(), from.end()) + 1, -1);
+  std::vector<std::int32_t> in_to(position.size(), -1);
+  for (std::size_t i = 0; i < to.size(); ++i)
+    if (to[i] < in_to.size()) in_to[to[i]] = static_cast<std::int32_t>(i);
+  lp::L1DualBasis out;
+  out.columns = basis.columns;
+  for (std::int32_t r : basis.rows) {
+    const std::int32_t at = in_to[from[static_cast<std::size_t>(r)]];
+    if (at >= 0) out.rows.push_back(at);
+  }
+  return out;
+}
+
+// Every warm start ends at the cold solve's optimum: from the basis of all
+// rows to a random half and to each training set of 5 folds, from one half
+// to another, and from the fit on the first columns to all of them (the
+// working set enlarged).
+TEST(L1Dual, WarmStartsEndAtTheColdOptimum) {
+  // clang-format off
+  const std::vector<l1_cases::Shape> shapes = {
+      {"tall, intercept and covariates", 51, 120, 15, 3},
+      {"collinear free columns", 52, 90, 12, 4, true},
+      {"fewer rows than columns", 53, 40, 60, 2},
+      {"tied values", 54, 80, 10, 1, false, 0, 3},
+      {"sparse columns", 55, 100, 30, 1, false, 0.8},
+      {"small weight", 56, 60, 20, 2, false, 0, 0, 0.02},
+  };
+  // clang-format on
+  for (const l1_cases::Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const l1_cases::Program p = l1_cases::generate(shape);
+    std::vector<std::size_t> all(p.response.size());
+    std::iota(all.begin(), all.end(), 0);
+    std::mt19937_64 random(shape.seed);
+    std::vector<std::vector<std::size_t>> subsets;
+    for (int draw = 0; draw < 2; ++draw) {
+      std::vector<std::size_t> shuffled = all;
+      std::shuffle(shuffled.begin(), shuffled.end(), random);
+      shuffled.resize(all.size() / 2);
+      subsets.push_back(shuffled);
+    }
+    for (std::size_t f = 0; f < 5; ++f) {
+      std::vector<std::size_t> training;
+      for (std::size_t r : all)
+        if (r % 5 != f) training.push_back(r);
+      subsets.push_back(training);
+    }
+
+    lp::L1DualSolver full_solver;
+    lp::L1DualSolution full;
+    const Scaled whole = restricted(p, all, p.cols());
+    full_solver.solve(whole.response, whole.columns, full);
+    lp::L1DualBasis full_basis;
+    full_solver.basis(full_basis);
+    for (std::size_t i = 0; i < subsets.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Scaled s = restricted(p, subsets[i], p.cols());
+      lp::L1DualSolver solver;
+      lp::L1DualSolution cold, warm;
+      solver.solve(s.response, s.columns, cold);
+      expect_certified(s, cold);
+      const std::vector<std::size_t>& from = i == 1 ? subsets[0] : all;
+      lp::L1DualBasis start = full_basis;
+      if (i == 1) {
+        const Scaled first = restricted(p, subsets[0], p.cols());
+        lp::L1DualSolution discarded;
+        solver.solve(first.response, first.columns, discarded);
+        solver.basis(start);
+      }
+      solver.solve_from(s.response, s.columns, renumbered(start, from, subsets[i]), warm);
+      expect_certified(s, warm);
+      EXPECT_NEAR(warm.objective, cold.objective, 1e-9 * std::max(1.0, cold.objective));
+    }
+
+    // The columns enlarged: the fit on the free columns and a third of the
+    // penalised ones, then from its basis on all.
+    const Scaled narrow = restricted(p, all, p.free + (p.cols() - p.free) / 3);
+    lp::L1DualSolver solver;
+    lp::L1DualSolution first, warm;
+    solver.solve(narrow.response, narrow.columns, first);
+    lp::L1DualBasis start;
+    solver.basis(start);
+    solver.solve_from(whole.response, whole.columns, start, warm);
+    expect_certified(whole, warm);
+    EXPECT_NEAR(warm.objective, full.objective, 1e-9 * std::max(1.0, full.objective));
+  }
+}
+
+// A start whose rows depend on each other, repeat, or lie out of range is
+// completed to a basis all the same.
+TEST(L1Dual, StartOfDependentRowsIsCompleted) {
+  const l1_cases::Program p = l1_cases::generate({"dependent start", 61, 60, 8, 1});
+  std::vector<std::size_t> rows(p.response.size());
+  std::iota(rows.begin(), rows.end(), 0);
+  for (std::size_t r = 30; r < 60; ++r) rows[r] = r - 30;  // rows 30 - 59 repeat rows 0 - 29
+  const Scaled s = restricted(p, rows, p.cols());
+  lp::L1DualSolver solver;
+  lp::L1DualSolution cold, warm;
+  solver.solve(s.response, s.columns, cold);
+  const lp::L1DualBasis start{{0, 30, 1, 31, 0, -4, 999}, {2, 2, 77}};
+  solver.solve_from(s.response, s.columns, start, warm);
+  expect_certified(s, warm);
+  EXPECT_NEAR(warm.objective, cold.objective, 1e-9 * std::max(1.0, cold.objective));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -96,11 +97,43 @@ TEST(LambdaMax, IsTheSmallestWeightOfTheFreeFitWithEitherMethod) {
       SCOPED_TRACE(method == model::L1Method::dual ? "dual" : "tableau");
       model::ProgramWorkspace space;
       space.method = method;
-      const model::LambdaMax limit = model::lambda_max(c.response, p.columns, space);
-      ASSERT_EQ(limit.outcome, model::SolveOutcome::optimal);
-      EXPECT_NEAR(limit.value, c.expected, 1e-9 * c.expected);
-      EXPECT_NEAR(limit.free_fit.objective, free_objective, 1e-9 * free_objective);
+      for (const bool unique_first : {false, true}) {
+        const model::LambdaMax limit = unique_first ? model::lambda_max_from_unique_signs(c.response, p.columns, space)
+                                                    : model::lambda_max(c.response, p.columns, space);
+        ASSERT_EQ(limit.outcome, model::SolveOutcome::optimal);
+        EXPECT_NEAR(limit.value, c.expected, 1e-9 * c.expected);
+        EXPECT_NEAR(limit.free_fit.objective, free_objective, 1e-9 * free_objective);
+      }
     }
+  }
+}
+
+// Continuous levels, an intercept and a free level: the free fit passes
+// through one row per free column, the dual optimum is unique, and its
+// closed form gives the small program's value.
+TEST(LambdaMax, UniqueSignsGiveTheSmallProgramsValue) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    std::uint64_t state = seed;
+    auto uniform = [&] {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      return static_cast<double>(state >> 11) * 0x1.0p-53 * 2 - 1;
+    };
+    const std::size_t rows = 15 + seed;
+    std::vector<double> response(rows);
+    std::vector<std::vector<double>> values(7, std::vector<double>(rows, 1.0));
+    for (std::size_t r = 0; r < rows; ++r) {
+      for (std::size_t j = 1; j < values.size(); ++j) values[j][r] = uniform();
+      response[r] = 0.5 + values[2][r] - 0.7 * values[3][r] + 0.3 * uniform();
+    }
+    std::vector<model::ProgramColumn> columns;
+    for (std::size_t j = 0; j < values.size(); ++j)
+      columns.push_back({values[j].data(), 1.0, j < 2 ? 0.0 : 0.5 + 0.1 * j});
+    model::ProgramWorkspace space;
+    const model::LambdaMax small = model::lambda_max(response, columns, space);
+    const model::LambdaMax unique = model::lambda_max_from_unique_signs(response, columns, space);
+    ASSERT_EQ(unique.outcome, model::SolveOutcome::optimal);
+    EXPECT_NEAR(unique.value, small.value, 1e-9 * small.value);
   }
 }
 

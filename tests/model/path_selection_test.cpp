@@ -248,4 +248,55 @@ TEST(CrossValidation, FoldsTakeWholeSeriesOrBlocksOfRows) {
   EXPECT_THROW(model::fold_of_rows(series, 13, 1), std::invalid_argument);
 }
 
+// The subsamples and folds start from the last one's optima (and a grown
+// working set from its smaller set's basis); every weight solved from the
+// start gives the same optima, so the same stability scores and held-out
+// errors. The shapes put the subsamples on the dual method: rows beyond the
+// columns, or a working set of fewer columns than rows.
+TEST(WarmSubsamples, SameScoresAndErrorsAsColdSolves) {
+  struct Case {
+    const char* name;
+    model_testing::Recipe recipe;
+    bool intercept;
+  };
+  const Case cases[] = {
+      {"steady state, working set", {3, 124, 120, 0, 60}, true},
+      {"steady state, rows beyond the columns", {4, 24, 20, 0, 200}, true},
+      {"time courses", {5, 12, 10, 4, 25}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::StudyData study = model_testing::random_study(c.recipe);
+    study.targets.erase(study.targets.begin(), study.targets.end() - 4);
+    model::FitOptions fit;
+    fit.intercept = c.intercept;
+    fit.threads = 2;
+    model::PathOptions warm = short_path();
+    model::PathOptions cold = warm;
+    cold.warm = false;
+    model::StabilityOptions stability;
+    stability.subsamples = 12;
+    const model::PathFitResult a = model::stability_ranking(study, fit, warm, stability);
+    const model::PathFitResult b = model::stability_ranking(study, fit, cold, stability);
+    ASSERT_TRUE(a.all_optimal());
+    ASSERT_EQ(a.genes.size(), b.genes.size());
+    for (std::size_t g = 0; g < a.genes.size(); ++g) {
+      ASSERT_EQ(a.genes[g].pairs.size(), b.genes[g].pairs.size());
+      for (std::size_t p = 0; p < a.genes[g].pairs.size(); ++p)
+        EXPECT_EQ(a.genes[g].pairs[p].stability, b.genes[g].pairs[p].stability) << "gene " << g << " pair " << p;
+    }
+
+    model::SelectionOptions selection;
+    selection.folds = 5;
+    const model::PathFitResult x = model::select_by_cv(study, fit, warm, selection);
+    const model::PathFitResult y = model::select_by_cv(study, fit, cold, selection);
+    ASSERT_TRUE(x.all_optimal());
+    for (std::size_t g = 0; g < x.genes.size(); ++g) {
+      EXPECT_EQ(x.genes[g].ratio, y.genes[g].ratio);
+      for (std::size_t k = 0; k < x.genes[g].cv_error.size(); ++k)
+        EXPECT_NEAR(x.genes[g].cv_error[k], y.genes[g].cv_error[k], 1e-9 * std::max(1.0, y.genes[g].cv_error[k]));
+    }
+  }
+}
+
 }  // namespace

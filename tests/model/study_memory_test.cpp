@@ -52,11 +52,22 @@ TEST(StudyMemory, APathAddsWhatItKeepsPerWeightAndTheSmallStudyFits) {
   const model::MemoryEstimate walked = model::study_memory(shared, 1, {1'000'000, 0, false});
   // The path itself is not held: a long plain path costs what the plain fit does.
   EXPECT_EQ(walked.total(), plain.total());
+  auto part = [](const model::MemoryEstimate& estimate, const std::string& what) {
+    for (const model::MemoryPart& p : estimate.parts)
+      if (p.what == what) return p.bytes;
+    ADD_FAILURE() << "no part " << what;
+    return std::uint64_t{0};
+  };
   const model::MemoryEstimate cv = model::study_memory(shared, 2, {1'000'000, 10, false});
-  EXPECT_EQ(cv.largest().what, "the cross-validation errors (1,000,000 weights x 10 folds) x 2 threads");
-  EXPECT_EQ(cv.largest().bytes, 2u * 1'000'000 * 14 * sizeof(double));
+  EXPECT_EQ(part(cv, "the cross-validation errors (1,000,000 weights x 10 folds) x 2 threads"),
+            2u * 1'000'000 * 14 * sizeof(double));
+  // The warm starts: 8 rows on the fit at most (one per term) and 8 terms.
+  EXPECT_EQ(cv.largest().what, "the warm starts (1,000,000 weights x 16 rows and terms) x 2 threads");
+  EXPECT_EQ(cv.largest().bytes, 2u * 1'000'000 * 16 * sizeof(std::size_t));
   const model::MemoryEstimate stability = model::study_memory(shared, 1, {1'000'000, 0, true});
-  EXPECT_EQ(stability.largest().what, "the stability counts (1,000,000 weights x 8 terms)");
+  EXPECT_EQ(part(stability, "the stability counts (1,000,000 weights x 8 terms)"),
+            1'000'000u * 8 * sizeof(std::size_t));
+  EXPECT_EQ(stability.largest().what, "the warm starts (1,000,000 weights x 16 rows and terms)");
   EXPECT_LT(plain.total(), 1'000'000u);
 }
 
