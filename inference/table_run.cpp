@@ -3,11 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/exit_status.hpp"
+#include "common/first_ranked.hpp"
 #include "common/progress_line.hpp"
 #include "evidence/course_ensemble.hpp"
 #include "inference/fit_network.hpp"
@@ -29,17 +31,37 @@ void complain(const char* program, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", program, message.c_str());
 }
 
+// What the outputs take from a run: the rows of the edge list and, for the
+// matrix, the drawings and a study with perturbation tables (whose evidence
+// ranks every pair), the network of every pair.
+struct Outputs {
+  double threshold = 0;
+  std::size_t limit = common::kEveryItem;  // the rows of the edge list written
+  bool network = false;
+};
+
 // What a fit of the study leaves for the outputs and the messages.
 struct FittedStudy {
-  netexport::NamedNetwork network;
+  netexport::EdgeTable table;
+  std::optional<netexport::NamedNetwork> network;  // when the outputs take it
   std::vector<std::string> warnings;
   std::string not_optimal;  // the genes whose program is not optimal; empty when none
 };
 
-FittedStudy fit_plainly(const model::StudyData& study, const model::FitOptions& options) {
+// The table of the network when there is one, else the one `sparse` ranks.
+template <typename Sparse>
+void fill_table(FittedStudy& fitted, const Outputs& outputs, Sparse sparse) {
+  fitted.table = fitted.network ? netexport::edge_table(*fitted.network, outputs.threshold, outputs.limit) : sparse();
+}
+
+FittedStudy fit_plainly(const model::StudyData& study, const model::FitOptions& options, const Outputs& outputs) {
   const model::FitResult fit = model::fit_study(study, options);
-  FittedStudy fitted{fit_network(study, fit), fit.warnings, not_optimal_genes(study, fit)};
-  add_perturbation_evidence(study, fit, fitted.network);
+  FittedStudy fitted{{}, {}, fit.warnings, not_optimal_genes(study, fit)};
+  if (outputs.network || has_perturbations(study)) {
+    fitted.network = fit_network(study, fit);
+    add_perturbation_evidence(study, fit, *fitted.network);
+  }
+  fill_table(fitted, outputs, [&] { return fit_edge_table(study, fit, outputs.threshold, outputs.limit); });
   return fitted;
 }
 
@@ -47,21 +69,31 @@ FittedStudy fit_plainly(const model::StudyData& study, const model::FitOptions& 
 // covariates added), the ranking of the course ensemble of `base` (the
 // same study without them).
 FittedStudy fit_with_course_ensemble(const model::StudyData& base, const model::StudyData& study,
-                                     const model::FitOptions& options, double perturbed_until) {
+                                     const model::FitOptions& options, double perturbed_until,
+                                     const Outputs& outputs) {
   const model::FitResult fit = model::fit_study(study, options);
-  evidence::CourseEnsembleOptions ensemble;
-  ensemble.lambda_ratio = options.lambda_ratio.value_or(kDefaultLambdaRatio);
-  ensemble.perturbed_until = perturbed_until;
-  ensemble.threads = options.threads;
-  return {course_ensemble_network(study, fit, evidence::course_ensemble(base, ensemble)), fit.warnings,
-          not_optimal_genes(study, fit)};
+  evidence::CourseEnsembleOptions ensemble_options;
+  ensemble_options.lambda_ratio = options.lambda_ratio.value_or(kDefaultLambdaRatio);
+  ensemble_options.perturbed_until = perturbed_until;
+  ensemble_options.threads = options.threads;
+  const evidence::PairScores ensemble = evidence::course_ensemble(base, ensemble_options);
+  FittedStudy fitted{{}, {}, fit.warnings, not_optimal_genes(study, fit)};
+  if (outputs.network || has_perturbations(study)) fitted.network = course_ensemble_network(study, fit, ensemble);
+  fill_table(fitted, outputs, [&] {
+    return course_ensemble_edge_table(study, fit, ensemble, outputs.threshold, outputs.limit);
+  });
+  return fitted;
 }
 
 FittedStudy fit_along_path(const model::StudyData& study, const model::FitOptions& options,
-                           const PathRequest& request) {
+                           const PathRequest& request, const Outputs& outputs) {
   PathRun run = run_path(study, options, request);
-  return {path_network(study, run.genes, path_ranking(request.mode)), std::move(run.warnings),
-          not_optimal_genes(study, run.genes)};
+  FittedStudy fitted{{}, {}, std::move(run.warnings), not_optimal_genes(study, run.genes)};
+  const PathRanking ranking = path_ranking(request.mode);
+  if (outputs.network || has_perturbations(study)) fitted.network = path_network(study, run.genes, ranking);
+  fill_table(fitted, outputs,
+             [&] { return path_edge_table(study, run.genes, ranking, outputs.threshold, outputs.limit); });
+  return fitted;
 }
 
 // The run; `step` names what it is doing, for a fault of memory.
@@ -77,6 +109,8 @@ int run_study(const char* program, const TableRequest& request, const netexport:
   model::StudyData study, base;
   FittedStudy fitted;
   model::FitOptions options = request.fit;
+  const Outputs outputs{exports.threshold, request.edges_written,
+                        exports.matrix_file || exports.dot_file || exports.svg_file || exports.png_file};
   try {
     // The fit takes the phase terms after the study's own covariates; the
     // ensemble also reads the courses without them.
@@ -89,10 +123,10 @@ int run_study(const char* program, const TableRequest& request, const netexport:
     common::ProgressLine progress(program, static_cast<std::int32_t>(study.targets.size()));
     options.on_gene_done = [&progress](std::size_t done) { progress.gene_done(static_cast<std::int32_t>(done)); };
     if (request.course_ensemble) {
-      fitted = fit_with_course_ensemble(base, study, options, *request.perturbed_until);
+      fitted = fit_with_course_ensemble(base, study, options, *request.perturbed_until, outputs);
     } else {
-      fitted = request.path.mode == PathMode::none ? fit_plainly(study, options)
-                                                   : fit_along_path(study, options, request.path);
+      fitted = request.path.mode == PathMode::none ? fit_plainly(study, options, outputs)
+                                                   : fit_along_path(study, options, request.path, outputs);
     }
     progress.finish();
   } catch (const tables::TableError& error) {
@@ -106,13 +140,17 @@ int run_study(const char* program, const TableRequest& request, const netexport:
   step = "writing the network";
   for (const std::string& line : shown_warnings(fitted.warnings, kWarningsShown)) complain(program, line);
 
-  const netexport::NamedNetwork& network = fitted.network;
-  if (!exports.edges_file) {
-    const std::string edges = netexport::edge_list_text(network, exports.threshold);
-    std::fwrite(edges.data(), 1, edges.size(), stdout);  // a failed write is found when the output is closed
-  }
+  const std::string edges = netexport::edge_list_text(fitted.table);
   std::string error;
-  if (exports.any() && !netexport::write_exports(exports, network, error)) {
+  if (!exports.edges_file) {
+    std::fwrite(edges.data(), 1, edges.size(), stdout);  // a failed write is found when the output is closed
+  } else if (!netexport::write_export_file(*exports.edges_file, edges, error)) {
+    complain(program, error);
+    return common::kStatusFault;
+  }
+  netexport::ExportRequest others = exports;
+  others.edges_file.reset();
+  if (others.any() && !netexport::write_exports(others, *fitted.network, error)) {
     complain(program, error);
     return common::kStatusFault;
   }
@@ -123,8 +161,8 @@ int run_study(const char* program, const TableRequest& request, const netexport:
     status = common::kStatusNotOptimal;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const std::size_t edges = netexport::ranked_edges(network, exports.threshold).size();
-  complain(program, summary_line(study, options, request.path, edges, seconds));
+  complain(program,
+           summary_line(study, options, request.path, {fitted.table.edges.size(), fitted.table.listed}, seconds));
   return status;
 }
 
