@@ -1,6 +1,8 @@
 #include "inference/table_run.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "common/exit_status.hpp"
 #include "common/first_ranked.hpp"
 #include "common/progress_line.hpp"
+#include "common/usable_memory.hpp"
 #include "evidence/course_ensemble.hpp"
 #include "inference/fit_network.hpp"
 #include "inference/path_network.hpp"
@@ -47,6 +50,31 @@ struct FittedStudy {
   std::vector<std::string> warnings;
   std::string not_optimal;  // the genes whose program is not optimal; empty when none
 };
+
+// The values of every pair a run holds at once: the course ensemble's five
+// readings, their combination and a copy that weighs one reading; a network
+// of every pair: its strengths, scores and two further columns.
+constexpr std::uint64_t kEnsembleValues = 7;
+constexpr std::uint64_t kNetworkValues = 4;
+
+// What the outputs of the run will hold, refused before any gene is fitted
+// when it cannot fit (model/study_memory.hpp). A plain fit lists at most a
+// strength per row of each gene (a vertex of its program); a path, the
+// course ensemble and perturbation evidence may list every pair.
+void check_output_memory(const model::StudyData& study, const TableRequest& request, const Outputs& outputs) {
+  const std::uint64_t targets = study.targets.size();
+  model::OutputKeeps keeps;
+  keeps.pairs = targets * study.regulators.size();
+  const bool every_pair = request.course_ensemble || outputs.network || has_perturbations(study);
+  const std::uint64_t listable =
+      every_pair || request.path.mode != PathMode::none
+          ? keeps.pairs
+          : targets * std::min<std::uint64_t>(study.levels.sample_count(), study.regulators.size() + 1);
+  keeps.rows_written = std::min<std::uint64_t>(outputs.limit, listable);
+  if (request.course_ensemble) keeps.readings += kEnsembleValues;
+  if (outputs.network || has_perturbations(study)) keeps.readings += kNetworkValues;
+  model::check_memory(model::output_memory(keeps), common::usable_memory_bytes());
+}
 
 // The table of the network when there is one, else the one `sparse` ranks.
 template <typename Sparse>
@@ -116,6 +144,7 @@ int run_study(const char* program, const TableRequest& request, const netexport:
     // ensemble also reads the courses without them.
     step = "reading the tables";
     study = tables::load_study(request.files);
+    check_output_memory(study, request, outputs);
     step = "fitting the genes";
     if (request.course_ensemble) base = study;
     if (request.perturbed_until) model::add_phase_covariates(study, *request.perturbed_until);

@@ -86,6 +86,10 @@ TEST(TableWiring, RefusedRunsSayWhyAndWriteNothing) {
        "quarn: --lambda and --lambda-ratio both set the weight: give one of them"},
       {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda-ratio", "0"}, 2,
        "quarn: --lambda-ratio '0' is not a decimal number in (0, 1]"},
+      {QUARN_BIN, {"--time-series", "ts.tsv", "--edges-top", "3", "--all-edges"}, 2,
+       "quarn: --edges-top and --all-edges both set the edges written: give one of them"},
+      {SORVIK_BIN, {"--expression", "levels.csv", "--samples-in-rows", "--edges-top", "0"}, 2,
+       "sorvik: --edges-top '0' is not a whole number >= 1"},
       {QUARN_BIN, {"--time-series", "ts.tsv", "--lambda", "-1"}, 2, "quarn: --lambda '-1' is not a decimal number >= 0"},
       {QUARN_BIN, {"--time-series", "ts.tsv", "--self-term", "as-tf"}, 2,
        "quarn: --self-term 'as-tf' is not penalised, free or excluded"},
@@ -268,6 +272,48 @@ TEST(TableWiring, EdgeListGoesToStandardOutputOrToItsFileAndTheSummaryToStandard
                                                       "lambda_max; [0-9]+ edges; [0-9.]+ s\n")))
       << steady.err;
   for (const char* fixed : {"TRN.lp", "TRN.out", "TRN.dat"}) EXPECT_EQ(files_in(dir.path()).count(fixed), 0u);
+}
+
+// --edges-top N writes the first N rows of the whole list (ties included:
+// two genes are copies of two others) and says how many there are; the
+// matrix beside it still holds every pair.
+TEST(TableWiring, EdgesTopWritesTheFirstRowsOfTheWholeList) {
+  TempDir dir;
+  write_file(dir / "ties.tsv",
+             "Time\tA\tB\tC\tA2\tB2\n"
+             "0\t1\t2\t3\t1\t2\n1\t1.5\t2.5\t2\t1.5\t2.5\n2\t2.1\t2\t1.5\t2.1\t2\n3\t2.2\t1.1\t1.9\t2.2\t1.1\n"
+             "4\t1.8\t1.4\t2.6\t1.8\t1.4\n");
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+      out.push_back(text.substr(at, end - at));
+    return out;
+  };
+  const auto run = [&](const std::vector<std::string>& mode, const std::vector<std::string>& edges) {
+    std::vector<std::string> args = {"--time-series", "ties.tsv", "--intercept", "--matrix", "matrix.tsv"};
+    args.insert(args.end(), mode.begin(), mode.end());
+    args.insert(args.end(), edges.begin(), edges.end());
+    return run_program(QUARN_BIN, args, dir.path());
+  };
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{}, std::vector<std::string>{"--course-ensemble", "--perturbed-until", "2"}}) {
+    const auto whole = run(mode, {"--all-edges"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::vector<std::string> all = lines(whole.out);
+    ASSERT_GT(all.size(), 4u);
+    const std::size_t listed = all.size() - 1;
+    for (const std::size_t top : {std::size_t{1}, std::size_t{3}, listed - 1, listed, listed + 1}) {
+      const auto first = run(mode, {"--edges-top", std::to_string(top)});
+      ASSERT_EQ(first.status, 0) << first.err;
+      const std::size_t rows = std::min(top, listed);
+      EXPECT_EQ(lines(first.out), std::vector<std::string>(all.begin(), all.begin() + 1 + rows)) << "top " << top;
+      const std::string count = top < listed ? "the first " + std::to_string(top) + " of " + std::to_string(listed) +
+                                                   " edges; "
+                                             : std::to_string(listed) + " edges; ";
+      EXPECT_NE(first.err.find(count), std::string::npos) << first.err;
+      EXPECT_EQ(lines(read_file(dir / "matrix.tsv")).size(), 6u) << "every target's row";
+    }
+  }
 }
 
 // The matrix holds every pair, the edge list's strengths where there is an
