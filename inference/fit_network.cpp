@@ -75,11 +75,10 @@ netexport::EdgeTable path_edge_table(const model::StudyData& study, const std::v
     for (const model::PathPair& pair : gene.pairs) sources.push_back(pair.regulator);
   const NetworkLayout layout(study, sources);
   const bool stability = ranking == PathRanking::stability;
-  netexport::EdgeTable table =
-      scored_table(layout, stability ? std::vector<std::string>{"entry_ratio", "stability"}
-                                     : std::vector<std::string>{"entry_ratio"});
-  const model::RankedPairs ranked = model::ranked_pairs(
-      genes, stability ? model::PairKey::stability : model::PairKey::entry_ratio, threshold, limit);
+  netexport::EdgeTable table = scored_table(layout, stability ? std::vector<std::string>{"entry_ratio", "stability"}
+                                                              : std::vector<std::string>{"entry_ratio"});
+  const model::RankedPairs ranked =
+      model::ranked_pairs(genes, stability ? model::PairKey::stability : model::PairKey::entry_ratio, threshold, limit);
   const std::vector<std::size_t> rows = target_rows(study);
   table.listed = ranked.listed;
   for (const model::RankedPair& pair : ranked.pairs) {
@@ -117,7 +116,8 @@ netexport::EdgeTable course_ensemble_edge_table(const model::StudyData& study, c
       first.offer({column, row, strength, score, 0.0}, row * width + column);
   };
   for (std::size_t r = 0; r < ensemble.regulators.size(); ++r) {
-    for (std::size_t t = 0; t < ensemble.targets.size(); ++t) offer(t, r, ensemble.is_self(r, t) ? 0.0 : ensemble.at(r, t));
+    for (std::size_t t = 0; t < ensemble.targets.size(); ++t)
+      offer(t, r, ensemble.is_self(r, t) ? 0.0 : ensemble.at(r, t));
   }
   // The self columns of --self-edges after the regulators' hold strengths
   // alone.

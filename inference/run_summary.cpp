@@ -79,8 +79,8 @@ std::string summary_line(const model::StudyData& study, const model::FitOptions&
   char time[32];
   std::snprintf(time, sizeof time, "%.1f s", seconds);
   const std::string written = edges.written < edges.listed ? "the first " + std::to_string(edges.written) + " of " +
-                                                                  counted(edges.listed, "edge", "edges")
-                                                            : counted(edges.written, "edge", "edges");
+                                                                 counted(edges.listed, "edge", "edges")
+                                                           : counted(edges.written, "edge", "edges");
   return line + "; " + written + "; " + time;
 }
 

@@ -97,8 +97,7 @@ FittedStudy fit_plainly(const model::StudyData& study, const model::FitOptions& 
 // covariates added), the ranking of the course ensemble of `base` (the
 // same study without them).
 FittedStudy fit_with_course_ensemble(const model::StudyData& base, const model::StudyData& study,
-                                     const model::FitOptions& options, double perturbed_until,
-                                     const Outputs& outputs) {
+                                     const model::FitOptions& options, double perturbed_until, const Outputs& outputs) {
   const model::FitResult fit = model::fit_study(study, options);
   evidence::CourseEnsembleOptions ensemble_options;
   ensemble_options.lambda_ratio = options.lambda_ratio.value_or(kDefaultLambdaRatio);
@@ -107,14 +106,13 @@ FittedStudy fit_with_course_ensemble(const model::StudyData& base, const model::
   const evidence::PairScores ensemble = evidence::course_ensemble(base, ensemble_options);
   FittedStudy fitted{{}, {}, fit.warnings, not_optimal_genes(study, fit)};
   if (outputs.network || has_perturbations(study)) fitted.network = course_ensemble_network(study, fit, ensemble);
-  fill_table(fitted, outputs, [&] {
-    return course_ensemble_edge_table(study, fit, ensemble, outputs.threshold, outputs.limit);
-  });
+  fill_table(fitted, outputs,
+             [&] { return course_ensemble_edge_table(study, fit, ensemble, outputs.threshold, outputs.limit); });
   return fitted;
 }
 
-FittedStudy fit_along_path(const model::StudyData& study, const model::FitOptions& options,
-                           const PathRequest& request, const Outputs& outputs) {
+FittedStudy fit_along_path(const model::StudyData& study, const model::FitOptions& options, const PathRequest& request,
+                           const Outputs& outputs) {
   PathRun run = run_path(study, options, request);
   FittedStudy fitted{{}, {}, std::move(run.warnings), not_optimal_genes(study, run.genes)};
   const PathRanking ranking = path_ranking(request.mode);

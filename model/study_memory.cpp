@@ -114,9 +114,9 @@ MemoryEstimate output_memory(const OutputKeeps& keeps) {
   const std::uint64_t rows = std::min(keeps.rows_written, keeps.pairs);
   estimate.parts.push_back({"the edge list's rows (" + grouped(rows) + " written)", times(rows, kRowBytes)});
   if (keeps.readings > 0) {
-    estimate.parts.push_back({"the values of every pair (" + grouped(keeps.pairs) + " pairs x " +
-                                  grouped(keeps.readings) + " values)",
-                              times(times(keeps.pairs, keeps.readings), kValueBytes)});
+    estimate.parts.push_back(
+        {"the values of every pair (" + grouped(keeps.pairs) + " pairs x " + grouped(keeps.readings) + " values)",
+         times(times(keeps.pairs, keeps.readings), kValueBytes)});
   }
   return estimate;
 }

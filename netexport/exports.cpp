@@ -68,7 +68,8 @@ bool write_export_file(const fs::path& path, const std::string& text, std::strin
 }
 
 bool write_exports(const ExportRequest& request, const NamedNetwork& network, std::string& error) {
-  if (request.edges_file && !write_export_file(*request.edges_file, edge_list_text(network, request.threshold), error)) {
+  if (request.edges_file &&
+      !write_export_file(*request.edges_file, edge_list_text(network, request.threshold), error)) {
     return false;
   }
   if (request.matrix_file &&

@@ -22,8 +22,7 @@ bool edge_before(const Edge& a, const Edge& b) {
 
 }  // namespace
 
-std::vector<Edge> ranked_edges(const NamedNetwork& network, double threshold, std::size_t limit,
-                               std::size_t* listed) {
+std::vector<Edge> ranked_edges(const NamedNetwork& network, double threshold, std::size_t limit, std::size_t* listed) {
   // Offered in gene-then-TF order, which edges of equal keys keep.
   common::FirstRanked<Edge, decltype(&edge_before)> first(limit, &edge_before);
   for (std::size_t i = 0; i < network.gene_count(); ++i) {

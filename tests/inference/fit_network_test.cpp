@@ -13,8 +13,8 @@
 #include "evidence/course_ensemble.hpp"
 #include "inference/option_check.hpp"
 #include "inference/path_network.hpp"
-#include "inference/run_summary.hpp"
 #include "inference/perturbation_ranking.hpp"
+#include "inference/run_summary.hpp"
 #include "model/fit.hpp"
 #include "model/path_fit.hpp"
 #include "model/ranked_edges.hpp"
@@ -101,9 +101,8 @@ TEST(FitNetwork, EdgeTablesAreTheFirstRowsOfTheNetworksEdgeLists) {
       const std::string where = "threshold " + std::to_string(threshold) + ", limit " + std::to_string(limit);
       expect_same_table(inference::fit_edge_table(study, fit, threshold, limit),
                         netexport::edge_table(plain, threshold, limit), "fit, " + where);
-      expect_same_table(
-          inference::path_edge_table(study, path.genes, inference::PathRanking::entry, threshold, limit),
-          netexport::edge_table(walked, threshold, limit), "path, " + where);
+      expect_same_table(inference::path_edge_table(study, path.genes, inference::PathRanking::entry, threshold, limit),
+                        netexport::edge_table(walked, threshold, limit), "path, " + where);
       expect_same_table(inference::course_ensemble_edge_table(study, fit, ensemble, threshold, limit),
                         netexport::edge_table(ranked, threshold, limit), "ensemble, " + where);
     }
@@ -143,8 +142,7 @@ TEST(FitNetwork, TheDefaultCountWritesEveryEdgeUpToItAndTheFirstOnesBeyond) {
   ASSERT_EQ(first.edges.size(), limit);
   EXPECT_EQ(first.edges.back().gene, targets - 2);
   EXPECT_EQ(first.edges.back().tf, regulators - 1);
-  const std::string summary =
-      inference::summary_line(study, {}, {}, {first.edges.size(), first.listed}, 0.0);
+  const std::string summary = inference::summary_line(study, {}, {}, {first.edges.size(), first.listed}, 0.0);
   EXPECT_NE(summary.find("; the first 1000000 of 1000001 edges; "), std::string::npos) << summary;
 }
 

@@ -307,9 +307,9 @@ TEST(TableWiring, EdgesTopWritesTheFirstRowsOfTheWholeList) {
       ASSERT_EQ(first.status, 0) << first.err;
       const std::size_t rows = std::min(top, listed);
       EXPECT_EQ(lines(first.out), std::vector<std::string>(all.begin(), all.begin() + 1 + rows)) << "top " << top;
-      const std::string count = top < listed ? "the first " + std::to_string(top) + " of " + std::to_string(listed) +
-                                                   " edges; "
-                                             : std::to_string(listed) + " edges; ";
+      const std::string count = top < listed
+                                    ? "the first " + std::to_string(top) + " of " + std::to_string(listed) + " edges; "
+                                    : std::to_string(listed) + " edges; ";
       EXPECT_NE(first.err.find(count), std::string::npos) << first.err;
       EXPECT_EQ(lines(read_file(dir / "matrix.tsv")).size(), 6u) << "every target's row";
     }

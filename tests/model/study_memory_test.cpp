@@ -47,8 +47,9 @@ TEST(StudyMemory, ManyPairsCostTheStrengthsKeptAndTheRowsWritten) {
     model::check_memory(ranked, 4'000'000'000);
     FAIL() << "a study of " << ranked.total() << " bytes passed 4 GB";
   } catch (const model::OutOfMemory& fault) {
-    EXPECT_NE(std::string(fault.what()).find("; its largest part: the values of every pair (225,000,000 pairs x 7 "
-                                             "values)"),
+    EXPECT_NE(std::string(fault.what())
+                  .find("; its largest part: the values of every pair (225,000,000 pairs x 7 "
+                        "values)"),
               std::string::npos)
         << fault.what();
   }
