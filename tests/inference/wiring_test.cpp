@@ -302,7 +302,16 @@ TEST(TableWiring, EdgesTopWritesTheFirstRowsOfTheWholeList) {
     const std::vector<std::string> all = lines(whole.out);
     ASSERT_GT(all.size(), 4u);
     const std::size_t listed = all.size() - 1;
-    for (const std::size_t top : {std::size_t{1}, std::size_t{3}, listed - 1, listed, listed + 1}) {
+    // A cut between two rows of equal score, which only the tie order keeps apart.
+    const auto score = [&](std::size_t row) {
+      std::size_t at = 0;
+      for (int field = 0; field < 4; ++field) at = all[row].find('\t', at) + 1;
+      return all[row].substr(at, all[row].find('\t', at) - at);
+    };
+    std::size_t tie = 0;
+    for (std::size_t row = 1; row < listed && tie == 0; ++row) tie = score(row) == score(row + 1) ? row : 0;
+    ASSERT_GT(tie, 0u) << "the copies give rows of equal score";
+    for (const std::size_t top : {std::size_t{1}, std::size_t{3}, tie, listed - 1, listed, listed + 1}) {
       const auto first = run(mode, {"--edges-top", std::to_string(top)});
       ASSERT_EQ(first.status, 0) << first.err;
       const std::size_t rows = std::min(top, listed);
