@@ -43,6 +43,11 @@ struct Outputs {
   bool network = false;
 };
 
+// Whether the run holds the network of every pair.
+bool takes_network(const model::StudyData& study, const Outputs& outputs) {
+  return outputs.network || has_perturbations(study);
+}
+
 // What a fit of the study leaves for the outputs and the messages.
 struct FittedStudy {
   netexport::EdgeTable table;
@@ -65,14 +70,14 @@ void check_output_memory(const model::StudyData& study, const TableRequest& requ
   const std::uint64_t targets = study.targets.size();
   model::OutputKeeps keeps;
   keeps.pairs = targets * study.regulators.size();
-  const bool every_pair = request.course_ensemble || outputs.network || has_perturbations(study);
+  const bool every_pair = request.course_ensemble || takes_network(study, outputs);
   const std::uint64_t listable =
       every_pair || request.path.mode != PathMode::none
           ? keeps.pairs
           : targets * std::min<std::uint64_t>(study.levels.sample_count(), study.regulators.size() + 1);
   keeps.rows_written = std::min<std::uint64_t>(outputs.limit, listable);
   if (request.course_ensemble) keeps.readings += kEnsembleValues;
-  if (outputs.network || has_perturbations(study)) keeps.readings += kNetworkValues;
+  if (takes_network(study, outputs)) keeps.readings += kNetworkValues;
   model::check_memory(model::output_memory(keeps), common::usable_memory_bytes());
 }
 
@@ -85,7 +90,7 @@ void fill_table(FittedStudy& fitted, const Outputs& outputs, Sparse sparse) {
 FittedStudy fit_plainly(const model::StudyData& study, const model::FitOptions& options, const Outputs& outputs) {
   const model::FitResult fit = model::fit_study(study, options);
   FittedStudy fitted{{}, {}, fit.warnings, not_optimal_genes(study, fit)};
-  if (outputs.network || has_perturbations(study)) {
+  if (takes_network(study, outputs)) {
     fitted.network = fit_network(study, fit);
     add_perturbation_evidence(study, fit, *fitted.network);
   }
@@ -105,7 +110,7 @@ FittedStudy fit_with_course_ensemble(const model::StudyData& base, const model::
   ensemble_options.threads = options.threads;
   const evidence::PairScores ensemble = evidence::course_ensemble(base, ensemble_options);
   FittedStudy fitted{{}, {}, fit.warnings, not_optimal_genes(study, fit)};
-  if (outputs.network || has_perturbations(study)) fitted.network = course_ensemble_network(study, fit, ensemble);
+  if (takes_network(study, outputs)) fitted.network = course_ensemble_network(study, fit, ensemble);
   fill_table(fitted, outputs,
              [&] { return course_ensemble_edge_table(study, fit, ensemble, outputs.threshold, outputs.limit); });
   return fitted;
@@ -116,7 +121,7 @@ FittedStudy fit_along_path(const model::StudyData& study, const model::FitOption
   PathRun run = run_path(study, options, request);
   FittedStudy fitted{{}, {}, std::move(run.warnings), not_optimal_genes(study, run.genes)};
   const PathRanking ranking = path_ranking(request.mode);
-  if (outputs.network || has_perturbations(study)) fitted.network = path_network(study, run.genes, ranking);
+  if (takes_network(study, outputs)) fitted.network = path_network(study, run.genes, ranking);
   fill_table(fitted, outputs,
              [&] { return path_edge_table(study, run.genes, ranking, outputs.threshold, outputs.limit); });
   return fitted;
