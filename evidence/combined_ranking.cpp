@@ -2,21 +2,13 @@
 
 #include <algorithm>
 #include <iterator>
-#include <numeric>
 #include <stdexcept>
+
+#include "common/first_ranked.hpp"
 
 namespace evidence {
 
 namespace {
-
-// The q-quantile of sorted values, interpolating between order statistics.
-double quantile(const std::vector<double>& sorted, double q) {
-  const double place = q * static_cast<double>(sorted.size() - 1);
-  const auto below = static_cast<std::size_t>(place);
-  if (below + 1 >= sorted.size()) return sorted.back();
-  const double fraction = place - static_cast<double>(below);
-  return sorted[below] + fraction * (sorted[below + 1] - sorted[below]);
-}
 
 void check_sources(const std::vector<PairScores>& sources) {
   if (sources.empty()) throw std::invalid_argument("a combined ranking takes at least one source");
@@ -44,15 +36,26 @@ PairScores weighted_sum(const std::vector<PairScores>& sources, const std::vecto
 }
 
 // The places (in regulator-major order over the non-self pairs) of the
-// `count` best pairs, ties broken by place.
+// `count` best pairs, ties broken by place, chosen as they stream past
+// (common/first_ranked.hpp) rather than by sorting every pair.
 std::vector<std::size_t> best_places(const PairScores& scores, std::size_t count) {
-  const std::vector<double> values = scores.ranked_values();
-  std::vector<std::size_t> places(values.size());
-  std::iota(places.begin(), places.end(), std::size_t{0});
-  std::stable_sort(places.begin(), places.end(), [&](std::size_t a, std::size_t b) { return values[a] > values[b]; });
-  places.resize(std::min(count, places.size()));
+  struct Scored {
+    std::size_t place;
+    double value;
+  };
+  const auto larger = [](const Scored& a, const Scored& b) { return a.value > b.value; };
+  common::FirstRanked<Scored, decltype(larger)> first(count, larger);
+  scores.for_each_ranked([&first](std::size_t place, double value) { first.offer({place, value}); });
+  std::vector<std::size_t> places;
+  for (const Scored& best : first.take()) places.push_back(best.place);
   std::sort(places.begin(), places.end());
   return places;
+}
+
+// The k-th smallest of `values` (reordering them).
+double order_statistic(std::vector<double>& values, std::size_t k) {
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+  return values[k];
 }
 
 // Every weight by separation alone; when all are 0, all 1.
@@ -72,17 +75,35 @@ std::vector<SourceWeight> separation_weights(const std::vector<PairScores>& sour
 }  // namespace
 
 SourceWeight source_weight(const PairScores& source, Bulk bulk) {
-  std::vector<double> values = source.ranked_values();
-  std::sort(values.begin(), values.end());
-  const auto first_positive = std::upper_bound(values.begin(), values.end(), 0.0);
-  if (first_positive == values.end()) return {};
-  const std::vector<double> positive(first_positive, values.end());
+  // Only the positive scores are held; the others are 0 (scores are not
+  // negative) and count only among the best when there are too few
+  // positive ones, where they add nothing to the sum.
+  std::vector<double> positive;
+  source.for_each_ranked([&positive](std::size_t, double value) {
+    if (value > 0.0) positive.push_back(value);
+  });
+  if (positive.empty()) return {};
 
   SourceWeight out;
-  out.bulk = quantile(positive, bulk == Bulk::median ? 0.5 : 0.9);
-  const std::size_t best = std::clamp<std::size_t>(source.targets.size(), 1, values.size());
+  const std::size_t best = std::clamp<std::size_t>(source.targets.size(), 1, source.ranked_count());
+  // The largest ones, summed from the largest down.
+  const std::size_t top = std::min(best, positive.size());
+  std::nth_element(positive.begin(), positive.end() - static_cast<std::ptrdiff_t>(top), positive.end());
+  std::sort(positive.end() - static_cast<std::ptrdiff_t>(top), positive.end());
   double sum = 0;
-  for (std::size_t k = 0; k < best; ++k) sum += values[values.size() - 1 - k];
+  for (std::size_t k = 0; k < top; ++k) sum += positive[positive.size() - 1 - k];
+
+  // The q-quantile, interpolating between order statistics.
+  const double place = (bulk == Bulk::median ? 0.5 : 0.9) * static_cast<double>(positive.size() - 1);
+  const auto below = static_cast<std::size_t>(place);
+  if (below + 1 >= positive.size()) {
+    out.bulk = order_statistic(positive, positive.size() - 1);
+  } else {
+    const double low = order_statistic(positive, below);
+    const double high = *std::min_element(positive.begin() + static_cast<std::ptrdiff_t>(below) + 1, positive.end());
+    const double fraction = place - static_cast<double>(below);
+    out.bulk = low + fraction * (high - low);
+  }
   out.separation = sum / static_cast<double>(best) / out.bulk;
   out.weight = std::max(0.0, out.separation - 1);
   return out;
@@ -94,7 +115,7 @@ std::vector<SourceWeight> source_weights(const std::vector<PairScores>& sources,
 
   std::vector<SourceWeight> weights;
   for (const PairScores& source : sources) weights.push_back(source_weight(source, bulk));
-  const std::size_t pairs = std::max<std::size_t>(sources.front().ranked_values().size(), 1);
+  const std::size_t pairs = std::max<std::size_t>(sources.front().ranked_count(), 1);
   const std::size_t best = std::clamp<std::size_t>(sources.front().targets.size(), 1, pairs);
   const double chance = static_cast<double>(best) / static_cast<double>(pairs);
   std::vector<std::vector<std::size_t>> tops;

@@ -12,12 +12,14 @@ PairScores::PairScores(std::vector<std::size_t> regulators_in, std::vector<std::
 std::vector<double> PairScores::ranked_values() const {
   std::vector<double> out;
   out.reserve(values.size());
-  for (std::size_t r = 0; r < regulators.size(); ++r) {
-    for (std::size_t t = 0; t < targets.size(); ++t) {
-      if (!is_self(r, t)) out.push_back(at(r, t));
-    }
-  }
+  for_each_ranked([&out](std::size_t, double score) { out.push_back(score); });
   return out;
+}
+
+std::size_t PairScores::ranked_count() const {
+  std::size_t count = 0;
+  for_each_ranked([&count](std::size_t, double) { ++count; });
+  return count;
 }
 
 }  // namespace evidence

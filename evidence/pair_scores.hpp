@@ -30,6 +30,19 @@ struct PairScores {
   bool same_pairs(const PairScores& other) const { return regulators == other.regulators && targets == other.targets; }
   // The scores of every pair that is not a self pair, in regulator-major order.
   std::vector<double> ranked_values() const;
+  // How many pairs are not self pairs.
+  std::size_t ranked_count() const;
+  // Calls `visit(place, score)` for every pair that is not a self pair, its
+  // place counted in regulator-major order over those pairs.
+  template <typename Visit>
+  void for_each_ranked(Visit visit) const {
+    std::size_t place = 0;
+    for (std::size_t r = 0; r < regulators.size(); ++r) {
+      for (std::size_t t = 0; t < targets.size(); ++t) {
+        if (!is_self(r, t)) visit(place++, at(r, t));
+      }
+    }
+  }
 };
 
 }  // namespace evidence

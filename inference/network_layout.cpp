@@ -14,11 +14,22 @@ NetworkLayout::NetworkLayout(const model::StudyData& study, const std::vector<st
   width_ = columns_.size();
 }
 
+std::vector<std::string> NetworkLayout::gene_names() const {
+  std::vector<std::string> names;
+  for (std::size_t target : study_.targets) names.push_back(study_.levels.genes[target]);
+  return names;
+}
+
+std::vector<std::string> NetworkLayout::tf_names() const {
+  std::vector<std::string> names;
+  for (std::size_t gene : columns_) names.push_back(study_.levels.genes[gene]);
+  return names;
+}
+
 netexport::NamedNetwork NetworkLayout::empty_network() const {
-  const std::vector<std::string>& genes = study_.levels.genes;
   netexport::NamedNetwork network;
-  for (std::size_t gene : columns_) network.tf_names.push_back(genes[gene]);
-  for (std::size_t target : study_.targets) network.gene_names.push_back(genes[target]);
+  network.tf_names = tf_names();
+  network.gene_names = gene_names();
   network.strengths.assign(network.gene_names.size() * width_, 0.0);
   network.scores.assign(network.strengths.size(), 0.0);
   network.precision = netexport::Precision::double_precision;

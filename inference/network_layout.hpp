@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "model/study_data.hpp"
@@ -20,6 +21,12 @@ class NetworkLayout {
 
   // The network's names, its strengths and scores all 0.
   netexport::NamedNetwork empty_network() const;
+  // The names down (the targets') and across (the columns').
+  std::vector<std::string> gene_names() const;
+  std::vector<std::string> tf_names() const;
+  std::size_t width() const { return width_; }
+  // The column of a regulator gene.
+  std::size_t column(std::size_t regulator) const { return column_[regulator]; }
   // The place of the pair (regulator gene, target row) in the network's
   // gene-by-gene values.
   std::size_t at(std::size_t row, std::size_t regulator) const { return row * width_ + column_[regulator]; }

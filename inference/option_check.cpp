@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/count.hpp"
+#include "common/first_ranked.hpp"
 
 namespace inference {
 
@@ -247,6 +248,8 @@ std::string check_options(Program program, const GivenOptions& options, Spelling
   request.knockout_factors = given.flag(OptionId::knockout_factors);
   if (given.has(OptionId::perturbed_until)) request.perturbed_until = given.value<double>(OptionId::perturbed_until);
   request.course_ensemble = given.flag(OptionId::course_ensemble);
+  if (given.has(OptionId::edges_top)) request.edges_written = given.value<std::uint64_t>(OptionId::edges_top);
+  if (given.flag(OptionId::all_edges)) request.edges_written = common::kEveryItem;
   fill_path(given, request.path);
   fill_fit(given, request.fit);
   return {};

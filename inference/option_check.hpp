@@ -46,6 +46,9 @@ struct TableRequest {
   // time courses (perturbation_ranking.hpp), at fit.lambda_ratio and
   // perturbed_until.
   bool course_ensemble = false;
+  // --edges-top N, or every edge with --all-edges (common::kEveryItem): the
+  // rows of the edge list written.
+  std::size_t edges_written = kDefaultEdgesWritten;
 };
 
 struct GivenOption {

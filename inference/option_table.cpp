@@ -159,6 +159,12 @@ std::vector<OptionDefinition> build_table() {
        time_courses);
   file(OptionId::matrix, "--matrix", "",
        "Write the network as a TSV matrix to FILE (- for standard output): regulators across, targets down");
+  OptionDefinition& edges_top = add(OptionId::edges_top, "--edges-top", "", OptionKind::count, "N");
+  edges_top.low = one;
+  edges_top.default_value = kDefaultEdgesWritten;
+  edges_top.help = "Write the first N edges of the ranked edge list (default " + std::to_string(kDefaultEdgesWritten) +
+                   "; not with --all-edges)";
+  flag(OptionId::all_edges, "--all-edges", "", "Write every edge of the ranked edge list, however many");
 
   // The package's own keywords for the programs' shared options.
   OptionDefinition& threshold =
@@ -218,7 +224,8 @@ std::vector<OptionCheck> build_checks() {
       {Kind::without, seed, {select, stability}, "{option} goes with {others}"},
       {Kind::values, lambda_path, {lambda_path, lambda_min_ratio, seed, select, stability, subsample, randomize}, ""},
       {Kind::with, lambda, {lambda_ratio}, "{option} and {other} both set the weight: give one of them"},
-      {Kind::values, lambda, {lambda, lambda_ratio, self_term, threads, threshold}, ""},
+      {Kind::with, edges_top, {all_edges}, "{option} and {other} both set the edges written: give one of them"},
+      {Kind::values, lambda, {lambda, lambda_ratio, self_term, threads, threshold, edges_top}, ""},
   };
 }
 

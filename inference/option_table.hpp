@@ -24,6 +24,11 @@ namespace inference {
 // --lambda-ratio is given (chosen on the DREAM4 networks: bench/README.md).
 inline constexpr double kDefaultLambdaRatio = 0.2;
 
+// The rows of the edge list written when neither --edges-top nor --all-edges
+// is given: every edge of a study of up to a million pairs, the first
+// million of a larger one's (README: the size of the output).
+inline constexpr std::uint64_t kDefaultEdgesWritten = 1'000'000;
+
 // Which mode of `grnlp infer` (and which of grnlp.time_course and
 // grnlp.steady_state) takes an option: the time-course options are taken
 // with time courses only.
@@ -60,6 +65,8 @@ enum class OptionId {
   perturbed_until,
   course_ensemble,
   matrix,
+  edges_top,
+  all_edges,
   threshold,
   threads,
 };

@@ -64,7 +64,7 @@ std::string not_optimal_text(const model::StudyData& study, const std::vector<co
 }  // namespace
 
 std::string summary_line(const model::StudyData& study, const model::FitOptions& options, const PathRequest& path,
-                         std::size_t edges, double seconds, const std::string& layout) {
+                         EdgeCount edges, double seconds, const std::string& layout) {
   std::string line = counted(study.targets.size(), "gene", "genes") + ", " +
                      counted(study.regulators.size(), "regulator", "regulators") + ", ";
   if (study.series.empty()) {
@@ -79,7 +79,10 @@ std::string summary_line(const model::StudyData& study, const model::FitOptions&
   line += "; " + weight_text(options, path);
   char time[32];
   std::snprintf(time, sizeof time, "%.1f s", seconds);
-  return line + "; " + counted(edges, "edge", "edges") + "; " + time;
+  const std::string written = edges.written < edges.listed ? "the first " + std::to_string(edges.written) + " of " +
+                                                                 counted(edges.listed, "edge", "edges")
+                                                           : counted(edges.written, "edge", "edges");
+  return line + "; " + written + "; " + time;
 }
 
 std::string not_optimal_genes(const model::StudyData& study, const model::FitResult& fit) {

@@ -13,15 +13,22 @@
 
 namespace inference {
 
+// The rows of the edge list: those written, of those there are.
+struct EdgeCount {
+  std::size_t written = 0;
+  std::size_t listed = 0;
+};
+
 // "100 genes, 100 regulators, 10 time courses, 200 intervals; weight 0.1 x
 // lambda_max; 342 edges; 1.4 s" (a steady-state study: "..., 300 samples;").
 // On a path the weight's place says how the weights were set: "weight path
 // of 100 ratios down to 0.01 x lambda_max", "weight by 10-fold
 // cross-validation on a path of ...", "stability over 100 subsamples on a
-// path of ...". A `layout` (tables/matrix_orientation.hpp: orientation_note)
-// follows the counts.
+// path of ...". When fewer edges are written than there are: "the first
+// 1000000 of 29985000 edges". A `layout` (tables/matrix_orientation.hpp:
+// orientation_note) follows the counts.
 std::string summary_line(const model::StudyData& study, const model::FitOptions& options, const PathRequest& path,
-                         std::size_t edges, double seconds, const std::string& layout = {});
+                         EdgeCount edges, double seconds, const std::string& layout = {});
 
 // The genes whose program is not optimal, "gene G3 (unbounded)" or "genes G3
 // (unbounded), G7 (stalled) and 4 more", the first ten named; empty when

@@ -16,7 +16,8 @@
 // --scale; with time courses --self-term, --self-edges, --perturbed-until
 // (model/phase_covariates.hpp) and --course-ensemble
 // (evidence/course_ensemble.hpp).
-// Output: --matrix FILE, the network as a matrix (netexport/network_matrix.hpp).
+// Output: --matrix FILE, the network as a matrix (netexport/network_matrix.hpp);
+// --edges-top N or --all-edges, the rows of the edge list written.
 // The edge list, the drawings, --threshold and --threads are shared options
 // (netexport/export_options.hpp, common/per_gene_options.hpp).
 //

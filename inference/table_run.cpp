@@ -1,14 +1,19 @@
 #include "inference/table_run.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/exit_status.hpp"
+#include "common/first_ranked.hpp"
 #include "common/progress_line.hpp"
+#include "common/usable_memory.hpp"
 #include "evidence/course_ensemble.hpp"
 #include "inference/fit_network.hpp"
 #include "inference/path_network.hpp"
@@ -32,17 +37,67 @@ void complain(const char* program, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", program, message.c_str());
 }
 
+// What the outputs take from a run: the rows of the edge list and, for the
+// matrix, the drawings and a study with perturbation tables (whose evidence
+// ranks every pair), the network of every pair.
+struct Outputs {
+  double threshold = 0;
+  std::size_t limit = common::kEveryItem;  // the rows of the edge list written
+  bool network = false;
+};
+
+// Whether the run holds the network of every pair.
+bool takes_network(const model::StudyData& study, const Outputs& outputs) {
+  return outputs.network || has_perturbations(study);
+}
+
 // What a fit of the study leaves for the outputs and the messages.
 struct FittedStudy {
-  netexport::NamedNetwork network;
+  netexport::EdgeTable table;
+  std::optional<netexport::NamedNetwork> network;  // when the outputs take it
   std::vector<std::string> warnings;
   std::string not_optimal;  // the genes whose program is not optimal; empty when none
 };
 
-FittedStudy fit_plainly(const model::StudyData& study, const model::FitOptions& options) {
+// The values of every pair a run holds at once: the course ensemble's five
+// readings, their combination and a copy that weighs one reading; a network
+// of every pair: its strengths, scores and two further columns.
+constexpr std::uint64_t kEnsembleValues = 7;
+constexpr std::uint64_t kNetworkValues = 4;
+
+// What the outputs of the run will hold, refused before any gene is fitted
+// when it cannot fit (model/study_memory.hpp). A plain fit lists at most a
+// strength per row of each gene (a vertex of its program); a path, the
+// course ensemble and perturbation evidence may list every pair.
+void check_output_memory(const model::StudyData& study, const TableRequest& request, const Outputs& outputs) {
+  const std::uint64_t targets = study.targets.size();
+  model::OutputKeeps keeps;
+  keeps.pairs = targets * study.regulators.size();
+  const bool every_pair = request.course_ensemble || takes_network(study, outputs);
+  const std::uint64_t listable =
+      every_pair || request.path.mode != PathMode::none
+          ? keeps.pairs
+          : targets * std::min<std::uint64_t>(study.levels.sample_count(), study.regulators.size() + 1);
+  keeps.rows_written = std::min<std::uint64_t>(outputs.limit, listable);
+  if (request.course_ensemble) keeps.readings += kEnsembleValues;
+  if (takes_network(study, outputs)) keeps.readings += kNetworkValues;
+  model::check_memory(model::output_memory(keeps), common::usable_memory_bytes());
+}
+
+// The table of the network when there is one, else the one `sparse` ranks.
+template <typename Sparse>
+void fill_table(FittedStudy& fitted, const Outputs& outputs, Sparse sparse) {
+  fitted.table = fitted.network ? netexport::edge_table(*fitted.network, outputs.threshold, outputs.limit) : sparse();
+}
+
+FittedStudy fit_plainly(const model::StudyData& study, const model::FitOptions& options, const Outputs& outputs) {
   const model::FitResult fit = model::fit_study(study, options);
-  FittedStudy fitted{fit_network(study, fit), fit.warnings, not_optimal_genes(study, fit)};
-  add_perturbation_evidence(study, fit, fitted.network);
+  FittedStudy fitted{{}, {}, fit.warnings, not_optimal_genes(study, fit)};
+  if (takes_network(study, outputs)) {
+    fitted.network = fit_network(study, fit);
+    add_perturbation_evidence(study, fit, *fitted.network);
+  }
+  fill_table(fitted, outputs, [&] { return fit_edge_table(study, fit, outputs.threshold, outputs.limit); });
   return fitted;
 }
 
@@ -50,36 +105,36 @@ FittedStudy fit_plainly(const model::StudyData& study, const model::FitOptions& 
 // covariates added), the ranking of the course ensemble of `base` (the
 // same study without them).
 FittedStudy fit_with_course_ensemble(const model::StudyData& base, const model::StudyData& study,
-                                     const model::FitOptions& options, double perturbed_until) {
+                                     const model::FitOptions& options, double perturbed_until, const Outputs& outputs) {
   const model::FitResult fit = model::fit_study(study, options);
-  evidence::CourseEnsembleOptions ensemble;
-  ensemble.lambda_ratio = options.lambda_ratio.value_or(kDefaultLambdaRatio);
-  ensemble.perturbed_until = perturbed_until;
-  ensemble.threads = options.threads;
-  return {course_ensemble_network(study, fit, evidence::course_ensemble(base, ensemble)), fit.warnings,
-          not_optimal_genes(study, fit)};
+  evidence::CourseEnsembleOptions ensemble_options;
+  ensemble_options.lambda_ratio = options.lambda_ratio.value_or(kDefaultLambdaRatio);
+  ensemble_options.perturbed_until = perturbed_until;
+  ensemble_options.threads = options.threads;
+  const evidence::PairScores ensemble = evidence::course_ensemble(base, ensemble_options);
+  FittedStudy fitted{{}, {}, fit.warnings, not_optimal_genes(study, fit)};
+  if (takes_network(study, outputs)) fitted.network = course_ensemble_network(study, fit, ensemble);
+  fill_table(fitted, outputs,
+             [&] { return course_ensemble_edge_table(study, fit, ensemble, outputs.threshold, outputs.limit); });
+  return fitted;
 }
 
-FittedStudy fit_along_path(const model::StudyData& study, const model::FitOptions& options,
-                           const PathRequest& request) {
+FittedStudy fit_along_path(const model::StudyData& study, const model::FitOptions& options, const PathRequest& request,
+                           const Outputs& outputs) {
   PathRun run = run_path(study, options, request);
-  return {path_network(study, run.genes, path_ranking(request.mode)), std::move(run.warnings),
-          not_optimal_genes(study, run.genes)};
+  FittedStudy fitted{{}, {}, std::move(run.warnings), not_optimal_genes(study, run.genes)};
+  const PathRanking ranking = path_ranking(request.mode);
+  if (takes_network(study, outputs)) fitted.network = path_network(study, run.genes, ranking);
+  fill_table(fitted, outputs,
+             [&] { return path_edge_table(study, run.genes, ranking, outputs.threshold, outputs.limit); });
+  return fitted;
 }
 
-// The text for standard output: the table `-` names, else the edge list
-// unless --edges names a file.
+// The matrix or the drawing when one of them goes to standard output.
 std::string standard_output_text(StandardOutput output, const netexport::NamedNetwork& network,
                                  const netexport::ExportRequest& exports) {
-  switch (output) {
-    case StandardOutput::matrix:
-      return netexport::network_matrix_text(network, exports.threshold);
-    case StandardOutput::drawing:
-      return netexport::dot_drawing_text(network, exports.threshold, exports.drawing);
-    case StandardOutput::edge_list:
-      break;
-  }
-  return exports.edges_file ? std::string() : netexport::edge_list_text(network, exports.threshold);
+  return output == StandardOutput::matrix ? netexport::network_matrix_text(network, exports.threshold)
+                                          : netexport::dot_drawing_text(network, exports.threshold, exports.drawing);
 }
 
 // The run; `step` names what it is doing, for a fault of memory.
@@ -95,11 +150,15 @@ int run_study(const char* program, const TableRequest& request, const netexport:
   model::StudyData study, base;
   FittedStudy fitted;
   model::FitOptions options = request.fit;
+  const Outputs outputs{exports.threshold, request.edges_written,
+                        exports.matrix_file || exports.dot_file || exports.svg_file || exports.png_file ||
+                            request.standard_output != StandardOutput::edge_list};
   try {
     // The fit takes the phase terms after the study's own covariates; the
     // ensemble also reads the courses without them.
     step = "reading the tables";
     study = tables::load_study(request.files);
+    check_output_memory(study, request, outputs);
     step = "fitting the genes";
     if (request.course_ensemble) base = study;
     if (request.perturbed_until) model::add_phase_covariates(study, *request.perturbed_until);
@@ -107,10 +166,10 @@ int run_study(const char* program, const TableRequest& request, const netexport:
     common::ProgressLine progress(program, static_cast<std::int32_t>(study.targets.size()));
     options.on_gene_done = [&progress](std::size_t done) { progress.gene_done(static_cast<std::int32_t>(done)); };
     if (request.course_ensemble) {
-      fitted = fit_with_course_ensemble(base, study, options, *request.perturbed_until);
+      fitted = fit_with_course_ensemble(base, study, options, *request.perturbed_until, outputs);
     } else {
-      fitted = request.path.mode == PathMode::none ? fit_plainly(study, options)
-                                                   : fit_along_path(study, options, request.path);
+      fitted = request.path.mode == PathMode::none ? fit_plainly(study, options, outputs)
+                                                   : fit_along_path(study, options, request.path, outputs);
     }
     progress.finish();
   } catch (const tables::TableError& error) {
@@ -124,11 +183,22 @@ int run_study(const char* program, const TableRequest& request, const netexport:
   step = "writing the network";
   for (const std::string& line : shown_warnings(fitted.warnings, kWarningsShown)) complain(program, line);
 
-  const netexport::NamedNetwork& network = fitted.network;
-  const std::string standard_output = standard_output_text(request.standard_output, network, exports);
-  std::fwrite(standard_output.data(), 1, standard_output.size(), stdout);  // a failure is found at the close
+  const std::string edges = netexport::edge_list_text(fitted.table);
+  // A failed write to standard output is found when the output is closed.
+  if (request.standard_output != StandardOutput::edge_list) {
+    const std::string text = standard_output_text(request.standard_output, *fitted.network, exports);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  } else if (!exports.edges_file) {
+    std::fwrite(edges.data(), 1, edges.size(), stdout);
+  }
   std::string error;
-  if (exports.any() && !netexport::write_exports(exports, network, error)) {
+  if (exports.edges_file && !netexport::write_export_file(*exports.edges_file, edges, error)) {
+    complain(program, error);
+    return common::kStatusFault;
+  }
+  netexport::ExportRequest others = exports;
+  others.edges_file.reset();
+  if (others.any() && !netexport::write_exports(others, *fitted.network, error)) {
     complain(program, error);
     return common::kStatusFault;
   }
@@ -139,9 +209,8 @@ int run_study(const char* program, const TableRequest& request, const netexport:
     status = common::kStatusNotOptimal;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const std::size_t edges = netexport::ranked_edges(network, exports.threshold).size();
-  complain(program,
-           summary_line(study, options, request.path, edges, seconds, tables::orientation_note(request.files, study)));
+  complain(program, summary_line(study, options, request.path, {fitted.table.edges.size(), fitted.table.listed},
+                                 seconds, tables::orientation_note(request.files, study)));
   return status;
 }
 

@@ -11,11 +11,15 @@ namespace model {
 namespace {
 
 constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
-// What the outputs hold per pair: its strength in the fit and in the named
-// network, and its place in the ranked list (a plain fit of 5,000 x 5,000
-// pairs peaks at about 16 bytes a pair: bench/README.md, the memory check),
-// with room to spare; the edges written are a few of the pairs.
-constexpr std::uint64_t kPairBytes = 32;
+// A strength the fit keeps (model::Strength and the room its gene's list
+// takes to grow).
+constexpr std::uint64_t kStrengthBytes = 48;
+// A row of the edge list: held twice over while the first rows are chosen
+// (common/first_ranked.hpp), then the row and its text (bench/README.md, the
+// memory check).
+constexpr std::uint64_t kRowBytes = 256;
+// A value of every pair in double precision.
+constexpr std::uint64_t kValueBytes = sizeof(double);
 
 std::uint64_t times(std::uint64_t a, std::uint64_t b) { return b != 0 && a > kLargest / b ? kLargest : a * b; }
 
@@ -106,8 +110,24 @@ MemoryEstimate study_memory(const SharedDesign& shared, unsigned threads, const 
         {"the stability counts (" + grouped(path.weights) + " weights x " + grouped(terms) + " terms)" + per_thread,
          times(kept, at_once)});
   }
-  const std::uint64_t pairs = times(targets, shared.study().regulators.size());
-  estimate.parts.push_back({"the pairs written (" + grouped(pairs) + ")", times(pairs, kPairBytes)});
+  // A fit keeps at most a strength per row of a gene (a vertex of its
+  // program); a path every term that enters along it.
+  const std::uint64_t per_gene = path.weights > 0 ? terms : std::min(rows, terms);
+  const std::uint64_t strengths = times(targets, per_gene);
+  estimate.parts.push_back({"the strengths kept (" + grouped(targets) + " genes x " + grouped(per_gene) + ")",
+                            times(strengths, kStrengthBytes)});
+  return estimate;
+}
+
+MemoryEstimate output_memory(const OutputKeeps& keeps) {
+  MemoryEstimate estimate;
+  const std::uint64_t rows = std::min(keeps.rows_written, keeps.pairs);
+  estimate.parts.push_back({"the edge list's rows (" + grouped(rows) + " written)", times(rows, kRowBytes)});
+  if (keeps.readings > 0) {
+    estimate.parts.push_back(
+        {"the values of every pair (" + grouped(keeps.pairs) + " pairs x " + grouped(keeps.readings) + " values)",
+         times(times(keeps.pairs, keeps.readings), kValueBytes)});
+  }
   return estimate;
 }
 

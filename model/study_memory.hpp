@@ -5,11 +5,18 @@
 // program (l1_program.hpp: program_footprint) on every thread at once, the
 // copy of a gene's design that each fold or subsample takes, what a path
 // keeps per weight (cross-validation's errors per weight and fold, stability
-// ranking's counts per weight and column) and the pairs the outputs hold.
-// Each is an upper bound: a gene's program is counted with every term of the
-// widest gene. A study whose estimate exceeds the memory the run can have
-// (common/usable_memory.hpp) is refused before any gene is solved, with the
-// estimate and its largest part named.
+// ranking's counts per weight and column) and the strengths the fit keeps (a
+// few a gene, never a value of every pair). Each is an upper bound: a gene's
+// program is counted with every term of the widest gene. A study whose
+// estimate exceeds the memory the run can have (common/usable_memory.hpp) is
+// refused before any gene is solved, with the estimate and its largest part
+// named.
+//
+// The outputs' own estimate (output_memory) is the rows of the edge list
+// written and, where a ranking or an output takes a value of every pair (the
+// course ensemble's readings, a network of every pair for the matrix, the
+// drawings or perturbation evidence), those values; the table path checks it
+// before it reads a gene's rows.
 //
 // OutOfMemory is a std::bad_alloc with a message: callers that catch
 // std::bad_alloc keep working, and those that can say more print what().
@@ -55,6 +62,15 @@ struct PathKeeps {
 
 // The estimate of fitting every target of `shared` on `threads` threads.
 MemoryEstimate study_memory(const SharedDesign& shared, unsigned threads, const PathKeeps& path);
+
+// What the table path's outputs hold beside the fit.
+struct OutputKeeps {
+  std::uint64_t pairs = 0;         // regulators x targets
+  std::uint64_t rows_written = 0;  // the most rows of the edge list written
+  std::uint64_t readings = 0;      // values of every pair held at once; 0: none
+};
+
+MemoryEstimate output_memory(const OutputKeeps& keeps);
 
 // Throws OutOfMemory when `estimate` exceeds `usable` bytes (0: unknown, so
 // nothing is refused): "the study needs an estimated 320 GB, more than the

@@ -16,12 +16,32 @@
 // fields. Nothing is quoted.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "netexport/named_network.hpp"
 
 namespace netexport {
 
+// The rows of an edge list, chosen and ranked before they are written: the
+// first rows of a network's ranked edges, or those a front end ranks from
+// its own sparse results without a network of every pair.
+struct EdgeTable {
+  std::vector<std::string> gene_names;
+  std::vector<std::string> tf_names;
+  Precision precision = Precision::double_precision;
+  bool scores = false;                    // a score column
+  std::vector<std::string> column_names;  // the further columns, in their order
+  std::vector<Edge> edges;                // ranked
+  std::vector<double> column_values;      // edge by edge, a value of each further column
+  std::size_t listed = 0;                 // the rows of the whole list; `edges` holds its first ones
+};
+
+// The first `limit` rows of the network's edge list.
+EdgeTable edge_table(const NamedNetwork& network, double threshold, std::size_t limit = common::kEveryItem);
+
+std::string edge_list_text(const EdgeTable& table);
 std::string edge_list_text(const NamedNetwork& network, double threshold);
 
 // A name as a field of a tab-separated table: tabs and line breaks become

@@ -21,18 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool write_text(const fs::path& path, const std::string& text, std::string& error) {
-  common::AtomicFile file;
-  std::string file_error;
-  if (file.open(path, file_error)) {
-    std::fwrite(text.data(), 1, text.size(), file.stream());  // a failed write is kept by the file
-    if (file.commit(file_error)) return true;
-  }
-  error = std::string(file.creation_failed() ? "cannot create " : "cannot write ") + path.string() + ": " +
-          std::strerror(file.failure_reason());
-  return false;
-}
-
 // The same file under two names: the same device and inode when both exist
 // (hard links, symbolic links), else the same path once both are made
 // absolute with their existing parts resolved.
@@ -67,17 +55,30 @@ std::optional<int> cannot_create(const fs::path& path) {
 
 }  // namespace
 
+bool write_export_file(const fs::path& path, const std::string& text, std::string& error) {
+  common::AtomicFile file;
+  std::string file_error;
+  if (file.open(path, file_error)) {
+    std::fwrite(text.data(), 1, text.size(), file.stream());  // a failed write is kept by the file
+    if (file.commit(file_error)) return true;
+  }
+  error = std::string(file.creation_failed() ? "cannot create " : "cannot write ") + path.string() + ": " +
+          std::strerror(file.failure_reason());
+  return false;
+}
+
 bool write_exports(const ExportRequest& request, const NamedNetwork& network, std::string& error) {
-  if (request.edges_file && !write_text(*request.edges_file, edge_list_text(network, request.threshold), error)) {
+  if (request.edges_file &&
+      !write_export_file(*request.edges_file, edge_list_text(network, request.threshold), error)) {
     return false;
   }
   if (request.matrix_file &&
-      !write_text(*request.matrix_file, network_matrix_text(network, request.threshold), error)) {
+      !write_export_file(*request.matrix_file, network_matrix_text(network, request.threshold), error)) {
     return false;
   }
   if (!request.dot_file && !request.svg_file && !request.png_file) return true;
   const std::string drawing = dot_drawing_text(network, request.threshold, request.drawing);
-  if (request.dot_file && !write_text(*request.dot_file, drawing, error)) return false;
+  if (request.dot_file && !write_export_file(*request.dot_file, drawing, error)) return false;
   if (request.svg_file && !render_picture(drawing, *request.svg_file, PictureFormat::svg, request.time_limit, error)) {
     return false;
   }

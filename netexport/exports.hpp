@@ -38,6 +38,10 @@ struct ExportRequest {
   bool any() const { return edges_file || dot_file || svg_file || png_file || matrix_file; }
 };
 
+// `text` written whole to `path` as every export is; false with the reason
+// in `error` when it could not be.
+bool write_export_file(const std::filesystem::path& path, const std::string& text, std::string& error);
+
 // False with the reason in `error` when a file could not be written.
 bool write_exports(const ExportRequest& request, const NamedNetwork& network, std::string& error);
 

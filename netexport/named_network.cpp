@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/first_ranked.hpp"
+
 namespace netexport {
 
 bool NamedNetwork::listed_for_columns(std::size_t gene, std::size_t tf) const {
@@ -11,22 +13,28 @@ bool NamedNetwork::listed_for_columns(std::size_t gene, std::size_t tf) const {
                      [&](const PairColumn& column) { return column.values[gene * tf_count() + tf] > 0; });
 }
 
-std::vector<Edge> ranked_edges(const NamedNetwork& network, double threshold) {
-  std::vector<Edge> edges;
+namespace {
+
+bool edge_before(const Edge& a, const Edge& b) {
+  if (a.score != b.score) return a.score > b.score;
+  return a.tie_score > b.tie_score;
+}
+
+}  // namespace
+
+std::vector<Edge> ranked_edges(const NamedNetwork& network, double threshold, std::size_t limit, std::size_t* listed) {
+  // Offered in gene-then-TF order, which edges of equal keys keep.
+  common::FirstRanked<Edge, decltype(&edge_before)> first(limit, &edge_before);
   for (std::size_t i = 0; i < network.gene_count(); ++i) {
     for (std::size_t j = 0; j < network.tf_count(); ++j) {
       const double strength = network.strength(i, j);
       if (std::fabs(strength) > threshold || network.listed_for_columns(i, j))
-        edges.push_back({j, i, strength, network.has_scores() ? network.score(i, j) : std::fabs(strength),
-                         network.has_tie_scores() ? network.tie_score(i, j) : 0.0});
+        first.offer({j, i, strength, network.has_scores() ? network.score(i, j) : std::fabs(strength),
+                     network.has_tie_scores() ? network.tie_score(i, j) : 0.0});
     }
   }
-  // Stable: edges of equal keys stay in the gene-then-TF order above.
-  std::stable_sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) {
-    if (a.score != b.score) return a.score > b.score;
-    return a.tie_score > b.tie_score;
-  });
-  return edges;
+  if (listed) *listed = first.offered();
+  return first.take();
 }
 
 std::string strength_text(double value, Precision precision) {

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "common/first_ranked.hpp"
+
 namespace netexport {
 
 // The precision the strengths were computed in. A strength is printed with
@@ -70,7 +72,12 @@ struct Edge {
   double tie_score = 0;  // the network's tie score of the pair; 0 without them
 };
 
-std::vector<Edge> ranked_edges(const NamedNetwork& network, double threshold);
+// The edges above `threshold` and the pairs listed for their columns,
+// ranked; of those the first `limit` (common/first_ranked.hpp: exactly the
+// first ones of the whole ranking), and in `listed` how many there are in
+// all.
+std::vector<Edge> ranked_edges(const NamedNetwork& network, double threshold, std::size_t limit = common::kEveryItem,
+                               std::size_t* listed = nullptr);
 
 // The shortest decimal text that reads back to `value` at `precision`; a
 // value that is not exactly a single-precision number is written at double

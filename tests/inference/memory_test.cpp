@@ -1,5 +1,6 @@
 // Memory through both programs' table path: a long weight path runs in
-// little memory (the path is walked, not held), and a study whose programs
+// little memory (the path is walked, not held), a study of many pairs in the
+// memory of its data and the edges written, and a ranking of every pair that
 // cannot fit stops at once, naming the estimate and its largest part.
 #include <gtest/gtest.h>
 
@@ -63,18 +64,34 @@ TEST(TableMemory, ManySamplesFitInTheMemoryOfTheirPrograms) {
   EXPECT_NE(run.err.find("4 genes, 4 regulators, 100000 samples"), std::string::npos) << run.err;
 }
 
-TEST(TableMemory, AStudyWhosePairsCannotFitStopsAtOnceNamingThem) {
+TEST(TableMemory, ManyPairsRunInTheMemoryOfTheDataAndTheEdgesWritten) {
   if (testing_support::kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
   TempDir dir;
-  // 15,000 genes x 3 samples: small programs, but 15,000 x 15,000 pairs.
+  // 5,000 genes x 3 samples: 25,000,000 pairs, a value of each would take
+  // 200 MB; the fit keeps three edges a gene.
+  write_matrix(dir / "many.tsv", 5'000, 3);
+  const auto run = run_limited(GRNLP_BIN, "infer --expression many.tsv --threads 2", 150'000, dir.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("5000 genes, 5000 regulators, 3 samples"), std::string::npos) << run.err;
+}
+
+TEST(TableMemory, ARankingOfEveryPairThatCannotFitStopsAtOnceNamingIt) {
+  if (testing_support::kSanitizerBuild) GTEST_SKIP() << "an address-space limit and the sanitizers do not mix";
+  TempDir dir;
+  // 15,000 genes in one course of 3 points: the course ensemble holds its
+  // readings of every one of the 15,000 x 15,000 pairs.
   write_matrix(dir / "many.tsv", 15'000, 3);
+  write_file(dir / "sheet.csv", "sample,series,time\nS0,a,0\nS1,a,1\nS2,a,2\n");
   const auto start = std::chrono::steady_clock::now();
-  const auto run = run_limited(GRNLP_BIN, "infer --expression many.tsv --threads 1", 4'000'000, dir.path());
+  const auto run = run_limited(
+      GRNLP_BIN, "infer --expression many.tsv --samples sheet.csv --course-ensemble --perturbed-until 1 --threads 1",
+      4'000'000, dir.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(std::regex_match(
       run.err, std::regex("grnlp: out of memory: the study needs an estimated [0-9.]+ GB, more than the [0-9.]+ "
-                          "[kMG]B the run can have; its largest part: the pairs written \\(225,000,000\\)\n")))
+                          "[kMG]B the run can have; its largest part: the values of every pair \\(225,000,000 "
+                          "pairs x 7 values\\)\n")))
       << run.err;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "the refusal came after work";
 }

@@ -116,6 +116,10 @@ TEST(TableWiring, RefusedRunsSayWhyAndWriteNothing) {
       {{"--time-series", "ts.tsv", "--svg", "-"}, 2,
        "grnlp infer: --svg needs a file name: standard output (-) takes the edge list, the matrix or the dot "
        "drawing"},
+      {{"--time-series", "ts.tsv", "--edges-top", "3", "--all-edges"}, 2,
+       "grnlp infer: --edges-top and --all-edges both set the edges written: give one of them"},
+      {{"--expression", "levels.csv", "--samples-in-rows", "--edges-top", "0"}, 2,
+       "grnlp infer: --edges-top '0' is not a whole number >= 1"},
       // The weight path, cross-validation and stability: one way of setting
       // the weights, each setting with its mode, every value in range.
       {{"--time-series", "ts.tsv", "--lambda", "0.1", "--stability", "10"}, 2,
@@ -271,6 +275,57 @@ TEST(TableWiring, EdgeListGoesToStandardOutputOrToItsFileAndTheSummaryToStandard
                                                       "lambda_max; [0-9]+ edges; [0-9.]+ s\n")))
       << steady.err;
   for (const char* fixed : {"TRN.lp", "TRN.out", "TRN.dat"}) EXPECT_EQ(files_in(dir.path()).count(fixed), 0u);
+}
+
+// --edges-top N writes the first N rows of the whole list (ties included:
+// two genes are copies of two others) and says how many there are; the
+// matrix beside it still holds every pair.
+TEST(TableWiring, EdgesTopWritesTheFirstRowsOfTheWholeList) {
+  TempDir dir;
+  write_file(dir / "ties.tsv",
+             "Time\tA\tB\tC\tA2\tB2\n"
+             "0\t1\t2\t3\t1\t2\n1\t1.5\t2.5\t2\t1.5\t2.5\n2\t2.1\t2\t1.5\t2.1\t2\n3\t2.2\t1.1\t1.9\t2.2\t1.1\n"
+             "4\t1.8\t1.4\t2.6\t1.8\t1.4\n");
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+      out.push_back(text.substr(at, end - at));
+    return out;
+  };
+  const auto run = [&](const std::vector<std::string>& mode, const std::vector<std::string>& edges) {
+    std::vector<std::string> args = {"--time-series", "ties.tsv", "--intercept", "--matrix", "matrix.tsv"};
+    args.insert(args.end(), mode.begin(), mode.end());
+    args.insert(args.end(), edges.begin(), edges.end());
+    return run_infer(args, dir.path());
+  };
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{}, std::vector<std::string>{"--course-ensemble", "--perturbed-until", "2"}}) {
+    const auto whole = run(mode, {"--all-edges"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::vector<std::string> all = lines(whole.out);
+    ASSERT_GT(all.size(), 4u);
+    const std::size_t listed = all.size() - 1;
+    // A cut between two rows of equal score, which only the tie order keeps apart.
+    const auto score = [&](std::size_t row) {
+      std::size_t at = 0;
+      for (int field = 0; field < 4; ++field) at = all[row].find('\t', at) + 1;
+      return all[row].substr(at, all[row].find('\t', at) - at);
+    };
+    std::size_t tie = 0;
+    for (std::size_t row = 1; row < listed && tie == 0; ++row) tie = score(row) == score(row + 1) ? row : 0;
+    ASSERT_GT(tie, 0u) << "the copies give rows of equal score";
+    for (const std::size_t top : {std::size_t{1}, std::size_t{3}, tie, listed - 1, listed, listed + 1}) {
+      const auto first = run(mode, {"--edges-top", std::to_string(top)});
+      ASSERT_EQ(first.status, 0) << first.err;
+      const std::size_t rows = std::min(top, listed);
+      EXPECT_EQ(lines(first.out), std::vector<std::string>(all.begin(), all.begin() + 1 + rows)) << "top " << top;
+      const std::string count = top < listed
+                                    ? "the first " + std::to_string(top) + " of " + std::to_string(listed) + " edges; "
+                                    : std::to_string(listed) + " edges; ";
+      EXPECT_NE(first.err.find(count), std::string::npos) << first.err;
+      EXPECT_EQ(lines(read_file(dir / "matrix.tsv")).size(), 6u) << "every target's row";
+    }
+  }
 }
 
 // The matrix holds every pair, the edge list's strengths where there is an

@@ -1,6 +1,7 @@
 // The memory estimate of a study's fit: the dense program of a study with
-// many rows is its largest part, a path adds what it keeps per weight, and
-// a study over the memory the run can have is refused with the estimate.
+// many rows is its largest part, a path adds what it keeps per weight, many
+// pairs cost only the strengths kept and the rows written, and a study over
+// the memory the run can have is refused with the estimate.
 #include "model/study_memory.hpp"
 
 #include <gtest/gtest.h>
@@ -26,23 +27,35 @@ TEST(StudyMemory, EachProgramIsCountedByTheMethodThatSolvesIt) {
   EXPECT_GT(wide.bytes, 10'000u * 50'000u * sizeof(double));
 }
 
-TEST(StudyMemory, ManyPairsAreTheLargestPartAndAreRefusedNamingThem) {
-  // 15,000 genes, every one a regulator, 3 samples: small programs, 15,000 x 15,000 pairs (the count takes a gene as a
-  // regulator of itself too).
+TEST(StudyMemory, ManyPairsCostTheStrengthsKeptAndTheRowsWritten) {
+  // 15,000 genes, every one a regulator, 3 samples: small programs that keep
+  // at most a strength a row, however many the pairs.
   const model::StudyData study = model_testing::random_study({1, 15'000, 15'000, 0, 3, 0});
   const model::SharedDesign shared(study, model::FitOptions{});
-  const model::MemoryEstimate estimate = model::study_memory(shared, 4, {});
-  EXPECT_EQ(estimate.largest().what, "the pairs written (225,000,000)");
+  const model::MemoryEstimate fit = model::study_memory(shared, 4, {});
+  EXPECT_EQ(fit.parts.back().what, "the strengths kept (15,000 genes x 3)");
+  EXPECT_LT(fit.total(), 100'000'000u);
+
+  // The outputs: the rows written, and a value of every pair only where a
+  // ranking holds one; refused with the largest part named.
+  const std::uint64_t pairs = 15'000ull * 15'000;
+  EXPECT_EQ(model::output_memory({pairs, 1'000'000, 0}).largest().what, "the edge list's rows (1,000,000 written)");
+  EXPECT_EQ(model::output_memory({10, 1'000'000, 0}).largest().what, "the edge list's rows (10 written)");
+  const model::MemoryEstimate ranked = model::output_memory({pairs, 1'000'000, 7});
+  EXPECT_EQ(ranked.largest().bytes, pairs * 7 * sizeof(double));
   try {
-    model::check_memory(estimate, 4'000'000'000);
-    FAIL() << "a study of " << estimate.total() << " bytes passed 4 GB";
+    model::check_memory(ranked, 4'000'000'000);
+    FAIL() << "a study of " << ranked.total() << " bytes passed 4 GB";
   } catch (const model::OutOfMemory& fault) {
-    EXPECT_NE(std::string(fault.what()).find("; its largest part: the pairs written (225,000,000)"), std::string::npos)
+    EXPECT_NE(std::string(fault.what())
+                  .find("; its largest part: the values of every pair (225,000,000 pairs x 7 "
+                        "values)"),
+              std::string::npos)
         << fault.what();
   }
   // Unknown memory refuses nothing; enough lets it through.
-  EXPECT_NO_THROW(model::check_memory(estimate, 0));
-  EXPECT_NO_THROW(model::check_memory(estimate, estimate.total()));
+  EXPECT_NO_THROW(model::check_memory(ranked, 0));
+  EXPECT_NO_THROW(model::check_memory(ranked, ranked.total()));
 }
 
 TEST(StudyMemory, APathAddsWhatItKeepsPerWeightAndTheSmallStudyFits) {
