@@ -2,7 +2,7 @@
 # `grnlp infer` of a new build against the table path of an old build's quarn
 # and sorvik (`quarn --time-series ...`, `sorvik --expression ...`), on the
 # DREAM4 networks insilico_size10_1..3 and insilico_size100_1..3 with the
-# README's recommended command lines. Compares, byte for byte, standard
+# recommended command lines of docs/tables.md. Compares, byte for byte, standard
 # output, the exit status and every file written; standard error after the
 # program's name and the run's seconds. See bench/README.md.
 #

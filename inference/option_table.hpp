@@ -26,7 +26,7 @@ inline constexpr double kDefaultLambdaRatio = 0.2;
 
 // The rows of the edge list written when neither --edges-top nor --all-edges
 // is given: every edge of a study of up to a million pairs, the first
-// million of a larger one's (README: the size of the output).
+// million of a larger one's (docs/tables.md: the size of the output).
 inline constexpr std::uint64_t kDefaultEdgesWritten = 1'000'000;
 
 // Which mode of `grnlp infer` (and which of grnlp.time_course and

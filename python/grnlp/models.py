@@ -33,8 +33,8 @@ def time_course(levels, samples=None, *, series=None, time=None, gene_names=None
                 client=None, chunk_size=None, progress=None):
     """Fits the time-course model: every gene's slope over each interval of its courses by its regulators.
 
-    The keyword options are the command line's (``grnlp infer`` with time courses), with its defaults and its messages under
-    the keyword names; a value of the wrong kind raises TypeError, a wrong value ValueError, before anything is
+    The keyword options are the command line's (``grnlp infer`` with time courses), with its defaults and its messages
+    under the keyword names; a value of the wrong kind raises TypeError, a wrong value ValueError, before anything is
     solved.
 
     {parameters}
@@ -71,8 +71,8 @@ def steady_state(levels, *, gene_names=None, sample_names=None, layer=None, tf_n
                  knockout_factors=False, threads=None, threshold=None, client=None, chunk_size=None, progress=None):
     """Fits the steady-state model: every gene's level in each sample by its regulators' levels there.
 
-    The keyword options are the command line's (``grnlp infer`` with steady states), with its defaults and its messages under
-    the keyword names; a value of the wrong kind raises TypeError, a wrong value ValueError, before anything is
+    The keyword options are the command line's (``grnlp infer`` with steady states), with its defaults and its messages
+    under the keyword names; a value of the wrong kind raises TypeError, a wrong value ValueError, before anything is
     solved.
 
     {parameters}

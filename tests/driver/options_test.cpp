@@ -185,8 +185,8 @@ TEST(QuarnOptions, NotOptimalRunWritesTheRequestedFiles) {
   EXPECT_EQ(read_file(dir / "e.tsv").rfind("regulator\ttarget\tstrength\tsign\n", 0), 0u);
 }
 
-// The shipped example: above the threshold the README suggests, the edge
-// list holds exactly the known network's edges with their signs.
+// The shipped example: above the threshold examples/README.md suggests, the
+// edge list holds exactly the known network's edges with their signs.
 TEST(QuarnOptions, ExampleStudyEdgeListIsTheKnownNetwork) {
   TempDir dir;
   fs::copy_file(fs::path(EXAMPLES_DIR) / "quarn" / "input.txt", dir / "input.txt");

@@ -1,6 +1,6 @@
-"""grnlp.read_time_series against the command line's reader of the time-series layout (grnlp infer --time-series): the same courses,
-samples and edges, and for a file both refuse the same message; courses that follow each other without a blank
-row, which only the package's reader takes, read as those with one."""
+"""grnlp.read_time_series against the command line's reader of the time-series layout (grnlp infer --time-series):
+the same courses, samples and edges, and for a file both refuse the same message; courses that follow each other
+without a blank row, which only the package's reader takes, read as those with one."""
 import gzip
 import subprocess
 

@@ -197,8 +197,8 @@ TEST(SorvikOptions, Faults) {
   }
 }
 
-// The shipped example: above the threshold the README suggests, the edge
-// list holds exactly the known network's edges with their signs.
+// The shipped example: above the threshold examples/README.md suggests, the
+// edge list holds exactly the known network's edges with their signs.
 TEST(SorvikOptions, ExampleStudyEdgeListIsTheKnownNetwork) {
   TempDir dir;
   for (const char* name : {"expression.txt", "names.txt"}) {
