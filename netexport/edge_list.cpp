@@ -17,7 +17,8 @@ std::string edge_list_text(const NamedNetwork& network, double threshold) {
   for (const PairColumn& column : network.columns) text += '\t' + table_field(column.name);
   text += '\n';
   for (const Edge& edge : ranked_edges(network, threshold)) {
-    const char* sign = edge.strength > 0 ? "+1" : edge.strength < 0 ? "-1" : "0";
+    const int known = network.sign(edge.gene, edge.tf);
+    const char* sign = known > 0 ? "+1" : known < 0 ? "-1" : "0";
     text += table_field(network.tf_names[edge.tf]) + '\t' + table_field(network.gene_names[edge.gene]) + '\t' +
             strength_text(edge.strength, network.precision) + '\t' + sign;
     if (scores) text += '\t' + strength_text(edge.score, Precision::double_precision);

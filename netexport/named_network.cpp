@@ -11,6 +11,13 @@ bool NamedNetwork::listed_for_columns(std::size_t gene, std::size_t tf) const {
                      [&](const PairColumn& column) { return column.values[gene * tf_count() + tf] > 0; });
 }
 
+int NamedNetwork::sign(std::size_t gene, std::size_t tf) const {
+  const double value = strength(gene, tf);
+  if (value > 0) return 1;
+  if (value < 0) return -1;
+  return signs.empty() ? 0 : signs[gene * tf_count() + tf];
+}
+
 std::vector<Edge> ranked_edges(const NamedNetwork& network, double threshold) {
   std::vector<Edge> edges;
   for (std::size_t i = 0; i < network.gene_count(); ++i) {

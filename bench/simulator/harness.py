@@ -7,9 +7,9 @@
 
 simulates the networks (simulate.py, into a scratch folder; --data DIR reads sim_size{SIZE}_{K}/ folders
 written before) and runs each setting on every network, 4 at a time. Printed per setting: mean AUPR and
-AUROC (netscore, the DREAM convention of bench/dream4.py), the worst AUPR of the setting minus the better of
-the time courses alone (`recommended`) and the knockout evidence alone (`knockouts`) on the same network,
-when those ran; and of the 100 best listed edges, how many carry no sign (strength 0) and the share of true
+AUROC (netscore, the DREAM convention of bench/dream4.py); when `recommended` (the time courses alone) and
+`knockouts` (the knockout evidence alone) ran, the setting's AUPR minus the better of those two on the same
+network, its mean with the standard error of that mean and its worst; and of the 100 best listed edges, how many carry no sign (strength 0) and the share of true
 edges among the signed ones whose sign is right. Without --build's programs the script says so and exits 1.
 """
 import argparse
@@ -114,12 +114,15 @@ def report(results, per_network):
     floor = None
     if "recommended" in results and "knockouts" in results:
         floor = [max(a[0], b[0]) for a, b in zip(results["recommended"], results["knockouts"])]
-    print(f"{'setting':14s} {'AUPR':>7s} {'AUROC':>7s} {'worst vs better single':>23s} {'unsigned':>9s} "
-          f"{'signs right':>11s}")
+    print(f"{'setting':14s} {'AUPR':>7s} {'AUROC':>7s} {'vs better single: mean +- se, worst':>36s} "
+          f"{'unsigned':>9s} {'signs right':>11s}")
     for name in names:
         rows = np.array(results[name], dtype=float)
-        worst = f"{min(rows[:, 0] - floor):+.3f}" if floor is not None else "-"
-        print(f"{name:14s} {rows[:, 0].mean():7.3f} {rows[:, 1].mean():7.3f} {worst:>23s} "
+        against = "-"
+        if floor is not None:
+            gap = rows[:, 0] - floor
+            against = f"{gap.mean():+.3f} +- {gap.std(ddof=1) / np.sqrt(len(gap)):.3f}, {gap.min():+.3f}"
+        print(f"{name:14s} {rows[:, 0].mean():7.3f} {rows[:, 1].mean():7.3f} {against:>36s} "
               f"{rows[:, 2].mean():9.1f} {np.nanmean(rows[:, 3]):11.3f}")
     if per_network:
         print("AUPR per network: " + " ".join(names))
