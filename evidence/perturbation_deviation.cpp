@@ -76,7 +76,8 @@ PairScores perturbation_deviation(const model::LevelMatrix& perturbed, const std
 }
 
 std::vector<int> perturbation_signs(const model::LevelMatrix& perturbed, const std::vector<double>& reference,
-                                    const std::vector<std::size_t>& regulators, const std::vector<std::size_t>& targets) {
+                                    const std::vector<std::size_t>& regulators,
+                                    const std::vector<std::size_t>& targets) {
   check_matrix(perturbed, reference, regulators, targets);
   std::vector<int> signs(regulators.size() * targets.size(), 0);
   for (std::size_t t = 0; t < targets.size(); ++t) {

@@ -47,6 +47,7 @@ PairScores perturbation_deviation(const model::LevelMatrix& perturbed, const std
 // it raises it (a repressor), 0 for self pairs, equal levels and targets
 // with no spread. The same checks as perturbation_deviation.
 std::vector<int> perturbation_signs(const model::LevelMatrix& perturbed, const std::vector<double>& reference,
-                                    const std::vector<std::size_t>& regulators, const std::vector<std::size_t>& targets);
+                                    const std::vector<std::size_t>& regulators,
+                                    const std::vector<std::size_t>& targets);
 
 }  // namespace evidence

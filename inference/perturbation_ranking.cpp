@@ -54,7 +54,8 @@ void add_perturbation_evidence(const model::StudyData& study, const evidence::Pa
   if (!has_perturbations(study)) return;
   const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
   if (found.evidence.empty()) return;
-  const evidence::PairScores ranking = evidence::ranking_score(found, {fit_source}, evidence::Bulk::median, evidence::Weighing::tempered);
+  const evidence::PairScores ranking =
+      evidence::ranking_score(found, {fit_source}, evidence::Bulk::median, evidence::Weighing::tempered);
   network.scores = in_network_layout(ranking, network);
   network.columns.push_back({"knockout", in_network_layout(found.evidence, network)});
   network.signs = signs_in_network_layout(found, network);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "evidence/combined_ranking.hpp"
 #include "evidence/indirect_paths.hpp"
 #include "evidence/perturbation_deviation.hpp"
+#include "evidence/perturbation_reliability.hpp"
 
 namespace {
 
@@ -155,6 +157,43 @@ TEST(PerturbationEvidence, DeviationIsInUnitsOfTheTargetsSpread) {
   EXPECT_DOUBLE_EQ(z.at(0, 1), 1.0 / 1.0);  // |3 - 2| over the spread of {3, 5}
   EXPECT_DOUBLE_EQ(z.at(1, 0), 0.0);        // gene 0 reads its resting 2 when 1 is knocked out
   EXPECT_EQ(z.at(0, 0), 0.0);
+}
+
+TEST(PerturbationEvidence, SignsFollowTheDirectionOfTheEffect) {
+  // Knocking 0 out lowers 1 (an activator) and raises 2 (a repressor); 2's
+  // knockout leaves 0 where it rests; gene 3 reads the same everywhere.
+  model::Perturbations given;
+  given.knockouts = steady_states({{0, 1, 5, 2}, {1, 0, 3, 2}, {1, 2, 0, 2}, {1, 2, 3, 0}}, 4);
+  given.wildtype = steady_states({{1, 2, 3, 2}}, 4);
+  const std::vector<double> resting = evidence::resting_levels(given);
+  const std::vector<int> signs = evidence::perturbation_signs(given.knockouts, resting, {0, 2}, {0, 1, 2, 3});
+  EXPECT_EQ(signs, (std::vector<int>{0, 1, -1, 0, 0, 0, 0, 0}));
+  EXPECT_THROW(evidence::perturbation_signs(given.knockouts, {1.0}, {0}, {1}), std::invalid_argument);
+
+  model::StudyData study;
+  study.perturbations = given;
+  study.regulators = {0, 2};
+  study.targets = {0, 1, 2, 3};
+  EXPECT_EQ(evidence::perturbation_evidence(study).signs, signs);
+  EXPECT_TRUE(evidence::perturbation_evidence(model::StudyData{}).signs.empty());
+}
+
+TEST(PerturbationEvidence, AFitIsTrustedAsFarAsTheKnockoutsBearItsBestPairsOut) {
+  // Three genes, six pairs; the evidence ranks the pairs in regulator-major
+  // order, best first. N = 3 best pairs of each fit.
+  evidence::PairScores knockouts(all_genes(3), all_genes(3));
+  knockouts.values = {0, 6, 5, 4, 0, 3, 2, 1, 0};
+  evidence::PairScores agrees = knockouts;
+  evidence::PairScores reverse(all_genes(3), all_genes(3));
+  reverse.values = {0, 1, 2, 3, 0, 4, 5, 6, 0};
+  // Places of the pairs as shares: 1, 0.8, 0.6 for the evidence's best three.
+  EXPECT_DOUBLE_EQ(evidence::confirmation(agrees, knockouts), 0.8);
+  EXPECT_DOUBLE_EQ(evidence::confirmation(reverse, knockouts), 0.2);
+  EXPECT_DOUBLE_EQ(evidence::fit_trust(agrees, knockouts), 1.0);
+  EXPECT_DOUBLE_EQ(evidence::fit_trust(reverse, knockouts), 0.0);
+  evidence::PairScores flat(all_genes(3), all_genes(3));
+  EXPECT_DOUBLE_EQ(evidence::confirmation(agrees, flat), 0.5);
+  EXPECT_THROW(evidence::confirmation(agrees, evidence::PairScores(all_genes(2), all_genes(3))), std::invalid_argument);
 }
 
 TEST(PerturbationEvidence, WhatIsMissingDecidesWhatIsUsed) {
