@@ -10,7 +10,8 @@ written before) and runs each setting on every network, 4 at a time. Printed per
 AUROC (netscore, the DREAM convention of bench/dream4.py); when `recommended` (the time courses alone) and
 `knockouts` (the knockout evidence alone) ran, the setting's AUPR minus the better of those two on the same
 network, its mean with the standard error of that mean and its worst; and of the 100 best listed edges, how
-many carry no sign and the share of true edges among the signed ones whose sign is right. Without --build's programs the script says so and exits 1.
+many carry no sign and the share of true edges among the signed ones whose sign is right. Without --build's
+programs the script says so and exits 1.
 """
 import argparse
 import os
