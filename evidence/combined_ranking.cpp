@@ -126,19 +126,9 @@ PairScores combined_ranking(const std::vector<PairScores>& sources, Bulk bulk) {
 }
 
 PairScores tempered_ranking(const std::vector<PairScores>& sources, Bulk bulk) {
-  return tempered_ranking(sources, std::vector<double>(sources.size(), 1.0), bulk);
-}
-
-PairScores tempered_ranking(const std::vector<PairScores>& sources, const std::vector<double>& trust, Bulk bulk) {
   check_sources(sources);
-  if (trust.size() != sources.size()) throw std::invalid_argument("a tempered ranking takes one trust per source");
   std::vector<SourceWeight> weights = separation_weights(sources, bulk);
-  double total = 0;
-  for (std::size_t s = 0; s < sources.size(); ++s) {
-    weights[s].weight = std::sqrt(weights[s].weight) * trust[s];
-    total += weights[s].weight;
-  }
-  if (!(total > 0)) return weighted_sum(sources, separation_weights(sources, bulk));
+  for (SourceWeight& w : weights) w.weight = std::sqrt(w.weight);
   return weighted_sum(sources, weights);
 }
 

@@ -96,29 +96,23 @@ std::vector<SourceWeight> source_weights(const std::vector<PairScores>& sources,
 PairScores combined_ranking(const std::vector<PairScores>& sources, Bulk bulk = Bulk::upper_decile);
 
 // The tempered combination of two sources or more: each on the scale of its
-// bulk, weighed by the square root of its separation weight times its trust
-// (1 without one, else one per source in [0, 1]),
+// bulk, weighed by the square root of its separation weight,
 //
-//   tempered_ij = sum_s trust_s * sqrt(max(0, separation_s - 1)) * s_ij / bulk_s
+//   tempered_ij = sum_s sqrt(max(0, separation_s - 1)) * s_ij / bulk_s
 //
-// (no agreement check); when every weight is 0, the separation weights. A
+// (no agreement check); when every weight is 0, the sources count alike. A
 // fit or the course ensemble can stand out far more or far less than the
 // knockout evidence whatever it is worth: the full separation weight then
 // follows the shape of the scores, and the combination falls below the
-// better source where the one that stands out more ranks worse. The square
-// root halves the say of the shape on the log scale; the trust, read from
-// other data (perturbation_evidence.hpp, fit_trust), keeps a source that the
-// data does not bear out from counting. Weights from how far each source is
-// borne out by the other kind of data (the knockout evidence by the courses'
-// slope correlations too), or from a split half of each kind of data, rank
-// worse on the simulated networks and on DREAM4: read from the data of one
-// network they are noisier than the differences they weigh (bench/README.md,
-// The simulated networks).
+// better source where the one that stands out more ranks worse; counted
+// alike, a source near chance pulls down the one that ranks well. The square
+// root keeps a flat source at 0 and halves the say of the shape (on the log
+// scale of the weights' ratio). Weights from how far each source is borne
+// out by the other kind of data (a fit's best pairs in the knockouts, the
+// knockout evidence's in the courses' slope correlations) or by a split half
+// of its own data rank worse: read from one network's data they are noisier
+// than the differences they weigh, and a check by weak knockouts takes the
+// say from a fit that ranks well (bench/README.md, The simulated networks).
 PairScores tempered_ranking(const std::vector<PairScores>& sources, Bulk bulk = Bulk::median);
-
-// The same with each weight also times the source's trust (one per source,
-// in [0, 1]; else std::invalid_argument).
-PairScores tempered_ranking(const std::vector<PairScores>& sources, const std::vector<double>& trust,
-                            Bulk bulk = Bulk::median);
 
 }  // namespace evidence

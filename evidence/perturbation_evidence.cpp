@@ -1,11 +1,8 @@
 #include "evidence/perturbation_evidence.hpp"
 
-#include <algorithm>
-
 #include "evidence/combined_ranking.hpp"
 #include "evidence/indirect_paths.hpp"
 #include "evidence/perturbation_deviation.hpp"
-#include "evidence/perturbation_reliability.hpp"
 
 namespace evidence {
 
@@ -18,10 +15,6 @@ PairScores down_ranked_deviation(const model::LevelMatrix& perturbed, const std:
 }
 
 }  // namespace
-
-double fit_trust(const PairScores& fit, const PairScores& evidence) {
-  return std::min(1.0, reliability(confirmation(fit, evidence)) / kFullTrust);
-}
 
 PerturbationEvidence perturbation_evidence(const model::StudyData& study) {
   const model::Perturbations& given = study.perturbations;
@@ -43,12 +36,7 @@ PairScores ranking_score(const PerturbationEvidence& perturbations, const std::v
     if (!fit.empty()) sources.push_back(fit);
   }
   if (sources.empty()) return {};
-  if (weighing == Weighing::separation) return combined_ranking(sources, bulk);
-  std::vector<double> trust(sources.size(), 1.0);
-  if (!perturbations.evidence.empty()) {
-    for (std::size_t s = 1; s < sources.size(); ++s) trust[s] = fit_trust(sources[s], perturbations.evidence);
-  }
-  return tempered_ranking(sources, trust, bulk);
+  return weighing == Weighing::tempered ? tempered_ranking(sources, bulk) : combined_ranking(sources, bulk);
 }
 
 }  // namespace evidence

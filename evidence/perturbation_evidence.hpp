@@ -50,21 +50,10 @@ PerturbationEvidence perturbation_evidence(const model::StudyData& study);
 // fit, such as the table path's at 0.2 x lambda_max (bench/README.md,
 // Accuracy on DREAM4: phase covariates and the median bulk).
 //
-// `weighing`: Weighing::separation combines the sources by combined_ranking;
-// Weighing::tempered by tempered_ranking, each fit trusted as far as the
-// knockouts bear its best pairs out (fit_trust). The table path takes the
-// tempered weights: beside the knockouts a fit counts by how well its best
-// pairs move in them, and the shape of its scores has half the say it has
-// under the separation weights (bench/README.md, The simulated networks).
+// `weighing`: Weighing::separation combines the sources by combined_ranking,
+// Weighing::tempered by tempered_ranking. The table path takes the tempered
+// weights (bench/README.md, The simulated networks).
 PairScores ranking_score(const PerturbationEvidence& perturbations, const std::vector<PairScores>& fits,
                          Bulk bulk = Bulk::upper_decile, Weighing weighing = Weighing::separation);
-
-// The reliability of a fit judged by the evidence (perturbation_reliability.hpp)
-// over kFullTrust, at most 1: a fit whose best pairs the knockouts place no
-// higher than pairs drawn at random counts for nothing, one whose best pairs
-// stand in the top 40 % of the knockouts' ranking on average counts fully.
-// (0.2 measured against 0.4 and no trust, bench/README.md.)
-inline constexpr double kFullTrust = 0.2;
-double fit_trust(const PairScores& fit, const PairScores& evidence);
 
 }  // namespace evidence

@@ -10,8 +10,8 @@ from +-U(0.5, 1), in one of three designs:
   shifted  from the wildtype with the pushed genes' levels moved (by the push's sign, to a random level
            between the wildtype and its bound), no push: the courses recover
 
-Measurement noise of every level: additive N(0, level) or multiplicative exp(N(0, level)); levels below 0
-are written as 0.
+Measurement noise of every level: additive N(0, level) or multiplicative exp(N(0, level)), the steady
+states' level apart when given; levels below 0 are written as 0.
 """
 import os
 
@@ -43,11 +43,13 @@ def _measured(rng, levels, noise, level):
 
 
 class Experiments:
-    def __init__(self, network, seed, design="held", noise="additive", noise_level=0.025, process_noise=0.01):
+    def __init__(self, network, seed, design="held", noise="additive", noise_level=0.025, process_noise=0.01,
+                 steady_noise_level=None):
         if design not in DESIGNS:
             raise ValueError(f"design {design!r} is none of {', '.join(DESIGNS)}")
         self.net, self.design, self.noise, self.noise_level = network, design, noise, noise_level
         self.process_noise = process_noise
+        self.steady_noise_level = noise_level if steady_noise_level is None else steady_noise_level
         self.rng = np.random.default_rng(seed)
         self.kinetics = Kinetics(network)
 
@@ -86,11 +88,12 @@ class Experiments:
         courses = self.courses(wildtype)
         header = "\t".join(f'"{g}"' for g in self.net.genes)
         measure = lambda levels: _measured(self.rng, levels, self.noise, self.noise_level)  # noqa: E731
-        knocked_out = measure(knockouts)
+        steady = lambda levels: _measured(self.rng, levels, self.noise, self.steady_noise_level)  # noqa: E731
+        knocked_out = steady(knockouts)
         np.fill_diagonal(knocked_out, 0)
         for name, levels in (("wildtype", wildtype), ("knockouts", knocked_out), ("knockdowns", knockdowns),
                              ("multifactorial", multifactorial)):
-            rows = levels if name == "knockouts" else measure(levels)
+            rows = levels if name == "knockouts" else steady(levels)
             _write_rows(os.path.join(folder, f"{name}.tsv"), header, rows)
         with open(os.path.join(folder, "timeseries.tsv"), "w") as handle:
             handle.write('"Time"\t' + header + "\n")

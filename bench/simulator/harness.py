@@ -3,6 +3,7 @@
 
   bench/simulator/harness.py --size 10 --networks 20 --design held [--settings plain,recommended,...]
       [--build BUILD] [--data DIR] [--seed S] [--noise ...] [--noise-level L] [--process-noise P]
+      [--steady-noise-level L]
       [--per-network]
 
 simulates the networks (simulate.py, into a scratch folder; --data DIR reads sim_size{SIZE}_{K}/ folders
@@ -152,7 +153,8 @@ def main():
         if o.data:
             folders = [network_folder(data, o.size, k) for k in range(1, o.networks + 1)]
         else:
-            folders = simulate(o.size, o.networks, o.seed, o.design, o.noise, o.noise_level, o.process_noise, data)
+            folders = simulate(o.size, o.networks, o.seed, o.design, o.noise, o.noise_level, o.process_noise, data,
+                               o.steady_noise_level)
         print(f"{o.networks} networks of {o.size} genes, design {o.design}, {o.noise} noise {o.noise_level}, "
               f"process noise {o.process_noise}, seed {o.seed}")
         report(measure(build, folders, names, work), o.per_network)

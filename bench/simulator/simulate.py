@@ -2,7 +2,7 @@
 """Simulated networks in the layout of the DREAM4 folders.
 
   bench/simulator/simulate.py --size 10 --networks 20 --design held --out DIR [--seed S]
-      [--noise additive|multiplicative] [--noise-level L] [--process-noise P]
+      [--noise additive|multiplicative] [--noise-level L] [--process-noise P] [--steady-noise-level L]
 
 writes DIR/sim_size{SIZE}_{K}/ for K = 1..NETWORKS: timeseries.tsv, knockouts.tsv, knockdowns.tsv,
 wildtype.tsv, multifactorial.tsv (all of that network), goldStandard.tsv (every ordered pair, 1 for an
@@ -27,18 +27,20 @@ def network_folder(out, size, k):
     return os.path.join(out, f"sim_size{size}_{k}")
 
 
-def write_network(size, k, seed, design, noise, noise_level, process_noise, out):
+def write_network(size, k, seed, design, noise, noise_level, process_noise, out, steady_noise_level=None):
     network = random_network(size, seed * 1000 + k)
     experiments = Experiments(network, seed * 1000 + k + 500 + DESIGNS.index(design) * 100000, design, noise,
-                              noise_level, process_noise)
+                              noise_level, process_noise, steady_noise_level)
     folder = network_folder(out, size, k)
     experiments.write(folder)
     return folder
 
 
-def simulate(size, networks, seed, design, noise, noise_level, process_noise, out, workers=4):
+def simulate(size, networks, seed, design, noise, noise_level, process_noise, out, steady_noise_level=None,
+             workers=4):
     with ProcessPoolExecutor(max_workers=workers) as pool:
-        jobs = [pool.submit(write_network, size, k, seed, design, noise, noise_level, process_noise, out)
+        jobs = [pool.submit(write_network, size, k, seed, design, noise, noise_level, process_noise, out,
+                            steady_noise_level)
                 for k in range(1, networks + 1)]
         return [job.result() for job in jobs]
 
@@ -51,6 +53,7 @@ def arguments(parser):
     parser.add_argument("--noise", choices=("additive", "multiplicative"), default="additive")
     parser.add_argument("--noise-level", type=float, default=0.025)
     parser.add_argument("--process-noise", type=float, default=0.01)
+    parser.add_argument("--steady-noise-level", type=float, help="the steady states' noise (default --noise-level)")
     return parser
 
 
@@ -61,7 +64,8 @@ def main():
     o = parser.parse_args()
     if not 2 <= o.size <= 1000:
         parser.error("--size takes 2 to 1000 genes")
-    simulate(o.size, o.networks, o.seed, o.design, o.noise, o.noise_level, o.process_noise, o.out)
+    simulate(o.size, o.networks, o.seed, o.design, o.noise, o.noise_level, o.process_noise, o.out,
+             o.steady_noise_level)
     return 0
 
 

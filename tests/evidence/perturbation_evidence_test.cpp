@@ -14,7 +14,6 @@
 #include "evidence/combined_ranking.hpp"
 #include "evidence/indirect_paths.hpp"
 #include "evidence/perturbation_deviation.hpp"
-#include "evidence/perturbation_reliability.hpp"
 
 namespace {
 
@@ -176,24 +175,6 @@ TEST(PerturbationEvidence, SignsFollowTheDirectionOfTheEffect) {
   study.targets = {0, 1, 2, 3};
   EXPECT_EQ(evidence::perturbation_evidence(study).signs, signs);
   EXPECT_TRUE(evidence::perturbation_evidence(model::StudyData{}).signs.empty());
-}
-
-TEST(PerturbationEvidence, AFitIsTrustedAsFarAsTheKnockoutsBearItsBestPairsOut) {
-  // Three genes, six pairs; the evidence ranks the pairs in regulator-major
-  // order, best first. N = 3 best pairs of each fit.
-  evidence::PairScores knockouts(all_genes(3), all_genes(3));
-  knockouts.values = {0, 6, 5, 4, 0, 3, 2, 1, 0};
-  evidence::PairScores agrees = knockouts;
-  evidence::PairScores reverse(all_genes(3), all_genes(3));
-  reverse.values = {0, 1, 2, 3, 0, 4, 5, 6, 0};
-  // Places of the pairs as shares: 1, 0.8, 0.6 for the evidence's best three.
-  EXPECT_DOUBLE_EQ(evidence::confirmation(agrees, knockouts), 0.8);
-  EXPECT_DOUBLE_EQ(evidence::confirmation(reverse, knockouts), 0.2);
-  EXPECT_DOUBLE_EQ(evidence::fit_trust(agrees, knockouts), 1.0);
-  EXPECT_DOUBLE_EQ(evidence::fit_trust(reverse, knockouts), 0.0);
-  evidence::PairScores flat(all_genes(3), all_genes(3));
-  EXPECT_DOUBLE_EQ(evidence::confirmation(agrees, flat), 0.5);
-  EXPECT_THROW(evidence::confirmation(agrees, evidence::PairScores(all_genes(2), all_genes(3))), std::invalid_argument);
 }
 
 TEST(PerturbationEvidence, WhatIsMissingDecidesWhatIsUsed) {
