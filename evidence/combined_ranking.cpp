@@ -1,6 +1,7 @@
 #include "evidence/combined_ranking.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <stdexcept>
 
@@ -143,6 +144,13 @@ std::vector<SourceWeight> source_weights(const std::vector<PairScores>& sources,
 
 PairScores combined_ranking(const std::vector<PairScores>& sources, Bulk bulk) {
   return weighted_sum(sources, source_weights(sources, bulk));
+}
+
+PairScores tempered_ranking(const std::vector<PairScores>& sources, Bulk bulk) {
+  check_sources(sources);
+  std::vector<SourceWeight> weights = separation_weights(sources, bulk);
+  for (SourceWeight& w : weights) w.weight = std::sqrt(w.weight);
+  return weighted_sum(sources, weights);
 }
 
 }  // namespace evidence

@@ -73,6 +73,10 @@ enum class Bulk {
   median,        // the median of the positive scores
 };
 
+// How the sources of a combination are weighed: by separation and agreement
+// (combined_ranking) or by the square root of separation (tempered_ranking).
+enum class Weighing { separation, tempered };
+
 struct SourceWeight {
   double bulk = 0;        // the source's scale; 0 when it has no positive score
   double separation = 1;  // its best pairs over its bulk
@@ -90,5 +94,25 @@ SourceWeight source_weight(const PairScores& source, Bulk bulk = Bulk::upper_dec
 std::vector<SourceWeight> source_weights(const std::vector<PairScores>& sources, Bulk bulk = Bulk::upper_decile);
 
 PairScores combined_ranking(const std::vector<PairScores>& sources, Bulk bulk = Bulk::upper_decile);
+
+// The tempered combination of two sources or more: each on the scale of its
+// bulk, weighed by the square root of its separation weight,
+//
+//   tempered_ij = sum_s sqrt(max(0, separation_s - 1)) * s_ij / bulk_s
+//
+// (no agreement check); when every weight is 0, the sources count alike. A
+// fit or the course ensemble can stand out far more or far less than the
+// knockout evidence whatever it is worth: the full separation weight then
+// follows the shape of the scores, and the combination falls below the
+// better source where the one that stands out more ranks worse; counted
+// alike, a source near chance pulls down the one that ranks well. The square
+// root keeps a flat source at 0 and halves the say of the shape (on the log
+// scale of the weights' ratio). Weights from how far each source is borne
+// out by the other kind of data (a fit's best pairs in the knockouts, the
+// knockout evidence's in the courses' slope correlations) or by a split half
+// of its own data rank worse: read from one network's data they are noisier
+// than the differences they weigh, and a check by weak knockouts takes the
+// say from a fit that ranks well (bench/README.md, The simulated networks).
+PairScores tempered_ranking(const std::vector<PairScores>& sources, Bulk bulk = Bulk::median);
 
 }  // namespace evidence

@@ -43,8 +43,10 @@ std::vector<double> resting_levels(const model::Perturbations& perturbations) {
   return levels;
 }
 
-PairScores perturbation_deviation(const model::LevelMatrix& perturbed, const std::vector<double>& reference,
-                                  const std::vector<std::size_t>& regulators, const std::vector<std::size_t>& targets) {
+namespace {
+
+void check_matrix(const model::LevelMatrix& perturbed, const std::vector<double>& reference,
+                  const std::vector<std::size_t>& regulators, const std::vector<std::size_t>& targets) {
   if (perturbed.sample_count() != perturbed.gene_count() || reference.size() != perturbed.gene_count()) {
     throw std::invalid_argument("a perturbation matrix has one sample per gene and one reference level per gene");
   }
@@ -53,6 +55,13 @@ PairScores perturbation_deviation(const model::LevelMatrix& perturbed, const std
       std::any_of(targets.begin(), targets.end(), outside)) {
     throw std::invalid_argument("a regulator or target is not a gene of the perturbation matrix");
   }
+}
+
+}  // namespace
+
+PairScores perturbation_deviation(const model::LevelMatrix& perturbed, const std::vector<double>& reference,
+                                  const std::vector<std::size_t>& regulators, const std::vector<std::size_t>& targets) {
+  check_matrix(perturbed, reference, regulators, targets);
   PairScores scores(regulators, targets);
   for (std::size_t t = 0; t < targets.size(); ++t) {
     const std::size_t target = targets[t];
@@ -64,6 +73,23 @@ PairScores perturbation_deviation(const model::LevelMatrix& perturbed, const std
     }
   }
   return scores;
+}
+
+std::vector<int> perturbation_signs(const model::LevelMatrix& perturbed, const std::vector<double>& reference,
+                                    const std::vector<std::size_t>& regulators,
+                                    const std::vector<std::size_t>& targets) {
+  check_matrix(perturbed, reference, regulators, targets);
+  std::vector<int> signs(regulators.size() * targets.size(), 0);
+  for (std::size_t t = 0; t < targets.size(); ++t) {
+    const std::size_t target = targets[t];
+    if (!(standard_deviation(perturbed, target) > 0)) continue;
+    for (std::size_t r = 0; r < regulators.size(); ++r) {
+      if (regulators[r] == target) continue;
+      const double change = perturbed.at(target, regulators[r]) - reference[target];
+      signs[r * targets.size() + t] = change < 0 ? 1 : change > 0 ? -1 : 0;
+    }
+  }
+  return signs;
 }
 
 }  // namespace evidence

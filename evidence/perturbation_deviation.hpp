@@ -41,4 +41,13 @@ std::vector<double> resting_levels(const model::Perturbations& perturbations);
 PairScores perturbation_deviation(const model::LevelMatrix& perturbed, const std::vector<double>& reference,
                                   const std::vector<std::size_t>& regulators, const std::vector<std::size_t>& targets);
 
+// The direction of each pair's effect, regulator-major over `regulators` x
+// `targets` as perturbation_deviation lays them out: +1 where perturbing the
+// regulator lowers the target below its reference (an activator), -1 where
+// it raises it (a repressor), 0 for self pairs, equal levels and targets
+// with no spread. The same checks as perturbation_deviation.
+std::vector<int> perturbation_signs(const model::LevelMatrix& perturbed, const std::vector<double>& reference,
+                                    const std::vector<std::size_t>& regulators,
+                                    const std::vector<std::size_t>& targets);
+
 }  // namespace evidence

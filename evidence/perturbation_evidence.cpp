@@ -23,17 +23,20 @@ PerturbationEvidence perturbation_evidence(const model::StudyData& study) {
   out.knockouts = down_ranked_deviation(given.knockouts, resting, study);
   out.knockdowns = down_ranked_deviation(given.knockdowns, resting, study);
   out.evidence = out.knockouts.empty() ? out.knockdowns : out.knockouts;
+  const model::LevelMatrix& used = out.knockouts.empty() ? given.knockdowns : given.knockouts;
+  if (!out.evidence.empty()) out.signs = perturbation_signs(used, resting, study.regulators, study.targets);
   return out;
 }
 
-PairScores ranking_score(const PerturbationEvidence& perturbations, const std::vector<PairScores>& fits, Bulk bulk) {
+PairScores ranking_score(const PerturbationEvidence& perturbations, const std::vector<PairScores>& fits, Bulk bulk,
+                         Weighing weighing) {
   std::vector<PairScores> sources;
   if (!perturbations.evidence.empty()) sources.push_back(perturbations.evidence);
   for (const PairScores& fit : fits) {
     if (!fit.empty()) sources.push_back(fit);
   }
   if (sources.empty()) return {};
-  return combined_ranking(sources, bulk);
+  return weighing == Weighing::tempered ? tempered_ranking(sources, bulk) : combined_ranking(sources, bulk);
 }
 
 }  // namespace evidence

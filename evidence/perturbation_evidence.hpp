@@ -33,6 +33,9 @@ struct PerturbationEvidence {
   PairScores knockouts;   // down-ranked deviation; empty without knockouts
   PairScores knockdowns;  // down-ranked deviation; empty without knockdowns
   PairScores evidence;    // what the study's ranking uses, as above; empty with neither
+  // The direction of each pair's effect in the matrix `evidence` comes from
+  // (perturbation_signs), laid out as its values; empty with neither.
+  std::vector<int> signs;
 };
 
 // Over study.regulators x study.targets.
@@ -46,7 +49,11 @@ PerturbationEvidence perturbation_evidence(const model::StudyData& study);
 // bulk (combined_ranking.hpp). Bulk::median ranks better beside a sparse
 // fit, such as the table path's at 0.2 x lambda_max (bench/README.md,
 // Accuracy on DREAM4: phase covariates and the median bulk).
+//
+// `weighing`: Weighing::separation combines the sources by combined_ranking,
+// Weighing::tempered by tempered_ranking. The table path takes the tempered
+// weights (bench/README.md, The simulated networks).
 PairScores ranking_score(const PerturbationEvidence& perturbations, const std::vector<PairScores>& fits,
-                         Bulk bulk = Bulk::upper_decile);
+                         Bulk bulk = Bulk::upper_decile, Weighing weighing = Weighing::separation);
 
 }  // namespace evidence

@@ -28,6 +28,20 @@ std::vector<double> in_network_layout(const evidence::PairScores& scores, const 
   return laid;
 }
 
+// The knockouts' signs of the pairs with evidence, in the network's layout.
+std::vector<int> signs_in_network_layout(const evidence::PerturbationEvidence& found,
+                                         const netexport::NamedNetwork& network) {
+  std::vector<int> laid(network.strengths.size(), 0);
+  const evidence::PairScores& scores = found.evidence;
+  const std::size_t width = network.tf_count();
+  for (std::size_t r = 0; r < scores.regulators.size(); ++r) {
+    for (std::size_t t = 0; t < scores.targets.size(); ++t) {
+      if (scores.at(r, t) > 0) laid[t * width + r] = found.signs[r * scores.targets.size() + t];
+    }
+  }
+  return laid;
+}
+
 }  // namespace
 
 bool has_perturbations(const model::StudyData& study) {
@@ -40,9 +54,11 @@ void add_perturbation_evidence(const model::StudyData& study, const evidence::Pa
   if (!has_perturbations(study)) return;
   const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
   if (found.evidence.empty()) return;
-  const evidence::PairScores ranking = evidence::ranking_score(found, {fit_source}, evidence::Bulk::median);
+  const evidence::PairScores ranking =
+      evidence::ranking_score(found, {fit_source}, evidence::Bulk::median, evidence::Weighing::tempered);
   network.scores = in_network_layout(ranking, network);
   network.columns.push_back({"knockout", in_network_layout(found.evidence, network)});
+  network.signs = signs_in_network_layout(found, network);
 }
 
 void rank_by_course_ensemble(const model::StudyData& study, const evidence::PairScores& ensemble,

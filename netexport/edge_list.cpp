@@ -34,7 +34,8 @@ std::string edge_list_text(const EdgeTable& table) {
   const std::size_t columns = table.column_names.size();
   for (std::size_t row = 0; row < table.edges.size(); ++row) {
     const Edge& edge = table.edges[row];
-    const char* sign = edge.strength > 0 ? "+1" : edge.strength < 0 ? "-1" : "0";
+    const int known = edge.strength > 0 ? 1 : edge.strength < 0 ? -1 : edge.sign;
+    const char* sign = known > 0 ? "+1" : known < 0 ? "-1" : "0";
     text += table_field(table.tf_names[edge.tf]) + '\t' + table_field(table.gene_names[edge.gene]) + '\t' +
             strength_text(edge.strength, table.precision) + '\t' + sign;
     if (table.scores) text += '\t' + strength_text(edge.score, Precision::double_precision);

@@ -13,6 +13,13 @@ bool NamedNetwork::listed_for_columns(std::size_t gene, std::size_t tf) const {
                      [&](const PairColumn& column) { return column.values[gene * tf_count() + tf] > 0; });
 }
 
+int NamedNetwork::sign(std::size_t gene, std::size_t tf) const {
+  const double value = strength(gene, tf);
+  if (value > 0) return 1;
+  if (value < 0) return -1;
+  return signs.empty() ? 0 : signs[gene * tf_count() + tf];
+}
+
 namespace {
 
 bool edge_before(const Edge& a, const Edge& b) {
@@ -30,7 +37,7 @@ std::vector<Edge> ranked_edges(const NamedNetwork& network, double threshold, st
       const double strength = network.strength(i, j);
       if (std::fabs(strength) > threshold || network.listed_for_columns(i, j))
         first.offer({j, i, strength, network.has_scores() ? network.score(i, j) : std::fabs(strength),
-                     network.has_tie_scores() ? network.tie_score(i, j) : 0.0});
+                     network.has_tie_scores() ? network.tie_score(i, j) : 0.0, network.sign(i, j)});
     }
   }
   if (listed) *listed = first.offered();

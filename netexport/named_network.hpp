@@ -16,7 +16,8 @@
 // may carry further named pair columns (a knockout's evidence, a path fit's
 // entry ratio and stability score), each a column of its edge list; every
 // pair with a value above 0 in any of them is listed too, its strength 0
-// where the fit left it out: such a pair has no sign (0) and is not drawn.
+// where the fit left it out: such a pair is not drawn, and its sign is 0
+// unless the network knows it from elsewhere (signs).
 //
 // The caller guarantees gene_names.size() == G, tf_names.size() == F and
 // strengths.size() == G * F.
@@ -52,6 +53,9 @@ struct NamedNetwork {
   std::vector<double> tie_scores = {};
   // Further columns of the edge list, in their order, each gene by gene.
   std::vector<PairColumn> columns = {};
+  // Empty, or gene by gene: the sign (+1, -1 or 0) of a pair whose strength is
+  // 0, known from elsewhere (the direction of a knockout's effect).
+  std::vector<int> signs = {};
 
   std::size_t gene_count() const { return gene_names.size(); }
   std::size_t tf_count() const { return tf_names.size(); }
@@ -62,6 +66,8 @@ struct NamedNetwork {
   double tie_score(std::size_t gene, std::size_t tf) const { return tie_scores[gene * tf_count() + tf]; }
   // Whether a pair has a value above 0 in any further column.
   bool listed_for_columns(std::size_t gene, std::size_t tf) const;
+  // The sign of the pair's strength; for strength 0 its entry in `signs`.
+  int sign(std::size_t gene, std::size_t tf) const;
 };
 
 struct Edge {
@@ -70,6 +76,7 @@ struct Edge {
   double strength = 0;
   double score = 0;      // |strength|, or the network's score of the pair
   double tie_score = 0;  // the network's tie score of the pair; 0 without them
+  int sign = 0;          // for strength 0: the sign known from elsewhere (NamedNetwork::signs), else 0
 };
 
 // The edges above `threshold` and the pairs listed for their columns,

@@ -179,12 +179,13 @@ std::vector<model::GenePath> paths_of(const py::dict& arrays) {
 
 py::dict ranked_columns(const netexport::NamedNetwork& network, double threshold) {
   std::vector<std::size_t> tf, gene;
-  std::vector<double> strength, score;
+  std::vector<double> strength, sign, score;
   std::vector<std::vector<double>> extra(network.columns.size());
   for (const netexport::Edge& edge : netexport::ranked_edges(network, threshold)) {
     tf.push_back(edge.tf);
     gene.push_back(edge.gene);
     strength.push_back(edge.strength);
+    sign.push_back(network.sign(edge.gene, edge.tf));
     score.push_back(edge.score);
     for (std::size_t c = 0; c < extra.size(); ++c)
       extra[c].push_back(network.columns[c].values[edge.gene * network.tf_count() + edge.tf]);
@@ -198,6 +199,7 @@ py::dict ranked_columns(const netexport::NamedNetwork& network, double threshold
   out["tf_names"] = network.tf_names;
   out["gene_names"] = network.gene_names;
   out["strength"] = array_of(strength);
+  out["sign"] = array_of(sign);
   out["score"] = array_of(score);
   out["extra"] = columns;
   return out;

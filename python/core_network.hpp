@@ -35,7 +35,8 @@ std::vector<model::GenePath> paths_of(const py::dict& arrays);
 
 // The edges of `network` above `threshold` in netexport::ranked_edges'
 // order: "tf" and "gene" (indices into "tf_names" and "gene_names"),
-// "strength", "score", and "extra": the further columns of the edge list as
+// "strength", "sign" (the edge list's, netexport::NamedNetwork::sign), "score",
+// and "extra": the further columns of the edge list as
 // (name, values) pairs, in its order.
 py::dict ranked_columns(const netexport::NamedNetwork& network, double threshold);
 

@@ -157,7 +157,7 @@ def _edge_frame(study, result, settings, genes, ensemble):
         "regulator": np.asarray(network["tf_names"], dtype=object)[network["tf"]],
         "target": np.asarray(network["gene_names"], dtype=object)[network["gene"]],
         "strength": strength,
-        "sign": np.sign(strength).astype(np.int64),
+        "sign": network["sign"].astype(np.int64),
         "score": network["score"],
     }
     columns.update((name, values) for name, values in network["extra"])

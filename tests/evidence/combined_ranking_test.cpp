@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <random>
 #include <stdexcept>
@@ -127,6 +128,32 @@ TEST(CombinedRanking, SelfPairsStayOutAndSourcesMustScoreTheSamePairs) {
   const evidence::PairScores other(genes(11), genes(12));
   EXPECT_THROW(evidence::combined_ranking({s.informative, other}), std::invalid_argument);
   EXPECT_THROW(evidence::combined_ranking({}), std::invalid_argument);
+}
+
+TEST(CombinedRanking, TemperedWeightsAreTheRootOfTheSeparationWeights) {
+  const Sources s = sources();
+  const evidence::SourceWeight a = evidence::source_weight(s.informative, evidence::Bulk::median);
+  const evidence::SourceWeight b = evidence::source_weight(s.elsewhere, evidence::Bulk::median);
+  const evidence::PairScores tempered = evidence::tempered_ranking({s.informative, s.elsewhere});
+  for (const std::size_t p : {std::size_t{1}, std::size_t{3}, std::size_t{40}}) {
+    const double expected =
+        std::sqrt(a.weight) * s.informative.values[p] / a.bulk + std::sqrt(b.weight) * s.elsewhere.values[p] / b.bulk;
+    EXPECT_NEAR(tempered.values[p], expected, 1e-12 * expected);
+  }
+  EXPECT_EQ(edges_on_top(evidence::tempered_ranking({s.informative, s.noise}), s.edges), 12u);
+}
+
+TEST(CombinedRanking, TemperedKeepsAFlatSourceOutAndUnitsDoNotMatter) {
+  const Sources s = sources();
+  evidence::PairScores flat(genes(12), genes(12));
+  for (double& v : flat.values) v = 0.5;
+  evidence::PairScores loud = s.second;
+  for (double& v : loud.values) v *= 100;
+  const std::vector<std::size_t> both = order(evidence::tempered_ranking({s.informative, s.second}));
+  EXPECT_EQ(order(evidence::tempered_ranking({s.informative, loud, flat})), both);
+  EXPECT_EQ(order(evidence::tempered_ranking({s.noise, flat})), order(s.noise));
+  EXPECT_EQ(order(evidence::tempered_ranking({flat, flat})), order(flat));
+  EXPECT_THROW(evidence::tempered_ranking({}), std::invalid_argument);
 }
 
 // A sparse fit: each target's true regulator scored 2 to 3 and one wrong

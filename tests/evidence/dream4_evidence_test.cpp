@@ -57,6 +57,11 @@ TEST(Dream4Evidence, KnockoutsRankTheFirstNetworks) {
     const netscore::Scores ranking =
         bench::score_against(evidence::ranking_score(found, {fit}), study.levels.genes, gold);
     EXPECT_GT(ranking.aupr, std::max(alone.aupr, knockouts.aupr) - 0.02);
+    // The table path's weights.
+    const netscore::Scores tempered = bench::score_against(
+        evidence::ranking_score(found, {fit}, evidence::Bulk::median, evidence::Weighing::tempered), study.levels.genes,
+        gold);
+    EXPECT_GT(tempered.aupr, std::max(alone.aupr, knockouts.aupr) - 0.02);
   }
 }
 

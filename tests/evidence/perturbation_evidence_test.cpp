@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,6 +156,25 @@ TEST(PerturbationEvidence, DeviationIsInUnitsOfTheTargetsSpread) {
   EXPECT_DOUBLE_EQ(z.at(0, 1), 1.0 / 1.0);  // |3 - 2| over the spread of {3, 5}
   EXPECT_DOUBLE_EQ(z.at(1, 0), 0.0);        // gene 0 reads its resting 2 when 1 is knocked out
   EXPECT_EQ(z.at(0, 0), 0.0);
+}
+
+TEST(PerturbationEvidence, SignsFollowTheDirectionOfTheEffect) {
+  // Knocking 0 out lowers 1 (an activator) and raises 2 (a repressor); 2's
+  // knockout leaves 0 where it rests; gene 3 reads the same everywhere.
+  model::Perturbations given;
+  given.knockouts = steady_states({{0, 1, 5, 2}, {1, 0, 3, 2}, {1, 2, 0, 2}, {1, 2, 3, 0}}, 4);
+  given.wildtype = steady_states({{1, 2, 3, 2}}, 4);
+  const std::vector<double> resting = evidence::resting_levels(given);
+  const std::vector<int> signs = evidence::perturbation_signs(given.knockouts, resting, {0, 2}, {0, 1, 2, 3});
+  EXPECT_EQ(signs, (std::vector<int>{0, 1, -1, 0, 0, 0, 0, 0}));
+  EXPECT_THROW(evidence::perturbation_signs(given.knockouts, {1.0}, {0}, {1}), std::invalid_argument);
+
+  model::StudyData study;
+  study.perturbations = given;
+  study.regulators = {0, 2};
+  study.targets = {0, 1, 2, 3};
+  EXPECT_EQ(evidence::perturbation_evidence(study).signs, signs);
+  EXPECT_TRUE(evidence::perturbation_evidence(model::StudyData{}).signs.empty());
 }
 
 TEST(PerturbationEvidence, WhatIsMissingDecidesWhatIsUsed) {

@@ -12,6 +12,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "evidence/course_ensemble.hpp"
@@ -395,10 +396,13 @@ TEST(TableWiring, KnockoutsRankTheDirectEdgesFirst) {
   };
   EXPECT_LT(rank_of("A", "B"), rank_of("A", "C")) << run.out;
   EXPECT_LT(rank_of("B", "C"), rank_of("A", "C")) << run.out;
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    // A pair listed for its evidence alone has no strength and no sign.
+  // A pair listed for its evidence alone has no strength; its sign is the
+  // knockout's direction: knocking A out lowers B, knocking B out lowers C.
+  for (const auto& [regulator, target] : {std::pair{"A", "B"}, std::pair{"B", "C"}}) {
+    const std::size_t r = rank_of(regulator, target);
+    ASSERT_LT(r, rows.size()) << run.out;
     if (rows[r][2] == "0") {
-      EXPECT_EQ(rows[r][3], "0") << run.out;
+      EXPECT_EQ(rows[r][3], "+1") << regulator << " -> " << target << "\n" << run.out;
     }
   }
 }

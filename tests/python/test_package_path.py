@@ -100,7 +100,8 @@ def test_knockout_evidence_is_the_command_lines(build_dir, tmp_path, case):
     study = dict(tf_names=tfs, targets=targets, **frames, **kwargs)
     edges = grnlp.time_course(levels, sheet, **study) if time_course else grnlp.steady_state(levels, **study)
     options = write_tables(tmp_path, levels, sheet, tfs=tfs, targets=targets) + write_perturbations(tmp_path, **frames)
-    assert "knockout" in edges.columns and (edges["sign"] == 0).any()
+    # Pairs listed for their evidence alone carry the sign of the knockout's effect.
+    assert "knockout" in edges.columns and ((edges["strength"] == 0) & (edges["sign"] != 0)).any()
     assert grnlp.edge_list_text(edges) == table_edges(build_dir, tmp_path, options + cli_options(kwargs),
                                                       time_course)
 
