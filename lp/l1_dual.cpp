@@ -75,16 +75,21 @@ void L1DualSolver::load(std::span<const double> response, std::span<const L1Colu
   rows_ = response.size();
   cols_ = columns.size();
   values_.resize(cols_);
+  rows_of_.resize(cols_);
+  count_.resize(cols_);
   norm_.resize(cols_);
   factor_.resize(cols_);
   for (std::size_t k = 0; k < cols_; ++k) {
     const L1Column& column = columns[k];
     values_[k] = column.values;
+    rows_of_[k] = column.rows;
+    count_[k] = column.rows ? column.nonzeros : rows_;
     double largest = 0;
-    for (std::size_t r = 0; r < rows_; ++r) largest = std::max(largest, std::fabs(column.values[r] * column.scale));
+    for (std::size_t i = 0; i < count_[k]; ++i) largest = std::max(largest, std::fabs(column.values[i] * column.scale));
     norm_[k] = largest > 0 ? largest : 1;
     factor_[k] = column.scale / norm_[k];
   }
+  index_rows();
   double largest = 0;
   for (double y : response) largest = std::max(largest, std::fabs(y));
   response_norm_ = largest > 0 ? largest : 1;
@@ -104,6 +109,32 @@ void L1DualSolver::load(std::span<const double> response, std::span<const L1Colu
   work_.assign(cols_, 0.0);
   multipliers_.assign(cols_, 0.0);
   passed_.assign(cols_, 0);
+}
+
+// The compressed columns copied row by row, and the list of the dense ones.
+void L1DualSolver::index_rows() {
+  dense_columns_.clear();
+  row_start_.assign(rows_ + 1, 0);
+  for (std::size_t k = 0; k < cols_; ++k) {
+    if (!compressed(k)) {
+      dense_columns_.push_back(static_cast<std::uint32_t>(k));
+      continue;
+    }
+    for (std::size_t i = 0; i < count_[k]; ++i) ++row_start_[rows_of_[k][i] + 1];
+  }
+  for (std::size_t r = 0; r < rows_; ++r) row_start_[r + 1] += row_start_[r];
+  row_column_.resize(row_start_[rows_]);
+  row_value_.resize(row_start_[rows_]);
+  std::vector<std::size_t>& next = row_fill_;
+  next.assign(row_start_.begin(), row_start_.end() - 1);
+  for (std::size_t k = 0; k < cols_; ++k) {
+    if (!compressed(k)) continue;
+    for (std::size_t i = 0; i < count_[k]; ++i) {
+      const std::size_t at = next[rows_of_[k][i]]++;
+      row_column_[at] = static_cast<std::uint32_t>(k);
+      row_value_[at] = values_[k][i];
+    }
+  }
 }
 
 // The box of t_j is the penalty over the column's norm: the scaled column
@@ -135,9 +166,17 @@ bool L1DualSolver::refactor() {
   for (std::size_t i = 0; i < n; ++i) {
     const std::int32_t v = head_[i];
     if (is_row(v)) {
-      for (std::size_t k = 0; k < n; ++k) matrix_[k * n + i] = design(static_cast<std::size_t>(v), k);
+      for (std::uint32_t k : dense_columns_) matrix_[k * n + i] = design(static_cast<std::size_t>(v), k);
     } else {
       matrix_[(static_cast<std::size_t>(v) - rows_) * n + i] = -1;
+    }
+  }
+  // A compressed column's entries in the rows that are basic.
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!compressed(k)) continue;
+    for (std::size_t e = 0; e < count_[k]; ++e) {
+      const std::int32_t i = row_of_[rows_of_[k][e]];
+      if (i >= 0) matrix_[k * n + static_cast<std::size_t>(i)] = values_[k][e] * factor_[k];
     }
   }
   updates_ = 0;
@@ -170,6 +209,11 @@ void L1DualSolver::recompute() {
     const double pi = multipliers_[k] * factor_[k];
     if (pi == 0) continue;
     const double* x = values_[k];
+    if (compressed(k)) {
+      const std::uint32_t* at = rows_of_[k];
+      for (std::size_t e = 0; e < count_[k]; ++e) reduced_[at[e]] -= pi * x[e];
+      continue;
+    }
     for (std::size_t r = 0; r < rows_; ++r) reduced_[r] -= pi * x[r];
   }
   for (std::size_t k = 0; k < n; ++k) reduced_[rows_ + k] = cost_[rows_ + k] + multipliers_[k];
@@ -187,8 +231,14 @@ void L1DualSolver::recompute() {
   for (std::size_t k = 0; k < n; ++k) {
     const double* x = values_[k];
     double sum = 0;
-    for (std::size_t r = 0; r < rows_; ++r)
-      if (row_of_[r] < 0) sum += x[r] * value_[r];
+    if (compressed(k)) {
+      const std::uint32_t* at = rows_of_[k];
+      for (std::size_t e = 0; e < count_[k]; ++e)
+        if (row_of_[at[e]] < 0) sum += x[e] * value_[at[e]];
+    } else {
+      for (std::size_t r = 0; r < rows_; ++r)
+        if (row_of_[r] < 0) sum += x[r] * value_[r];
+    }
     work_[k] = sum * factor_[k];
     if (row_of_[rows_ + k] < 0) work_[k] -= value_[rows_ + k];
   }
@@ -238,6 +288,11 @@ void L1DualSolver::compute_row(std::int32_t leaving) {
     const double f = rho[k] * factor_[k];
     if (f == 0) continue;
     const double* x = values_[k];
+    if (compressed(k)) {
+      const std::uint32_t* at = rows_of_[k];
+      for (std::size_t e = 0; e < count_[k]; ++e) alpha_[at[e]] += f * x[e];
+      continue;
+    }
     for (std::size_t r = 0; r < rows_; ++r) alpha_[r] += f * x[r];
   }
 }
@@ -245,7 +300,12 @@ void L1DualSolver::compute_row(std::int32_t leaving) {
 // into += times x a_variable (over the J program rows).
 void L1DualSolver::add_column(std::int32_t variable, double times, std::vector<double>& into) const {
   if (is_row(variable)) {
-    for (std::size_t k = 0; k < cols_; ++k) into[k] += times * design(static_cast<std::size_t>(variable), k);
+    const auto r = static_cast<std::size_t>(variable);
+    for (std::uint32_t k : dense_columns_) into[k] += times * design(r, k);
+    for (std::size_t e = row_start_[r]; e < row_start_[r + 1]; ++e) {
+      const std::uint32_t k = row_column_[e];
+      into[k] += times * (row_value_[e] * factor_[k]);
+    }
   } else {
     into[static_cast<std::size_t>(variable) - rows_] -= times;
   }

@@ -45,11 +45,13 @@ bool optimum_checks(const std::vector<ProgramColumn>& columns, const std::vector
   }
   double largest = 0;
   double bound = 0;
+  std::vector<double> buffer;
   for (const ProgramColumn& column : columns) {
+    const double* values = dense_values(column, s.size(), buffer);
     double sum = 0;
     double size = 0;
     for (std::size_t r = 0; r < s.size(); ++r) {
-      const double x = column.values[r] * column.scale;
+      const double x = values[r] * column.scale;
       sum += s[r] * x;
       size += std::fabs(x);
     }
@@ -74,14 +76,16 @@ void solve_small_program(const std::vector<ProgramColumn>& columns, const std::v
   const auto n = static_cast<std::int32_t>(e_count + 1);  // a_e = s_e + 1 in [0, 2], then t
   std::vector<Row> rows;
   FreeColumnBasis equalities(e_count);
+  std::vector<double> buffer;
   for (const ProgramColumn& column : columns) {
+    const double* values = dense_values(column, sign.size(), buffer);
     // x' s = fixed + x_E' a - x_E' 1.
     double fixed = 0;
-    for (std::size_t r = 0; r < sign.size(); ++r) fixed += sign[r] * column.values[r] * column.scale;
+    for (std::size_t r = 0; r < sign.size(); ++r) fixed += sign[r] * values[r] * column.scale;
     std::vector<double> x_e(e_count + 1, 0.0);
     double x_e_sum = 0;
     for (std::size_t e = 0; e < e_count; ++e) {
-      x_e[e] = column.values[on_e[e]] * column.scale;
+      x_e[e] = values[on_e[e]] * column.scale;
       x_e_sum += x_e[e];
     }
     if (column.penalty > 0) {
@@ -148,7 +152,7 @@ void solve_small_program(const std::vector<ProgramColumn>& columns, const std::v
 double divide_into_units(std::vector<ProgramColumn>& columns, std::size_t rows) {
   double largest_factor = 0;
   for (ProgramColumn& column : columns) {
-    const double unit = unit_of(column.values, rows, column.scale);
+    const double unit = unit_of(column.values, column.rows ? column.nonzeros : rows, column.scale);
     column.scale /= unit;
     column.penalty /= unit;
     largest_factor = std::max(largest_factor, column.penalty);
@@ -171,7 +175,7 @@ LambdaMax lambda_max(const std::vector<double>& response, const std::vector<Prog
       penalised.push_back(columns[j]);
     } else {
       free_index.push_back(j);
-      free_columns.push_back({columns[j].values, columns[j].scale, 0.0});
+      free_columns.push_back({columns[j].values, columns[j].scale, 0.0, columns[j].rows, columns[j].nonzeros});
     }
   }
 
@@ -197,7 +201,14 @@ LambdaMax lambda_max(const std::vector<double>& response, const std::vector<Prog
     zero = solved.zero_residual;
     for (std::size_t r = 0; r < rows; ++r) {
       for (std::size_t j = 0; j < free_columns.size(); ++j)
-        residual[r] -= free_columns[j].values[r] * free_columns[j].scale * solved.coefficients[j];
+        if (!free_columns[j].rows)
+          residual[r] -= free_columns[j].values[r] * free_columns[j].scale * solved.coefficients[j];
+    }
+    for (std::size_t j = 0; j < free_columns.size(); ++j) {
+      const ProgramColumn& column = free_columns[j];
+      if (!column.rows) continue;
+      for (std::size_t e = 0; e < column.nonzeros; ++e)
+        residual[column.rows[e]] -= column.values[e] * column.scale * solved.coefficients[j];
     }
   }
   // Spread the free coefficients over all columns (penalised ones 0).
@@ -225,7 +236,11 @@ LambdaMax lambda_max(const std::vector<double>& response, const std::vector<Prog
   if (on_e.empty()) {
     for (const ProgramColumn& column : penalised) {
       double sum = 0;
-      for (std::size_t r = 0; r < rows; ++r) sum += sign[r] * column.values[r] * column.scale;
+      if (column.rows) {
+        for (std::size_t e = 0; e < column.nonzeros; ++e) sum += sign[column.rows[e]] * column.values[e] * column.scale;
+      } else {
+        for (std::size_t r = 0; r < rows; ++r) sum += sign[r] * column.values[r] * column.scale;
+      }
       result.value = std::max(result.value, std::fabs(sum) / column.penalty);
     }
     return result;
