@@ -6,10 +6,15 @@
 
 #include "lp/simplex.hpp"
 #include "model/free_columns.hpp"
+#include "model/lambda_max_by_fits.hpp"
 
 namespace model {
 
 namespace {
+
+// The most rows E of the small program; beyond them its tableau, of order
+// |E|^2 entries, gives way to penalised fits (lambda_max_by_fits.hpp).
+constexpr std::size_t kLargestSmallProgram = 2048;
 
 // One row of the small program: coefficients over the |E| + 1 variables.
 struct Row {
@@ -184,6 +189,7 @@ LambdaMax lambda_max(const std::vector<double>& response, const std::vector<Prog
   ProgramSolution& free_fit = result.free_fit;
   std::vector<double> residual = response;
   std::vector<char> zero(rows, 0);
+  std::vector<double> free_duals;
   if (free_columns.empty()) {
     free_fit.coefficients.clear();
     free_fit.objective = 0;
@@ -199,6 +205,7 @@ LambdaMax lambda_max(const std::vector<double>& response, const std::vector<Prog
     free_fit.objective = solved.objective;
     free_fit.coefficients = solved.coefficients;
     zero = solved.zero_residual;
+    free_duals = solved.duals;
     for (std::size_t r = 0; r < rows; ++r) {
       for (std::size_t j = 0; j < free_columns.size(); ++j)
         if (!free_columns[j].rows)
@@ -243,6 +250,13 @@ LambdaMax lambda_max(const std::vector<double>& response, const std::vector<Prog
       }
       result.value = std::max(result.value, std::fabs(sum) / column.penalty);
     }
+    return result;
+  }
+  if (on_e.size() > kLargestSmallProgram) {
+    if (free_columns.empty()) free_duals = sign;
+    const FitsBreakpoint found = lambda_max_by_fits(response, columns, free_duals, free_fit.objective, workspace);
+    result.value = found.value;
+    result.outcome = found.outcome;
     return result;
   }
   std::vector<ProgramColumn> small = penalised;
