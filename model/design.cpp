@@ -28,8 +28,33 @@ std::string too_large_message(const std::string& what, double value) {
          ", so that no sum over the rows of their products overflows";
 }
 
+void check_level(const StudyData& study, std::size_t gene, std::size_t sample, double value) {
+  if (std::isfinite(value) && !too_large(value)) return;
+  const std::string what = "the level of gene " + gene_name(study, gene) + " in sample " + study.levels.samples[sample];
+  refuse(std::isfinite(value) ? too_large_message(what, value) : what + " is not a finite number");
+}
+
+void check_compressed_levels(const StudyData& study) {
+  const LevelMatrix& levels = study.levels;
+  if (levels.gene_start.size() != levels.gene_count() + 1 || levels.gene_start.back() != levels.nonzero_values.size() ||
+      levels.nonzero_samples.size() != levels.nonzero_values.size())
+    refuse("the compressed level matrix does not hold one range of levels per gene");
+  for (std::size_t gene = 0; gene < levels.gene_count(); ++gene) {
+    for (std::size_t e = levels.gene_start[gene]; e < levels.gene_start[gene + 1]; ++e) {
+      const bool increasing = e == levels.gene_start[gene] || levels.nonzero_samples[e] > levels.nonzero_samples[e - 1];
+      if (levels.nonzero_samples[e] >= levels.sample_count() || !increasing)
+        refuse("the compressed levels of gene " + gene_name(study, gene) + " do not name increasing samples");
+      check_level(study, gene, levels.nonzero_samples[e], levels.nonzero_values[e]);
+    }
+  }
+}
+
 void check_levels(const StudyData& study) {
   const LevelMatrix& levels = study.levels;
+  if (levels.compressed()) {
+    check_compressed_levels(study);
+    return;
+  }
   if (levels.values.size() != levels.gene_count() * levels.sample_count())
     refuse("the level matrix holds " + std::to_string(levels.values.size()) + " values for " +
            std::to_string(levels.gene_count()) + " genes x " + std::to_string(levels.sample_count()) + " samples");
@@ -213,11 +238,23 @@ void SharedDesign::store_regulator(const std::vector<double>& column) {
 }
 
 void SharedDesign::start_levels(std::size_t gene, std::vector<double>& out) const {
+  if (study_.levels.compressed()) {
+    // Every sample is a row; a course's rows start at the samples of row_start_.
+    std::vector<double> levels;
+    study_.levels.gene_levels(gene, levels);
+    out.resize(row_count());
+    for (std::size_t r = 0; r < row_count(); ++r) out[r] = levels[row_start_[r]];
+    return;
+  }
   out.resize(row_count());
   for (std::size_t r = 0; r < row_count(); ++r) out[r] = study_.levels.at(gene, row_start_[r]);
 }
 
 void SharedDesign::response(std::size_t gene, std::vector<double>& out) const {
+  if (!time_course_ && study_.levels.compressed()) {
+    start_levels(gene, out);
+    return;
+  }
   out.resize(row_count());
   for (std::size_t r = 0; r < row_count(); ++r) {
     if (!time_course_) {

@@ -27,7 +27,8 @@
 // those and each other.
 //
 // Storage. In the steady-state model a regulator whose levels are mostly
-// zeros (at most kCompressedShare of the rows non-zero) is held compressed:
+// zeros (at most kCompressedShare of the rows non-zero,
+// study_data.hpp) is held compressed:
 // its non-zeros and their rows, increasing; every other column is held dense,
 // one value per row. A fit reads either form (model/l1_program.hpp).
 //
@@ -52,10 +53,6 @@ namespace model {
 // takes: its square times any row count a program can hold stays far below
 // the largest double.
 inline constexpr double kLargestValue = 1e150;
-
-// The largest share of non-zero rows at which a steady-state regulator is
-// held compressed (bench/README.md, the compressed columns' threshold).
-inline constexpr double kCompressedShare = 0.25;
 
 enum class TermKind { regulator, self, covariate, intercept };
 
