@@ -63,7 +63,7 @@ struct Term {
   double sd = 0;                   // standard deviation of the values
   double factor = 1;               // penalty factor; 0 for a free term
   double scale = 1;                // the values enter the fit multiplied by this
-  const std::uint32_t* rows = nullptr;  // a compressed term's rows, increasing; nullptr when dense
+  const std::uint32_t* rows = nullptr;  // a compressed term's rows, increasing (not nullptr); nullptr when dense
   std::size_t nonzeros = 0;             // a compressed term's entries
 };
 
@@ -91,8 +91,10 @@ class SharedDesign {
     return regulator_values_.data() + regulator_start_[position];
   }
   // A compressed regulator's rows, increasing; nullptr when it is held dense.
+  // A column with no non-zero has rows too, though none to read.
   const std::uint32_t* regulator_rows(std::size_t position) const {
-    return regulator_row_start_[position] == kDense ? nullptr : regulator_rows_.data() + regulator_row_start_[position];
+    if (regulator_row_start_[position] == kDense) return nullptr;
+    return regulator_nonzeros_[position] == 0 ? &kNoRows : regulator_rows_.data() + regulator_row_start_[position];
   }
   // A compressed regulator's entries.
   std::size_t regulator_nonzeros(std::size_t position) const { return regulator_nonzeros_[position]; }
@@ -121,6 +123,7 @@ class SharedDesign {
   std::vector<std::size_t> row_end_;    // time course: the sample at the row's end
   std::vector<double> row_length_;      // time course: the interval's length
   static constexpr std::size_t kDense = static_cast<std::size_t>(-1);
+  static constexpr std::uint32_t kNoRows = 0;
   void store_regulator(const std::vector<double>& column);
 
   std::vector<double> regulator_values_;       // every regulator's stored values, one after another
