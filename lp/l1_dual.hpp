@@ -78,7 +78,9 @@ struct L1Column {
   const double* values = nullptr;  // R of them, or a compressed column's non-zeros
   double scale = 1;
   double penalty = 0;
-  const std::uint32_t* rows = nullptr;  // a compressed column's rows, increasing; nullptr when dense
+  // A compressed column's rows, increasing, not nullptr even with no entry;
+  // nullptr when the column is dense.
+  const std::uint32_t* rows = nullptr;
   std::size_t nonzeros = 0;             // a compressed column's entries
 };
 

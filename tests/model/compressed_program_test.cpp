@@ -127,7 +127,9 @@ TEST(CompressedProgram, LambdaMaxByFitsEqualsTheSmallProgram) {
         model::ProgramWorkspace space;
         const model::LambdaMax small = model::lambda_max(p.response, columns, space);
         ASSERT_EQ(small.outcome, model::SolveOutcome::optimal);
-        if (shape.driven) EXPECT_GT(small.value, 0.0);
+        if (shape.driven) {
+          EXPECT_GT(small.value, 0.0);
+        }
         const std::vector<model::ProgramColumn> free_only(columns.end() - 1, columns.end());
         model::ProgramSolution free_fit;
         model::solve_l1_program(p.response, free_only, space, free_fit);
