@@ -286,14 +286,19 @@ void L1DualSolver::compute_row(std::int32_t leaving) {
   for (std::size_t k = 0; k < n; ++k) {
     alpha_[rows_ + k] = -rho[k];
     const double f = rho[k] * factor_[k];
-    if (f == 0) continue;
+    if (f == 0 || compressed(k)) continue;
     const double* x = values_[k];
-    if (compressed(k)) {
-      const std::uint32_t* at = rows_of_[k];
-      for (std::size_t e = 0; e < count_[k]; ++e) alpha_[at[e]] += f * x[e];
-      continue;
-    }
     for (std::size_t r = 0; r < rows_; ++r) alpha_[r] += f * x[r];
+  }
+  if (row_column_.empty()) return;
+  // The compressed columns row by row: each row's sum is written once.
+  std::vector<double>& times = row_times_;
+  times.resize(n);
+  for (std::size_t k = 0; k < n; ++k) times[k] = rho[k] * factor_[k];
+  for (std::size_t r = 0; r < rows_; ++r) {
+    double sum = alpha_[r];
+    for (std::size_t e = row_start_[r]; e < row_start_[r + 1]; ++e) sum += times[row_column_[e]] * row_value_[e];
+    alpha_[r] = sum;
   }
 }
 
@@ -322,18 +327,22 @@ bool L1DualSolver::exchange(std::int32_t leaving) {
 
   // Breakpoints of the dual objective along the row: non-basic v reaches a
   // reduced cost of 0 at the step |d_v| / |alpha_v|.
-  breakpoints_.clear();
+  // Each variable is written at the next place and kept by counting it, in
+  // variable order, without a branch on the mixed signs of the row.
   const std::size_t total = rows_ + cols_;
   const double least = smallest_pivot();
+  breakpoints_.resize(total);
+  std::size_t count = 0;
   for (std::size_t v = 0; v < total; ++v) {
-    if (row_of_[v] >= 0 || lower_[v] == upper_[v]) continue;
     const double g = direction * alpha_[v];
-    if (!at_upper_[v] && g > least) {
-      breakpoints_.emplace_back(std::max(reduced_[v], 0.0) / g, static_cast<std::int32_t>(v));
-    } else if (at_upper_[v] && g < -least) {
-      breakpoints_.emplace_back(std::min(reduced_[v], 0.0) / g, static_cast<std::int32_t>(v));
-    }
+    const bool up = at_upper_[v] != 0;
+    const bool open = (row_of_[v] < 0) & (lower_[v] != upper_[v]);
+    const bool take = open & (up ? g < -least : g > least);
+    const double d = reduced_[v];
+    breakpoints_[count] = {(up ? std::min(d, 0.0) : std::max(d, 0.0)) / g, static_cast<std::int32_t>(v)};
+    count += take ? 1 : 0;
   }
+  breakpoints_.resize(count);
   if (breakpoints_.empty()) return false;
   const auto later = std::greater<>();
   std::make_heap(breakpoints_.begin(), breakpoints_.end(), later);

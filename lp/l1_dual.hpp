@@ -145,6 +145,7 @@ class L1DualSolver {
   std::vector<std::uint32_t> row_column_;
   std::vector<double> row_value_;
   std::vector<std::size_t> row_fill_;
+  std::vector<double> row_times_;  // per column, the entry of the inverse's row times the column's factor
   std::vector<std::uint32_t> dense_columns_;  // the columns held dense, in order
   std::vector<double> norm_;    // largest |value x scale| per column (1 for a zero column)
   std::vector<double> factor_;  // scale / norm
