@@ -81,7 +81,7 @@ struct L1Column {
   // A compressed column's rows, increasing, not nullptr even with no entry;
   // nullptr when the column is dense.
   const std::uint32_t* rows = nullptr;
-  std::size_t nonzeros = 0;             // a compressed column's entries
+  std::size_t nonzeros = 0;  // a compressed column's entries
 };
 
 enum class L1DualOutcome { optimal, iteration_limit };
@@ -145,10 +145,10 @@ class L1DualSolver {
   std::vector<std::uint32_t> row_column_;
   std::vector<double> row_value_;
   std::vector<std::size_t> row_fill_;
-  std::vector<double> row_times_;  // per column, the entry of the inverse's row times the column's factor
+  std::vector<double> row_times_;             // per column, the entry of the inverse's row times the column's factor
   std::vector<std::uint32_t> dense_columns_;  // the columns held dense, in order
-  std::vector<double> norm_;    // largest |value x scale| per column (1 for a zero column)
-  std::vector<double> factor_;  // scale / norm
+  std::vector<double> norm_;                  // largest |value x scale| per column (1 for a zero column)
+  std::vector<double> factor_;                // scale / norm
   double response_norm_ = 1;
   std::vector<double> response_;  // y / response_norm_
 

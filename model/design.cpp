@@ -217,9 +217,8 @@ SharedDesign::SharedDesign(const StudyData& study, const FitOptions& options)
 // dense.
 void SharedDesign::store_regulator(const std::vector<double>& column) {
   const std::size_t rows = column.size();
-  const auto nonzeros = static_cast<std::size_t>(std::count_if(column.begin(), column.end(), [](double v) {
-    return v != 0;
-  }));
+  const auto nonzeros =
+      static_cast<std::size_t>(std::count_if(column.begin(), column.end(), [](double v) { return v != 0; }));
   const bool compress = !time_course_ && rows <= std::numeric_limits<std::uint32_t>::max() &&
                         static_cast<double>(nonzeros) <= kCompressedShare * static_cast<double>(rows);
   regulator_start_.push_back(regulator_values_.size());

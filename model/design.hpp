@@ -58,11 +58,11 @@ enum class TermKind { regulator, self, covariate, intercept };
 
 struct Term {
   TermKind kind = TermKind::regulator;
-  std::size_t source = 0;          // gene index (regulator, self) or covariate index
-  const double* values = nullptr;  // one value per row, or a compressed term's non-zeros
-  double sd = 0;                   // standard deviation of the values
-  double factor = 1;               // penalty factor; 0 for a free term
-  double scale = 1;                // the values enter the fit multiplied by this
+  std::size_t source = 0;               // gene index (regulator, self) or covariate index
+  const double* values = nullptr;       // one value per row, or a compressed term's non-zeros
+  double sd = 0;                        // standard deviation of the values
+  double factor = 1;                    // penalty factor; 0 for a free term
+  double scale = 1;                     // the values enter the fit multiplied by this
   const std::uint32_t* rows = nullptr;  // a compressed term's rows, increasing (not nullptr); nullptr when dense
   std::size_t nonzeros = 0;             // a compressed term's entries
 };
@@ -126,9 +126,9 @@ class SharedDesign {
   static constexpr std::uint32_t kNoRows = 0;
   void store_regulator(const std::vector<double>& column);
 
-  std::vector<double> regulator_values_;       // every regulator's stored values, one after another
-  std::vector<std::size_t> regulator_start_;   // per regulator, where its values start
-  std::vector<std::uint32_t> regulator_rows_;  // the compressed regulators' rows, one after another
+  std::vector<double> regulator_values_;          // every regulator's stored values, one after another
+  std::vector<std::size_t> regulator_start_;      // per regulator, where its values start
+  std::vector<std::uint32_t> regulator_rows_;     // the compressed regulators' rows, one after another
   std::vector<std::size_t> regulator_row_start_;  // per regulator, where its rows start; kDense when dense
   std::vector<std::size_t> regulator_nonzeros_;
   std::vector<double> regulator_sd_;

@@ -257,8 +257,8 @@ void measure_units(const std::vector<double>& response, const std::vector<Progra
   space.response_unit = unit_of(response.data(), response.size(), 1.0);
   space.column_units.resize(columns.size());
   for (std::size_t j = 0; j < columns.size(); ++j)
-    space.column_units[j] = unit_of(columns[j].values, columns[j].rows ? columns[j].nonzeros : response.size(),
-                                    columns[j].scale);
+    space.column_units[j] =
+        unit_of(columns[j].values, columns[j].rows ? columns[j].nonzeros : response.size(), columns[j].scale);
 }
 
 // The program in the units the workspace holds: the response copied, each

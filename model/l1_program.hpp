@@ -43,7 +43,7 @@ struct ProgramColumn {
   // A compressed column's rows, increasing, not nullptr even with no entry;
   // nullptr when the column is dense.
   const std::uint32_t* rows = nullptr;
-  std::size_t nonzeros = 0;             // a compressed column's entries
+  std::size_t nonzeros = 0;  // a compressed column's entries
 };
 
 // The values of `column` over `rows` rows: its own when dense, else expanded

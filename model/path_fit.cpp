@@ -39,9 +39,9 @@ struct Worker {
   std::vector<double> response;
   std::vector<ProgramColumn> columns;
   std::vector<double> dense_terms;  // the gene's compressed terms, expanded
-  std::vector<std::size_t> entry;  // per column: the first weight at which its coefficient is not zero
-  PathPoint reported;              // the full path's point at the weight reported
-  std::vector<double> expanded;    // a subsample's coefficients, one per column of the gene
+  std::vector<std::size_t> entry;   // per column: the first weight at which its coefficient is not zero
+  PathPoint reported;               // the full path's point at the weight reported
+  std::vector<double> expanded;     // a subsample's coefficients, one per column of the gene
   std::vector<std::size_t> rows;
   std::vector<double> sub_response;
   std::vector<double> sub_values;

@@ -18,7 +18,7 @@ namespace model {
 // The largest share of non-zero levels (or values of a column) at which a
 // table of steady states, and a steady-state regulator's values, are held
 // compressed (bench/README.md, the compressed columns' threshold).
-inline constexpr double kCompressedShare = 0.25;
+inline constexpr double kCompressedShare = 0.2;
 
 // The level of every gene in every sample, held dense or, for a table of
 // mostly zeros that the reader compresses, gene by gene as its non-zeros.

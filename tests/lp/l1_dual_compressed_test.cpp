@@ -4,8 +4,6 @@
 // strengths, on generated shapes and densities that include all-zero columns,
 // an all-zero response and rows where every column is zero, first from the
 // slack basis and then warm with new penalties.
-#include "lp/l1_dual.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "lp/l1_dual.hpp"
 
 namespace {
 

@@ -91,8 +91,7 @@ TEST(CompressedProgram, CompressedAndDenseColumnsGiveTheSameFitAndLambdaMax) {
     const Program p = generate(shape, 5);
     model::ProgramWorkspace dense_space, compressed_space;
     const model::LambdaMax dense_max = model::lambda_max(p.response, columns_of(p, false, 1.0), dense_space);
-    const model::LambdaMax compressed_max =
-        model::lambda_max(p.response, columns_of(p, true, 1.0), compressed_space);
+    const model::LambdaMax compressed_max = model::lambda_max(p.response, columns_of(p, true, 1.0), compressed_space);
     ASSERT_EQ(dense_max.outcome, model::SolveOutcome::optimal);
     ASSERT_EQ(compressed_max.outcome, model::SolveOutcome::optimal);
     EXPECT_LE(relative(compressed_max.value, dense_max.value), 1e-9);
