@@ -57,16 +57,20 @@ FitsBreakpoint lambda_max_by_fits(const std::vector<double>& response, const std
       found.value = NAN;
       return found;
     }
-    // No penalised coefficient: the weight is lambda_max.
+    // No penalised coefficient, or the free fit's minimum reached: the weight
+    // is lambda_max.
+    found.value = lambda;
     const double slope = penalty_slope(columns, solution.coefficients);
-    if (slope == 0) break;
     const double short_of = free_minimum - solution.objective;
-    if (short_of <= kSmallestStep * free_minimum) break;
+    if (slope == 0 || short_of <= kSmallestStep * free_minimum) return found;
     const double step = short_of / slope;
-    if (step <= kSmallestStep * lambda) break;
+    if (step <= kSmallestStep * lambda) return found;
     lambda = std::min(lambda + step, upper);
   }
-  found.value = lambda;
+  // Newton's steps that do not settle, given up: the weight reached is a
+  // lower bound only.
+  found.outcome = SolveOutcome::stalled;
+  found.value = NAN;
   return found;
 }
 

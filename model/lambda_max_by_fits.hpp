@@ -12,8 +12,9 @@
 // lambda_max by concavity and exact once on the last linear piece, capped at
 // max_k |x_k' s| / f_k for the free fit's dual s (feasible for every weight
 // at or above it), until a fit takes no penalised coefficient or a step is
-// below 1e-12 of the weight. Every fit after the first goes on from the basis
-// of the one before (resolve_l1_program).
+// below 1e-12 of the weight; steps that have not settled after 60 fits give
+// NaN with the outcome stalled. Every fit after the first goes on from the
+// basis of the one before (resolve_l1_program).
 #pragma once
 
 #include <vector>
