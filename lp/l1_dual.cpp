@@ -80,16 +80,21 @@ void L1DualSolver::load(std::span<const double> response, std::span<const L1Colu
   rows_ = response.size();
   cols_ = columns.size();
   values_.resize(cols_);
+  rows_of_.resize(cols_);
+  count_.resize(cols_);
   norm_.resize(cols_);
   factor_.resize(cols_);
   for (std::size_t k = 0; k < cols_; ++k) {
     const L1Column& column = columns[k];
     values_[k] = column.values;
+    rows_of_[k] = column.rows;
+    count_[k] = column.rows ? column.nonzeros : rows_;
     double largest = 0;
-    for (std::size_t r = 0; r < rows_; ++r) largest = std::max(largest, std::fabs(column.values[r] * column.scale));
+    for (std::size_t i = 0; i < count_[k]; ++i) largest = std::max(largest, std::fabs(column.values[i] * column.scale));
     norm_[k] = largest > 0 ? largest : 1;
     factor_[k] = column.scale / norm_[k];
   }
+  index_rows();
   double largest = 0;
   for (double y : response) largest = std::max(largest, std::fabs(y));
   response_norm_ = largest > 0 ? largest : 1;
@@ -109,6 +114,32 @@ void L1DualSolver::load(std::span<const double> response, std::span<const L1Colu
   work_.assign(cols_, 0.0);
   multipliers_.assign(cols_, 0.0);
   passed_.assign(cols_, 0);
+}
+
+// The compressed columns copied row by row, and the list of the dense ones.
+void L1DualSolver::index_rows() {
+  dense_columns_.clear();
+  row_start_.assign(rows_ + 1, 0);
+  for (std::size_t k = 0; k < cols_; ++k) {
+    if (!compressed(k)) {
+      dense_columns_.push_back(static_cast<std::uint32_t>(k));
+      continue;
+    }
+    for (std::size_t i = 0; i < count_[k]; ++i) ++row_start_[rows_of_[k][i] + 1];
+  }
+  for (std::size_t r = 0; r < rows_; ++r) row_start_[r + 1] += row_start_[r];
+  row_column_.resize(row_start_[rows_]);
+  row_value_.resize(row_start_[rows_]);
+  std::vector<std::size_t>& next = row_fill_;
+  next.assign(row_start_.begin(), row_start_.end() - 1);
+  for (std::size_t k = 0; k < cols_; ++k) {
+    if (!compressed(k)) continue;
+    for (std::size_t i = 0; i < count_[k]; ++i) {
+      const std::size_t at = next[rows_of_[k][i]]++;
+      row_column_[at] = static_cast<std::uint32_t>(k);
+      row_value_[at] = values_[k][i];
+    }
+  }
 }
 
 // The box of t_j is the penalty over the column's norm: the scaled column
@@ -155,9 +186,12 @@ void L1DualSolver::start_basis(const L1DualBasis& start) {
     if (v < 0 || static_cast<std::size_t>(v) >= rows_ || row_of_[static_cast<std::size_t>(v)] >= 0) continue;
     if (taken.size() == n) break;
     const auto r = static_cast<std::size_t>(v);
+    // Row r of the design, over dense and compressed columns alike.
+    std::fill(reduced.begin(), reduced.end(), 0.0);
+    add_column(v, 1.0, reduced);
     double largest = 0;
     for (std::size_t k = 0; k < n; ++k) {
-      reduced[k] = named[k] ? 0.0 : design(r, k);
+      if (named[k]) reduced[k] = 0.0;
       largest = std::max(largest, std::fabs(reduced[k]));
     }
     for (std::size_t i = 0; i < taken.size(); ++i) {
@@ -199,9 +233,17 @@ bool L1DualSolver::refactor() {
   for (std::size_t i = 0; i < n; ++i) {
     const std::int32_t v = head_[i];
     if (is_row(v)) {
-      for (std::size_t k = 0; k < n; ++k) matrix_[k * n + i] = design(static_cast<std::size_t>(v), k);
+      for (std::uint32_t k : dense_columns_) matrix_[k * n + i] = design(static_cast<std::size_t>(v), k);
     } else {
       matrix_[(static_cast<std::size_t>(v) - rows_) * n + i] = -1;
+    }
+  }
+  // A compressed column's entries in the rows that are basic.
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!compressed(k)) continue;
+    for (std::size_t e = 0; e < count_[k]; ++e) {
+      const std::int32_t i = row_of_[rows_of_[k][e]];
+      if (i >= 0) matrix_[k * n + static_cast<std::size_t>(i)] = values_[k][e] * factor_[k];
     }
   }
   updates_ = 0;
@@ -237,6 +279,11 @@ void L1DualSolver::recompute() {
     const double pi = multipliers_[k] * factor_[k];
     if (pi == 0) continue;
     const double* x = values_[k];
+    if (compressed(k)) {
+      const std::uint32_t* at = rows_of_[k];
+      for (std::size_t e = 0; e < count_[k]; ++e) reduced_[at[e]] -= pi * x[e];
+      continue;
+    }
     for (std::size_t r = 0; r < rows_; ++r) reduced_[r] -= pi * x[r];
   }
   for (std::size_t k = 0; k < n; ++k) reduced_[rows_ + k] = cost_[rows_ + k] + multipliers_[k];
@@ -254,8 +301,14 @@ void L1DualSolver::recompute() {
   for (std::size_t k = 0; k < n; ++k) {
     const double* x = values_[k];
     double sum = 0;
-    for (std::size_t r = 0; r < rows_; ++r)
-      if (row_of_[r] < 0) sum += x[r] * value_[r];
+    if (compressed(k)) {
+      const std::uint32_t* at = rows_of_[k];
+      for (std::size_t e = 0; e < count_[k]; ++e)
+        if (row_of_[at[e]] < 0) sum += x[e] * value_[at[e]];
+    } else {
+      for (std::size_t r = 0; r < rows_; ++r)
+        if (row_of_[r] < 0) sum += x[r] * value_[r];
+    }
     work_[k] = sum * factor_[k];
     if (row_of_[rows_ + k] < 0) work_[k] -= value_[rows_ + k];
   }
@@ -303,16 +356,31 @@ void L1DualSolver::compute_row(std::int32_t leaving) {
   for (std::size_t k = 0; k < n; ++k) {
     alpha_[rows_ + k] = -rho[k];
     const double f = rho[k] * factor_[k];
-    if (f == 0) continue;
+    if (f == 0 || compressed(k)) continue;
     const double* x = values_[k];
     for (std::size_t r = 0; r < rows_; ++r) alpha_[r] += f * x[r];
+  }
+  if (row_column_.empty()) return;
+  // The compressed columns row by row: each row's sum is written once.
+  std::vector<double>& times = row_times_;
+  times.resize(n);
+  for (std::size_t k = 0; k < n; ++k) times[k] = rho[k] * factor_[k];
+  for (std::size_t r = 0; r < rows_; ++r) {
+    double sum = alpha_[r];
+    for (std::size_t e = row_start_[r]; e < row_start_[r + 1]; ++e) sum += times[row_column_[e]] * row_value_[e];
+    alpha_[r] = sum;
   }
 }
 
 // into += times x a_variable (over the J program rows).
 void L1DualSolver::add_column(std::int32_t variable, double times, std::vector<double>& into) const {
   if (is_row(variable)) {
-    for (std::size_t k = 0; k < cols_; ++k) into[k] += times * design(static_cast<std::size_t>(variable), k);
+    const auto r = static_cast<std::size_t>(variable);
+    for (std::uint32_t k : dense_columns_) into[k] += times * design(r, k);
+    for (std::size_t e = row_start_[r]; e < row_start_[r + 1]; ++e) {
+      const std::uint32_t k = row_column_[e];
+      into[k] += times * (row_value_[e] * factor_[k]);
+    }
   } else {
     into[static_cast<std::size_t>(variable) - rows_] -= times;
   }
@@ -329,18 +397,22 @@ bool L1DualSolver::exchange(std::int32_t leaving) {
 
   // Breakpoints of the dual objective along the row: non-basic v reaches a
   // reduced cost of 0 at the step |d_v| / |alpha_v|.
-  breakpoints_.clear();
+  // Each variable is written at the next place and kept by counting it, in
+  // variable order, without a branch on the mixed signs of the row.
   const std::size_t total = rows_ + cols_;
   const double least = smallest_pivot();
+  breakpoints_.resize(total);
+  std::size_t count = 0;
   for (std::size_t v = 0; v < total; ++v) {
-    if (row_of_[v] >= 0 || lower_[v] == upper_[v]) continue;
     const double g = direction * alpha_[v];
-    if (!at_upper_[v] && g > least) {
-      breakpoints_.emplace_back(std::max(reduced_[v], 0.0) / g, static_cast<std::int32_t>(v));
-    } else if (at_upper_[v] && g < -least) {
-      breakpoints_.emplace_back(std::min(reduced_[v], 0.0) / g, static_cast<std::int32_t>(v));
-    }
+    const bool up = at_upper_[v] != 0;
+    const bool open = (row_of_[v] < 0) & (lower_[v] != upper_[v]);
+    const bool take = open & (up ? g < -least : g > least);
+    const double d = reduced_[v];
+    breakpoints_[count] = {(up ? std::min(d, 0.0) : std::max(d, 0.0)) / g, static_cast<std::int32_t>(v)};
+    count += take ? 1 : 0;
   }
+  breakpoints_.resize(count);
   if (breakpoints_.empty()) return false;
   const auto later = std::greater<>();
   std::make_heap(breakpoints_.begin(), breakpoints_.end(), later);

@@ -44,8 +44,15 @@
 //   a row for each independent free column, as the primal tableau's does.
 //
 // The design is read column by column from the caller's storage; nothing of
-// size R x J is built. One exchange costs O(R x J) for the row of the inverse
-// times the design, O(R log R) at most for the ratio test and O(J^2) for the
+// size R x J is built. A column is held dense (R values) or compressed (its
+// non-zeros and their rows, increasing); the products with the design (the
+// row of the inverse times the design, the basic values, the reduced costs,
+// the refactorisation) walk a compressed column's non-zeros only, and the
+// columns of the rows (a row's entries over the design, for the entering
+// column and the bound flips) come from a row-wise copy of the compressed
+// columns that each solve builds. One exchange costs O(R + nnz) for the row of
+// the inverse times the design, with nnz the stored entries (R x J when every
+// column is dense), O(R log R) at most for the ratio test and O(J^2) for the
 // update of the inverse.
 //
 // Units: the solver divides each column by its largest magnitude and the
@@ -63,8 +70,10 @@
 // independent, and the basis is completed with the t_j of the columns left
 // over.
 //
-// Caller's guarantees: every column's values point at R doubles that stay
-// unchanged from solve to the resolves that follow it, and penalties >= 0.
+// Caller's guarantees: every column's values point at R doubles (a compressed
+// column's at its non-zeros, its rows at as many increasing row indices below
+// R) that stay unchanged from solve to the resolves that follow it, and
+// penalties >= 0.
 #pragma once
 
 #include <cstddef>
@@ -75,9 +84,13 @@
 namespace lp {
 
 struct L1Column {
-  const double* values = nullptr;  // R of them
+  const double* values = nullptr;  // R of them, or a compressed column's non-zeros
   double scale = 1;
   double penalty = 0;
+  // A compressed column's rows, increasing, not nullptr even with no entry;
+  // nullptr when the column is dense.
+  const std::uint32_t* rows = nullptr;
+  std::size_t nonzeros = 0;  // a compressed column's entries
 };
 
 // A basis in the numbering of one program: the rows whose s_r are basic and
@@ -123,9 +136,11 @@ class L1DualSolver {
 
  private:
   double design(std::size_t r, std::size_t k) const { return values_[k][r] * factor_[k]; }
+  bool compressed(std::size_t k) const { return rows_of_[k] != nullptr; }
   bool is_row(std::int32_t variable) const { return static_cast<std::size_t>(variable) < rows_; }
 
   void load(std::span<const double> response, std::span<const L1Column> columns);
+  void index_rows();
   void set_penalties(std::span<const L1Column> columns);
   void slack_basis();
   void start_basis(const L1DualBasis& start);
@@ -149,8 +164,18 @@ class L1DualSolver {
   std::size_t rows_ = 0;
   std::size_t cols_ = 0;
   std::vector<const double*> values_;
-  std::vector<double> norm_;    // largest |value x scale| per column (1 for a zero column)
-  std::vector<double> factor_;  // scale / norm
+  std::vector<const std::uint32_t*> rows_of_;  // per column, its rows when compressed
+  std::vector<std::size_t> count_;             // per column, its stored entries when compressed
+  // The compressed columns row by row: row r's entries at
+  // [row_start_[r], row_start_[r + 1]), each its column and value.
+  std::vector<std::size_t> row_start_;
+  std::vector<std::uint32_t> row_column_;
+  std::vector<double> row_value_;
+  std::vector<std::size_t> row_fill_;
+  std::vector<double> row_times_;             // per column, the entry of the inverse's row times the column's factor
+  std::vector<std::uint32_t> dense_columns_;  // the columns held dense, in order
+  std::vector<double> norm_;                  // largest |value x scale| per column (1 for a zero column)
+  std::vector<double> factor_;                // scale / norm
   double response_norm_ = 1;
   std::vector<double> response_;  // y / response_norm_
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -27,8 +28,33 @@ std::string too_large_message(const std::string& what, double value) {
          ", so that no sum over the rows of their products overflows";
 }
 
+void check_level(const StudyData& study, std::size_t gene, std::size_t sample, double value) {
+  if (std::isfinite(value) && !too_large(value)) return;
+  const std::string what = "the level of gene " + gene_name(study, gene) + " in sample " + study.levels.samples[sample];
+  refuse(std::isfinite(value) ? too_large_message(what, value) : what + " is not a finite number");
+}
+
+void check_compressed_levels(const StudyData& study) {
+  const LevelMatrix& levels = study.levels;
+  if (levels.gene_start.size() != levels.gene_count() + 1 || levels.gene_start.back() != levels.nonzero_values.size() ||
+      levels.nonzero_samples.size() != levels.nonzero_values.size())
+    refuse("the compressed level matrix does not hold one range of levels per gene");
+  for (std::size_t gene = 0; gene < levels.gene_count(); ++gene) {
+    for (std::size_t e = levels.gene_start[gene]; e < levels.gene_start[gene + 1]; ++e) {
+      const bool increasing = e == levels.gene_start[gene] || levels.nonzero_samples[e] > levels.nonzero_samples[e - 1];
+      if (levels.nonzero_samples[e] >= levels.sample_count() || !increasing)
+        refuse("the compressed levels of gene " + gene_name(study, gene) + " do not name increasing samples");
+      check_level(study, gene, levels.nonzero_samples[e], levels.nonzero_values[e]);
+    }
+  }
+}
+
 void check_levels(const StudyData& study) {
   const LevelMatrix& levels = study.levels;
+  if (levels.compressed()) {
+    check_compressed_levels(study);
+    return;
+  }
   if (levels.values.size() != levels.gene_count() * levels.sample_count())
     refuse("the level matrix holds " + std::to_string(levels.values.size()) + " values for " +
            std::to_string(levels.gene_count()) + " genes x " + std::to_string(levels.sample_count()) + " samples");
@@ -127,7 +153,6 @@ SharedDesign::SharedDesign(const StudyData& study, const FitOptions& options)
   const std::size_t rows = row_count();
 
   regulator_position_.assign(study.levels.gene_count(), -1);
-  regulator_values_.resize(study.regulators.size() * rows);
   regulator_sd_.resize(study.regulators.size());
   for (std::size_t k = 0; k < study.regulators.size(); ++k) {
     regulator_position_[study.regulators[k]] = static_cast<std::ptrdiff_t>(k);
@@ -135,7 +160,7 @@ SharedDesign::SharedDesign(const StudyData& study, const FitOptions& options)
   std::vector<double> column;
   for (std::size_t k = 0; k < study.regulators.size(); ++k) {
     start_levels(study.regulators[k], column);
-    std::copy(column.begin(), column.end(), regulator_values_.begin() + static_cast<std::ptrdiff_t>(k * rows));
+    store_regulator(column);
     regulator_sd_[k] = standard_deviation(column.data(), rows);
     if (options.scale && regulator_sd_[k] == 0)
       warnings_.push_back("regulator " + gene_name(study, study.regulators[k]) +
@@ -188,12 +213,47 @@ SharedDesign::SharedDesign(const StudyData& study, const FitOptions& options)
   factors_ = std::move(last);
 }
 
+// A steady-state column with few non-zeros is stored compressed, any other
+// dense.
+void SharedDesign::store_regulator(const std::vector<double>& column) {
+  const std::size_t rows = column.size();
+  const auto nonzeros =
+      static_cast<std::size_t>(std::count_if(column.begin(), column.end(), [](double v) { return v != 0; }));
+  const bool compress = !time_course_ && rows <= std::numeric_limits<std::uint32_t>::max() &&
+                        static_cast<double>(nonzeros) <= kCompressedShare * static_cast<double>(rows);
+  regulator_start_.push_back(regulator_values_.size());
+  regulator_nonzeros_.push_back(compress ? nonzeros : 0);
+  if (!compress) {
+    regulator_row_start_.push_back(kDense);
+    regulator_values_.insert(regulator_values_.end(), column.begin(), column.end());
+    return;
+  }
+  regulator_row_start_.push_back(regulator_rows_.size());
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (column[r] == 0) continue;
+    regulator_values_.push_back(column[r]);
+    regulator_rows_.push_back(static_cast<std::uint32_t>(r));
+  }
+}
+
 void SharedDesign::start_levels(std::size_t gene, std::vector<double>& out) const {
+  if (study_.levels.compressed()) {
+    // Every sample is a row; a course's rows start at the samples of row_start_.
+    std::vector<double> levels;
+    study_.levels.gene_levels(gene, levels);
+    out.resize(row_count());
+    for (std::size_t r = 0; r < row_count(); ++r) out[r] = levels[row_start_[r]];
+    return;
+  }
   out.resize(row_count());
   for (std::size_t r = 0; r < row_count(); ++r) out[r] = study_.levels.at(gene, row_start_[r]);
 }
 
 void SharedDesign::response(std::size_t gene, std::vector<double>& out) const {
+  if (!time_course_ && study_.levels.compressed()) {
+    start_levels(gene, out);
+    return;
+  }
   out.resize(row_count());
   for (std::size_t r = 0; r < row_count(); ++r) {
     if (!time_course_) {
@@ -248,7 +308,14 @@ void leave_out_spanned_free_terms(const SharedDesign& shared, GeneDesign& design
     if (!gene_free_term(term)) return false;
     const bool self = term.kind == TermKind::self;
     const std::string name = self ? "its own level" : "regulator " + gene_name(study, term.source);
-    const auto spanned = design.free_basis.add(term.values, name);
+    std::vector<double> expanded;
+    const double* values = term.values;
+    if (term.rows) {
+      expanded.assign(shared.row_count(), 0.0);
+      for (std::size_t e = 0; e < term.nonzeros; ++e) expanded[term.rows[e]] = term.values[e];
+      values = expanded.data();
+    }
+    const auto spanned = design.free_basis.add(values, name);
     if (!spanned) return false;
     design.warnings.push_back(target + name + (self ? "" : ", free of penalty,") + " is " + *spanned +
                               " and is left out of its fit");
@@ -288,7 +355,8 @@ void build_gene_design(const SharedDesign& shared, std::size_t position, GeneDes
     if (options.scale && sd == 0) continue;
     const bool is_self = gene == target;
     design.terms.push_back({is_self ? TermKind::self : TermKind::regulator, gene, shared.regulator_values(k), sd,
-                            is_self && self_free ? 0.0 : 1.0, scale_of(shared, sd)});
+                            is_self && self_free ? 0.0 : 1.0, scale_of(shared, sd), shared.regulator_rows(k),
+                            shared.regulator_nonzeros(k)});
   }
   if (with_self && shared.regulator_position(target) < 0) {
     shared.start_levels(target, design.self_values);

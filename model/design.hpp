@@ -26,12 +26,19 @@
 // them; a gene's free self term and free pairs in its own design, against
 // those and each other.
 //
+// Storage. In the steady-state model a regulator whose levels are mostly
+// zeros (at most kCompressedShare of the rows non-zero,
+// study_data.hpp) is held compressed:
+// its non-zeros and their rows, increasing; every other column is held dense,
+// one value per row. A fit reads either form (model/l1_program.hpp).
+//
 // Every level, covariate value and slope must lie within +-kLargestValue,
 // so that no sum over the rows of products of two of them overflows;
 // SharedDesign refuses a study with one outside, naming the gene and sample.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,11 +58,13 @@ enum class TermKind { regulator, self, covariate, intercept };
 
 struct Term {
   TermKind kind = TermKind::regulator;
-  std::size_t source = 0;          // gene index (regulator, self) or covariate index
-  const double* values = nullptr;  // one value per row
-  double sd = 0;                   // standard deviation of the values
-  double factor = 1;               // penalty factor; 0 for a free term
-  double scale = 1;                // the values enter the fit multiplied by this
+  std::size_t source = 0;               // gene index (regulator, self) or covariate index
+  const double* values = nullptr;       // one value per row, or a compressed term's non-zeros
+  double sd = 0;                        // standard deviation of the values
+  double factor = 1;                    // penalty factor; 0 for a free term
+  double scale = 1;                     // the values enter the fit multiplied by this
+  const std::uint32_t* rows = nullptr;  // a compressed term's rows, increasing (not nullptr); nullptr when dense
+  std::size_t nonzeros = 0;             // a compressed term's entries
 };
 
 // What every gene's design shares: the rows, the regulators' and covariates'
@@ -76,7 +85,19 @@ class SharedDesign {
   // The level of `gene` at the start of each row.
   void start_levels(std::size_t gene, std::vector<double>& out) const;
 
-  const double* regulator_values(std::size_t position) const { return &regulator_values_[position * row_count()]; }
+  // A regulator's values: one per row, or its non-zeros when it is held
+  // compressed, their rows then in regulator_rows.
+  const double* regulator_values(std::size_t position) const {
+    return regulator_values_.data() + regulator_start_[position];
+  }
+  // A compressed regulator's rows, increasing; nullptr when it is held dense.
+  // A column with no non-zero has rows too, though none to read.
+  const std::uint32_t* regulator_rows(std::size_t position) const {
+    if (regulator_row_start_[position] == kDense) return nullptr;
+    return regulator_nonzeros_[position] == 0 ? &kNoRows : regulator_rows_.data() + regulator_row_start_[position];
+  }
+  // A compressed regulator's entries.
+  std::size_t regulator_nonzeros(std::size_t position) const { return regulator_nonzeros_[position]; }
   double regulator_sd(std::size_t position) const { return regulator_sd_[position]; }
   const double* covariate_values(std::size_t c) const { return &covariate_values_[c * row_count()]; }
   double covariate_sd(std::size_t c) const { return covariate_sd_[c]; }
@@ -101,7 +122,15 @@ class SharedDesign {
   std::vector<std::size_t> row_start_;  // sample at the start of each row (the sample itself when steady)
   std::vector<std::size_t> row_end_;    // time course: the sample at the row's end
   std::vector<double> row_length_;      // time course: the interval's length
-  std::vector<double> regulator_values_;
+  static constexpr std::size_t kDense = static_cast<std::size_t>(-1);
+  static constexpr std::uint32_t kNoRows = 0;
+  void store_regulator(const std::vector<double>& column);
+
+  std::vector<double> regulator_values_;          // every regulator's stored values, one after another
+  std::vector<std::size_t> regulator_start_;      // per regulator, where its values start
+  std::vector<std::uint32_t> regulator_rows_;     // the compressed regulators' rows, one after another
+  std::vector<std::size_t> regulator_row_start_;  // per regulator, where its rows start; kDense when dense
+  std::vector<std::size_t> regulator_nonzeros_;
   std::vector<double> regulator_sd_;
   std::vector<double> covariate_values_;
   std::vector<double> covariate_sd_;

@@ -29,6 +29,11 @@ void subtract_fit(const std::vector<ProgramColumn>& columns, const std::vector<d
                   std::vector<double>& response) {
   for (std::size_t j = 0; j < columns.size(); ++j) {
     if (coefficients[j] == 0) continue;
+    if (columns[j].rows) {
+      for (std::size_t e = 0; e < columns[j].nonzeros; ++e)
+        response[columns[j].rows[e]] -= columns[j].values[e] * columns[j].scale * coefficients[j];
+      continue;
+    }
     for (std::size_t r = 0; r < response.size(); ++r)
       response[r] -= columns[j].values[r] * columns[j].scale * coefficients[j];
   }
@@ -43,7 +48,8 @@ void fit_gene(const SharedDesign& shared, std::size_t position, Worker& worker, 
   worker.response = design.response;
   for (double& y : worker.response) y *= design.response_scale;
   worker.columns.clear();
-  for (const Term& term : design.terms) worker.columns.push_back({term.values, term.scale, term.factor});
+  for (const Term& term : design.terms)
+    worker.columns.push_back({term.values, term.scale, term.factor, term.rows, term.nonzeros});
 
   LambdaMax limit = lambda_max(worker.response, worker.columns, worker.workspace);
   fit.lambda_max = limit.value;

@@ -15,7 +15,10 @@ constexpr double kObjectiveAgreement = 1e-7;
 
 void to_dual_columns(const std::vector<ProgramColumn>& columns, std::vector<lp::L1Column>& dual) {
   dual.resize(columns.size());
-  for (std::size_t j = 0; j < columns.size(); ++j) dual[j] = {columns[j].values, columns[j].scale, columns[j].penalty};
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    const ProgramColumn& column = columns[j];
+    dual[j] = {column.values, column.scale, column.penalty, column.rows, column.nonzeros};
+  }
 }
 
 double penalised_fit(const std::vector<ProgramColumn>& columns, const lp::L1DualSolution& dual) {
@@ -33,6 +36,10 @@ void recompute_residuals(const std::vector<double>& response, const std::vector<
     const double b = dual.coefficients[j] * columns[j].scale;
     if (b == 0) continue;
     const double* x = columns[j].values;
+    if (columns[j].rows) {
+      for (std::size_t e = 0; e < columns[j].nonzeros; ++e) dual.residuals[columns[j].rows[e]] -= x[e] * b;
+      continue;
+    }
     for (std::size_t r = 0; r < response.size(); ++r) dual.residuals[r] -= x[r] * b;
   }
 }

@@ -257,7 +257,8 @@ void measure_units(const std::vector<double>& response, const std::vector<Progra
   space.response_unit = unit_of(response.data(), response.size(), 1.0);
   space.column_units.resize(columns.size());
   for (std::size_t j = 0; j < columns.size(); ++j)
-    space.column_units[j] = unit_of(columns[j].values, response.size(), columns[j].scale);
+    space.column_units[j] =
+        unit_of(columns[j].values, columns[j].rows ? columns[j].nonzeros : response.size(), columns[j].scale);
 }
 
 // The program in the units the workspace holds: the response copied, each
@@ -269,7 +270,8 @@ void divide_into_units(const std::vector<double>& response, const std::vector<Pr
   space.unit_columns.resize(columns.size());
   for (std::size_t j = 0; j < columns.size(); ++j) {
     const double unit = space.column_units[j];
-    space.unit_columns[j] = {columns[j].values, columns[j].scale / unit, columns[j].penalty / unit};
+    space.unit_columns[j] = {columns[j].values, columns[j].scale / unit, columns[j].penalty / unit, columns[j].rows,
+                             columns[j].nonzeros};
   }
 }
 
@@ -281,7 +283,30 @@ void restore_units(const ProgramWorkspace& space, ProgramSolution& solution) {
   solution.objective *= space.response_unit;
 }
 
+// The compressed columns of the program in units expanded into the
+// workspace, for the tableau.
+void expand_compressed(std::size_t rows, ProgramWorkspace& space) {
+  std::size_t count = 0;
+  for (const ProgramColumn& column : space.unit_columns) count += column.rows ? 1 : 0;
+  if (count == 0) return;
+  space.expanded.assign(count * rows, 0.0);
+  double* out = space.expanded.data();
+  for (ProgramColumn& column : space.unit_columns) {
+    if (!column.rows) continue;
+    for (std::size_t e = 0; e < column.nonzeros; ++e) out[column.rows[e]] = column.values[e];
+    column = {out, column.scale, column.penalty};
+    out += rows;
+  }
+}
+
 }  // namespace
+
+const double* dense_values(const ProgramColumn& column, std::size_t rows, std::vector<double>& buffer) {
+  if (!column.rows) return column.values;
+  buffer.assign(rows, 0.0);
+  for (std::size_t e = 0; e < column.nonzeros; ++e) buffer[column.rows[e]] = column.values[e];
+  return buffer.data();
+}
 
 double unit_of(const double* values, std::size_t count, double scale) {
   double largest = 0;
@@ -341,6 +366,7 @@ void solve_l1_program(const std::vector<double>& response, const std::vector<Pro
   if (space.solved_by == L1Method::dual) {
     solve_l1_program_dual(space.unit_response, space.unit_columns, space, solution);
   } else {
+    expand_compressed(response.size(), space);
     solve_tableau(space.unit_response, space.unit_columns, space, solution);
   }
   restore_units(space, solution);
@@ -373,6 +399,7 @@ void resolve_l1_program(const std::vector<double>& response, const std::vector<P
   if (space.solved_by == L1Method::dual) {
     resolve_l1_program_dual(space.unit_response, space.unit_columns, space, solution);
   } else {
+    expand_compressed(response.size(), space);
     resolve_tableau(space.unit_response, space.unit_columns, space, solution);
   }
   restore_units(space, solution);

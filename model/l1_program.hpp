@@ -34,11 +34,21 @@
 
 namespace model {
 
+// A column held dense (one value per row) or compressed (its non-zeros and
+// their rows, increasing).
 struct ProgramColumn {
-  const double* values = nullptr;  // one per row
+  const double* values = nullptr;  // one per row, or a compressed column's non-zeros
   double scale = 1;
   double penalty = 0;
+  // A compressed column's rows, increasing, not nullptr even with no entry;
+  // nullptr when the column is dense.
+  const std::uint32_t* rows = nullptr;
+  std::size_t nonzeros = 0;  // a compressed column's entries
 };
+
+// The values of `column` over `rows` rows: its own when dense, else expanded
+// into `buffer`.
+const double* dense_values(const ProgramColumn& column, std::size_t rows, std::vector<double>& buffer);
 
 struct ProgramSolution {
   std::int32_t simplex_outcome = 0;
@@ -100,6 +110,8 @@ class ProgramWorkspace {
   std::vector<double> column_units;
   std::vector<double> unit_response;
   std::vector<ProgramColumn> unit_columns;
+  // The compressed columns expanded for the tableau, which reads every entry.
+  std::vector<double> expanded;
 
  private:
   struct Free {

@@ -6,10 +6,15 @@
 
 #include "lp/simplex.hpp"
 #include "model/free_columns.hpp"
+#include "model/lambda_max_by_fits.hpp"
 
 namespace model {
 
 namespace {
+
+// The most rows E of the small program; beyond them its tableau, of order
+// |E|^2 entries, gives way to penalised fits (lambda_max_by_fits.hpp).
+constexpr std::size_t kLargestSmallProgram = 2048;
 
 // One row of the small program: coefficients over the |E| + 1 variables.
 struct Row {
@@ -45,11 +50,13 @@ bool optimum_checks(const std::vector<ProgramColumn>& columns, const std::vector
   }
   double largest = 0;
   double bound = 0;
+  std::vector<double> buffer;
   for (const ProgramColumn& column : columns) {
+    const double* values = dense_values(column, s.size(), buffer);
     double sum = 0;
     double size = 0;
     for (std::size_t r = 0; r < s.size(); ++r) {
-      const double x = column.values[r] * column.scale;
+      const double x = values[r] * column.scale;
       sum += s[r] * x;
       size += std::fabs(x);
     }
@@ -74,14 +81,16 @@ void solve_small_program(const std::vector<ProgramColumn>& columns, const std::v
   const auto n = static_cast<std::int32_t>(e_count + 1);  // a_e = s_e + 1 in [0, 2], then t
   std::vector<Row> rows;
   FreeColumnBasis equalities(e_count);
+  std::vector<double> buffer;
   for (const ProgramColumn& column : columns) {
+    const double* values = dense_values(column, sign.size(), buffer);
     // x' s = fixed + x_E' a - x_E' 1.
     double fixed = 0;
-    for (std::size_t r = 0; r < sign.size(); ++r) fixed += sign[r] * column.values[r] * column.scale;
+    for (std::size_t r = 0; r < sign.size(); ++r) fixed += sign[r] * values[r] * column.scale;
     std::vector<double> x_e(e_count + 1, 0.0);
     double x_e_sum = 0;
     for (std::size_t e = 0; e < e_count; ++e) {
-      x_e[e] = column.values[on_e[e]] * column.scale;
+      x_e[e] = values[on_e[e]] * column.scale;
       x_e_sum += x_e[e];
     }
     if (column.penalty > 0) {
@@ -148,7 +157,7 @@ void solve_small_program(const std::vector<ProgramColumn>& columns, const std::v
 double divide_into_units(std::vector<ProgramColumn>& columns, std::size_t rows) {
   double largest_factor = 0;
   for (ProgramColumn& column : columns) {
-    const double unit = unit_of(column.values, rows, column.scale);
+    const double unit = unit_of(column.values, column.rows ? column.nonzeros : rows, column.scale);
     column.scale /= unit;
     column.penalty /= unit;
     largest_factor = std::max(largest_factor, column.penalty);
@@ -161,6 +170,17 @@ double divide_into_units(std::vector<ProgramColumn>& columns, std::size_t rows) 
 }  // namespace
 
 namespace {
+
+// x_k's for a column held dense or compressed, with its scale.
+double signed_sum(const ProgramColumn& column, const std::vector<double>& sign, std::size_t rows) {
+  double sum = 0;
+  if (column.rows) {
+    for (std::size_t e = 0; e < column.nonzeros; ++e) sum += sign[column.rows[e]] * column.values[e] * column.scale;
+  } else {
+    for (std::size_t r = 0; r < rows; ++r) sum += sign[r] * column.values[r] * column.scale;
+  }
+  return sum;
+}
 
 // s_E of the free columns' equations z_c' s = 0 with s fixed to `sign` off
 // E, by elimination with partial pivoting; false when E has not one row per
@@ -218,7 +238,7 @@ LambdaMax limit_of(const std::vector<double>& response, const std::vector<Progra
       penalised.push_back(columns[j]);
     } else {
       free_index.push_back(j);
-      free_columns.push_back({columns[j].values, columns[j].scale, 0.0});
+      free_columns.push_back({columns[j].values, columns[j].scale, 0.0, columns[j].rows, columns[j].nonzeros});
     }
   }
 
@@ -227,6 +247,7 @@ LambdaMax limit_of(const std::vector<double>& response, const std::vector<Progra
   ProgramSolution& free_fit = result.free_fit;
   std::vector<double> residual = response;
   std::vector<char> zero(rows, 0);
+  std::vector<double> free_duals;
   if (free_columns.empty()) {
     free_fit.coefficients.clear();
     free_fit.objective = 0;
@@ -242,9 +263,17 @@ LambdaMax limit_of(const std::vector<double>& response, const std::vector<Progra
     free_fit.objective = solved.objective;
     free_fit.coefficients = solved.coefficients;
     zero = solved.zero_residual;
+    free_duals = solved.duals;
     for (std::size_t r = 0; r < rows; ++r) {
       for (std::size_t j = 0; j < free_columns.size(); ++j)
-        residual[r] -= free_columns[j].values[r] * free_columns[j].scale * solved.coefficients[j];
+        if (!free_columns[j].rows)
+          residual[r] -= free_columns[j].values[r] * free_columns[j].scale * solved.coefficients[j];
+    }
+    for (std::size_t j = 0; j < free_columns.size(); ++j) {
+      const ProgramColumn& column = free_columns[j];
+      if (!column.rows) continue;
+      for (std::size_t e = 0; e < column.nonzeros; ++e)
+        residual[column.rows[e]] -= column.values[e] * column.scale * solved.coefficients[j];
     }
   }
   // Spread the free coefficients over all columns (penalised ones 0).
@@ -270,23 +299,31 @@ LambdaMax limit_of(const std::vector<double>& response, const std::vector<Progra
   }
   result.residual_sign = sign;
   if (on_e.empty()) {
-    for (const ProgramColumn& column : penalised) {
-      double sum = 0;
-      for (std::size_t r = 0; r < rows; ++r) sum += sign[r] * column.values[r] * column.scale;
-      result.value = std::max(result.value, std::fabs(sum) / column.penalty);
-    }
+    for (const ProgramColumn& column : penalised)
+      result.value = std::max(result.value, std::fabs(signed_sum(column, sign, rows)) / column.penalty);
     return result;
   }
   if (unique_first) {
     std::vector<double> unique = sign;
-    if (unique_signs(free_columns, on_e, unique)) {
-      for (const ProgramColumn& column : penalised) {
-        double sum = 0;
-        for (std::size_t r = 0; r < rows; ++r) sum += unique[r] * column.values[r] * column.scale;
-        result.value = std::max(result.value, std::fabs(sum) / column.penalty);
-      }
+    std::vector<std::vector<double>> buffers(free_columns.size());
+    std::vector<ProgramColumn> dense_free = free_columns;
+    for (std::size_t k = 0; k < free_columns.size(); ++k) {
+      dense_free[k].values = dense_values(free_columns[k], rows, buffers[k]);
+      dense_free[k].rows = nullptr;
+      dense_free[k].nonzeros = 0;
+    }
+    if (unique_signs(dense_free, on_e, unique)) {
+      for (const ProgramColumn& column : penalised)
+        result.value = std::max(result.value, std::fabs(signed_sum(column, unique, rows)) / column.penalty);
       return result;
     }
+  }
+  if (on_e.size() > kLargestSmallProgram) {
+    if (free_columns.empty()) free_duals = sign;
+    const FitsBreakpoint found = lambda_max_by_fits(response, columns, free_duals, free_fit.objective, workspace);
+    result.value = found.value;
+    result.outcome = found.outcome;
+    return result;
   }
   std::vector<ProgramColumn> small = penalised;
   small.insert(small.end(), free_columns.begin(), free_columns.end());

@@ -24,7 +24,10 @@
 // optimum is checked against its rows; one that fails the check (or an
 // infeasible verdict) is solved again with the equality rows that the other
 // free columns imply left out, and when that fails too the value is NaN and
-// the outcome not optimal.
+// the outcome not optimal. With more than 2,048 rows in E (a response that
+// is mostly zeros, fitted with an intercept) the small program's tableau of
+// order |E|^2 entries gives way to penalised fits of the whole program
+// (lambda_max_by_fits.hpp).
 #pragma once
 
 #include <vector>

@@ -38,9 +38,10 @@ struct Worker {
   ProgramWorkspace workspace;
   std::vector<double> response;
   std::vector<ProgramColumn> columns;
-  std::vector<std::size_t> entry;  // per column: the first weight at which its coefficient is not zero
-  PathPoint reported;              // the full path's point at the weight reported
-  std::vector<double> expanded;    // a subsample's coefficients, one per column of the gene
+  std::vector<double> dense_terms;  // the gene's compressed terms, expanded
+  std::vector<std::size_t> entry;   // per column: the first weight at which its coefficient is not zero
+  PathPoint reported;               // the full path's point at the weight reported
+  std::vector<double> expanded;     // a subsample's coefficients, one per column of the gene
   std::vector<std::size_t> rows;
   std::vector<double> sub_response;
   std::vector<double> sub_values;
@@ -260,7 +261,20 @@ void gene_path(const SharedDesign& shared, const Plan& plan, std::size_t positio
   w.response = design.response;
   for (double& y : w.response) y *= design.response_scale;
   w.columns.clear();
-  for (const Term& term : design.terms) w.columns.push_back({term.values, term.scale, term.factor});
+  // The path's methods read each column whole: a compressed term is expanded.
+  std::size_t compressed = 0;
+  for (const Term& term : design.terms) compressed += term.rows ? 1 : 0;
+  w.dense_terms.assign(compressed * w.response.size(), 0.0);
+  double* next = w.dense_terms.data();
+  for (const Term& term : design.terms) {
+    const double* values = term.values;
+    if (term.rows) {
+      for (std::size_t e = 0; e < term.nonzeros; ++e) next[term.rows[e]] = term.values[e];
+      values = next;
+      next += w.response.size();
+    }
+    w.columns.push_back({values, term.scale, term.factor});
+  }
   w.free_order = free_term_order(design);
 
   w.starts.weights.clear();

@@ -7,21 +7,52 @@
 // levels already taken as 2^v where the user said so).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace model {
 
-// The level of every gene in every sample.
+// The largest share of non-zero levels (or values of a column) at which a
+// table of steady states, and a steady-state regulator's values, are held
+// compressed (bench/README.md, the compressed columns' threshold).
+inline constexpr double kCompressedShare = 0.2;
+
+// The level of every gene in every sample, held dense or, for a table of
+// mostly zeros that the reader compresses, gene by gene as its non-zeros.
 struct LevelMatrix {
   std::vector<std::string> genes;
   std::vector<std::string> samples;
-  std::vector<double> values;  // gene-major: values[gene * samples.size() + sample]
+  std::vector<double> values;  // gene-major: values[gene * samples.size() + sample]; empty when compressed
+  // Compressed: gene g's non-zero levels are nonzero_values[gene_start[g]]
+  // up to nonzero_values[gene_start[g + 1]], in the samples of
+  // nonzero_samples at the same places, increasing. Empty when dense.
+  std::vector<std::size_t> gene_start;
+  std::vector<std::uint32_t> nonzero_samples;
+  std::vector<double> nonzero_values;
 
   std::size_t gene_count() const { return genes.size(); }
   std::size_t sample_count() const { return samples.size(); }
-  double at(std::size_t gene, std::size_t sample) const { return values[gene * samples.size() + sample]; }
+  bool compressed() const { return !gene_start.empty(); }
+  double at(std::size_t gene, std::size_t sample) const {
+    if (!compressed()) return values[gene * samples.size() + sample];
+    const auto first = nonzero_samples.begin() + static_cast<std::ptrdiff_t>(gene_start[gene]);
+    const auto last = nonzero_samples.begin() + static_cast<std::ptrdiff_t>(gene_start[gene + 1]);
+    const auto found = std::lower_bound(first, last, sample);
+    return found != last && *found == sample ? nonzero_values[static_cast<std::size_t>(found - nonzero_samples.begin())]
+                                             : 0.0;
+  }
+  // The level of `gene` in every sample.
+  void gene_levels(std::size_t gene, std::vector<double>& out) const {
+    out.assign(sample_count(), 0.0);
+    if (!compressed()) {
+      std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(gene * sample_count()), sample_count(), out.begin());
+      return;
+    }
+    for (std::size_t e = gene_start[gene]; e < gene_start[gene + 1]; ++e) out[nonzero_samples[e]] = nonzero_values[e];
+  }
 };
 
 // One time course: its samples in increasing time (at least two).

@@ -9,6 +9,10 @@ namespace {
 
 double dot(const ProgramColumn& column, const std::vector<double>& weights) {
   double sum = 0;
+  if (column.rows) {
+    for (std::size_t e = 0; e < column.nonzeros; ++e) sum += weights[column.rows[e]] * column.values[e];
+    return sum * column.scale;
+  }
   for (std::size_t r = 0; r < weights.size(); ++r) sum += weights[r] * column.values[r];
   return sum * column.scale;
 }

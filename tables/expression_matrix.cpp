@@ -1,5 +1,8 @@
 #include "tables/expression_matrix.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #include "tables/cell_number.hpp"
 #include "tables/delimited_reader.hpp"
 #include "tables/level_cell.hpp"
@@ -31,6 +34,26 @@ std::size_t first_name_cell(const DelimitedReader& reader, const Record& header,
            " (a row has as many cells as the header, or one more when the header has no label)");
 }
 
+std::size_t count_nonzeros(const std::vector<double>& values) {
+  return static_cast<std::size_t>(std::count_if(values.begin(), values.end(), [](double v) { return v != 0; }));
+}
+
+// Gene-major dense levels moved into the compressed form.
+void compress_gene_rows(model::LevelMatrix& levels) {
+  const std::size_t sample_count = levels.sample_count();
+  levels.gene_start.assign(1, 0);
+  for (std::size_t g = 0; g < levels.gene_count(); ++g) {
+    for (std::size_t s = 0; s < sample_count; ++s) {
+      const double value = levels.values[g * sample_count + s];
+      if (value == 0) continue;
+      levels.nonzero_samples.push_back(static_cast<std::uint32_t>(s));
+      levels.nonzero_values.push_back(value);
+    }
+    levels.gene_start.push_back(levels.nonzero_values.size());
+  }
+  std::vector<double>().swap(levels.values);
+}
+
 void read_genes_in_rows(DelimitedReader& reader, bool log2, MatrixTable& table) {
   model::LevelMatrix& levels = table.levels;
   Record header, row;
@@ -59,7 +82,7 @@ void read_genes_in_rows(DelimitedReader& reader, bool log2, MatrixTable& table) 
   } while (reader.next_row(row));
 }
 
-void read_samples_in_rows(DelimitedReader& reader, bool log2, SampleIds ids, MatrixTable& table) {
+void read_samples_in_rows(DelimitedReader& reader, bool log2, SampleIds ids, bool compress, MatrixTable& table) {
   model::LevelMatrix& levels = table.levels;
   Record header, row;
   reader.read_header(header, ids == SampleIds::absent ? "the header: the gene names"
@@ -101,6 +124,11 @@ void read_samples_in_rows(DelimitedReader& reader, bool log2, SampleIds ids, Mat
     }
   } while (reader.next_row(row));
 
+  if (compress && mostly_zeros(count_nonzeros(by_sample), by_sample.size()) &&
+      levels.sample_count() <= std::numeric_limits<std::uint32_t>::max()) {
+    set_compressed_levels_from_sample_rows(by_sample, levels);
+    return;
+  }
   make_room(levels.values, by_sample.size(), reader.file_place());
   set_levels_from_sample_rows(by_sample, levels);
 }
@@ -115,13 +143,42 @@ void set_levels_from_sample_rows(const std::vector<double>& by_sample, model::Le
   }
 }
 
+void set_compressed_levels_from_sample_rows(const std::vector<double>& by_sample, model::LevelMatrix& levels) {
+  const std::size_t gene_count = levels.genes.size(), sample_count = levels.samples.size();
+  levels.values.clear();
+  levels.gene_start.assign(gene_count + 1, 0);
+  for (std::size_t s = 0; s < sample_count; ++s) {
+    for (std::size_t g = 0; g < gene_count; ++g) levels.gene_start[g + 1] += by_sample[s * gene_count + g] != 0 ? 1 : 0;
+  }
+  for (std::size_t g = 0; g < gene_count; ++g) levels.gene_start[g + 1] += levels.gene_start[g];
+  levels.nonzero_samples.resize(levels.gene_start[gene_count]);
+  levels.nonzero_values.resize(levels.gene_start[gene_count]);
+  std::vector<std::size_t> next(levels.gene_start.begin(), levels.gene_start.end() - 1);
+  for (std::size_t s = 0; s < sample_count; ++s) {
+    for (std::size_t g = 0; g < gene_count; ++g) {
+      const double value = by_sample[s * gene_count + g];
+      if (value == 0) continue;
+      levels.nonzero_samples[next[g]] = static_cast<std::uint32_t>(s);
+      levels.nonzero_values[next[g]++] = value;
+    }
+  }
+}
+
+bool mostly_zeros(std::size_t nonzeros, std::size_t count) {
+  return count > 0 && static_cast<double>(nonzeros) <= model::kCompressedShare * static_cast<double>(count);
+}
+
 MatrixTable read_expression_matrix(const TableSource& source, const MatrixOptions& options) {
   DelimitedReader reader(source);
   MatrixTable table;
   if (options.orientation == Orientation::genes_in_rows) {
     read_genes_in_rows(reader, options.log2, table);
+    model::LevelMatrix& levels = table.levels;
+    if (options.compress_mostly_zeros && mostly_zeros(count_nonzeros(levels.values), levels.values.size()) &&
+        levels.sample_count() <= std::numeric_limits<std::uint32_t>::max())
+      compress_gene_rows(levels);
   } else {
-    read_samples_in_rows(reader, options.log2, options.sample_ids, table);
+    read_samples_in_rows(reader, options.log2, options.sample_ids, options.compress_mostly_zeros, table);
   }
   return table;
 }

@@ -43,6 +43,9 @@ struct MatrixOptions {
   Orientation orientation = Orientation::genes_in_rows;
   bool log2 = false;
   SampleIds sample_ids = SampleIds::from_file;  // samples in rows only
+  // A table whose levels are at most model::kCompressedShare non-zero is
+  // held compressed (model::LevelMatrix), the dense matrix never built.
+  bool compress_mostly_zeros = false;
 };
 
 // A cell of the file: where a sample's id stands (its row's first cell for
@@ -66,5 +69,11 @@ inline MatrixTable read_expression_matrix(const std::string& path, const MatrixO
 // sample (by_sample[sample * gene_count + gene]), for the tables whose rows
 // are samples; genes and samples are already named.
 void set_levels_from_sample_rows(const std::vector<double>& by_sample, model::LevelMatrix& levels);
+
+// The same levels held compressed, gene by gene (levels.values left empty).
+void set_compressed_levels_from_sample_rows(const std::vector<double>& by_sample, model::LevelMatrix& levels);
+
+// Whether levels with `nonzeros` of `count` not zero are held compressed.
+bool mostly_zeros(std::size_t nonzeros, std::size_t count);
 
 }  // namespace tables

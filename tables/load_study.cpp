@@ -87,6 +87,9 @@ Levels read_levels(const StudyFiles& files) {
     MatrixOptions options;
     options.orientation = files.samples_in_rows ? Orientation::samples_in_rows : Orientation::genes_in_rows;
     options.log2 = files.log2;
+    // Steady states (no sample sheet to make courses of them) of mostly
+    // zeros are held compressed.
+    options.compress_mostly_zeros = !files.samples;
     levels.table = read_expression_matrix(*files.expression, options);
     levels.orientation = options.orientation;
   }

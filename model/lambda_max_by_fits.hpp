@@ -1,0 +1,38 @@
+// lambda_max (lambda_max.hpp) found from penalised fits of the whole program
+// rather than from the small program over the rows E, whose tableau grows as
+// |E|^2: the way for a free fit that passes through many rows (a response
+// that is mostly zeros, fitted with an intercept).
+//
+// The fit's minimum D(lambda) is concave, piecewise linear and non-decreasing
+// in lambda, equal to the free fit's minimum F from lambda_max on and below
+// it everywhere before; its slope at lambda is sum_k f_k |b_k| of the fit
+// there. The first fit is the one without penalty: when it takes no
+// penalised coefficient lambda_max is 0. Otherwise the weight rises by
+// Newton's steps lambda + (F - D(lambda)) / slope, each one at most
+// lambda_max by concavity and exact once on the last linear piece, capped at
+// max_k |x_k' s| / f_k for the free fit's dual s (feasible for every weight
+// at or above it), until a fit takes no penalised coefficient or a step is
+// below 1e-12 of the weight; steps that have not settled after 60 fits give
+// NaN with the outcome stalled. Every fit after the first goes on from the
+// basis of the one before (resolve_l1_program).
+#pragma once
+
+#include <vector>
+
+#include "model/fit_result.hpp"
+#include "model/l1_program.hpp"
+
+namespace model {
+
+struct FitsBreakpoint {
+  double value = 0;
+  SolveOutcome outcome = SolveOutcome::optimal;  // of the first fit that was not optimal
+};
+
+// columns[j].penalty is the column's factor (0 free); `free_duals` is a dual
+// optimum of the fit of the free columns alone, `free_minimum` its minimum.
+FitsBreakpoint lambda_max_by_fits(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                                  const std::vector<double>& free_duals, double free_minimum,
+                                  ProgramWorkspace& workspace);
+
+}  // namespace model
