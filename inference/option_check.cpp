@@ -112,7 +112,8 @@ std::string expected(const OptionDefinition& definition, Spelling spelling) {
   std::string text;
   if (definition.kind == OptionKind::decimal) {
     text = spelling == Spelling::command_line ? "a decimal number" : definition.low ? "a number" : "a finite number";
-    if (!definition.forms.empty()) text += " or " + listed(definition.forms);
+    // The words are the command line's; the package takes a number.
+    if (spelling == Spelling::command_line && !definition.forms.empty()) text += " or " + listed(definition.forms);
   } else {
     text = "a whole number";
   }
