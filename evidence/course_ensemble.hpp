@@ -47,11 +47,11 @@
 namespace evidence {
 
 struct CourseEnsembleOptions {
-  double lambda_ratio = 0.2;     // the fits' weight, a share of each gene's lambda_max; in (0, 1]
+  double lambda_ratio = 0.2;  // the fits' weight, a share of each gene's lambda_max; in (0, 1]
   // The phase covariates: 1 at a course's time points before its switch.
   model::PhaseSwitch perturbed_until = 500.0;
-  Bulk bulk = Bulk::median;      // of the combination
-  unsigned threads = 0;          // genes fitted at once; 0: the process's thread budget
+  Bulk bulk = Bulk::median;  // of the combination
+  unsigned threads = 0;      // genes fitted at once; 0: the process's thread budget
 };
 
 // Over study.regulators x study.targets; the study must have time courses

@@ -84,7 +84,8 @@ bool valid(const OptionDefinition& definition, const OptionValue& value) {
     case OptionKind::decimal: {
       const double* number = std::get_if<double>(&value);
       const std::string* word = std::get_if<std::string>(&value);
-      return (number && std::isfinite(*number) && within(definition, *number)) || (word && is_word_of(definition, *word));
+      return (number && std::isfinite(*number) && within(definition, *number)) ||
+             (word && is_word_of(definition, *word));
     }
     case OptionKind::count:
     case OptionKind::whole_number: {

@@ -142,8 +142,8 @@ std::string TableOptions::take(TableRequest& request, netexport::ExportRequest& 
       standard_input = name;
       text = kStandardInputPath;
     }
-    options.emplace(entry.definition->id, GivenOption{value_of_text(*entry.definition, text),
-                                                      "'" + common::shown_text(entry.text) + "'"});
+    options.emplace(entry.definition->id,
+                    GivenOption{value_of_text(*entry.definition, text), "'" + common::shown_text(entry.text) + "'"});
   }
   if (std::string fault = check_options(program, options, Spelling::command_line, request, exports); !fault.empty())
     return fault;
