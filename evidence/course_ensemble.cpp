@@ -17,10 +17,10 @@ namespace evidence {
 
 namespace {
 
-// The study with the courses' phase covariates after its own.
-model::StudyData with_phases(const model::StudyData& study, double until) {
+// The study with the courses' phase covariates, switching at `switches`, after its own.
+model::StudyData with_phases(const model::StudyData& study, const std::vector<double>& switches) {
   model::StudyData out = study;
-  const model::Covariates phases = model::phase_covariates(study.levels.sample_count(), study.series, until);
+  const model::Covariates phases = model::phase_covariates(study.levels.sample_count(), study.series, switches);
   out.covariates.names.insert(out.covariates.names.end(), phases.names.begin(), phases.names.end());
   out.covariates.values.insert(out.covariates.values.end(), phases.values.begin(), phases.values.end());
   return out;
@@ -41,7 +41,9 @@ PairScores on_angle_scale(PairScores scores) {
 
 std::vector<PairScores> course_ensemble_sources(const model::StudyData& study, const CourseEnsembleOptions& options) {
   if (study.series.empty()) throw std::invalid_argument("the course ensemble needs time courses");
-  const model::StudyData phased = with_phases(study, options.perturbed_until);
+  // The switches read from the levels as given, before the saturation.
+  const std::vector<double> switches = model::switch_times(study, options.perturbed_until);
+  const model::StudyData phased = with_phases(study, switches);
 
   model::FitOptions plain;
   plain.intercept = true;
@@ -52,7 +54,7 @@ std::vector<PairScores> course_ensemble_sources(const model::StudyData& study, c
 
   // The fits and correlations read the regulators through their saturation.
   const model::StudyData saturated = saturated_study(study);
-  const model::StudyData saturated_phased = with_phases(saturated, options.perturbed_until);
+  const model::StudyData saturated_phased = with_phases(saturated, switches);
   auto back = [&](PairScores scores) { return on_original_regulators(std::move(scores), study); };
   std::vector<PairScores> sources;
   sources.push_back(back(fit_scores(model::fit_study(saturated, plain), saturated)));

@@ -6,7 +6,7 @@
 //                       by scaled size (fit_scores.hpp)
 //   phase fit           the same with the phase covariates of the courses
 //                       (model/phase_covariates.hpp, perturbed before
-//                       `perturbed_until`) and a free decay term
+//                       each course's switch) and a free decay term
 //   phase correlation   the slope correlation (slope_correlation.hpp) with
 //                       the intercept, the phase covariates and the free
 //                       decay term as the free terms
@@ -41,15 +41,17 @@
 
 #include "evidence/combined_ranking.hpp"
 #include "evidence/pair_scores.hpp"
+#include "model/phase_covariates.hpp"
 #include "model/study_data.hpp"
 
 namespace evidence {
 
 struct CourseEnsembleOptions {
-  double lambda_ratio = 0.2;     // the fits' weight, a share of each gene's lambda_max; in (0, 1]
-  double perturbed_until = 500;  // the phase covariates: 1 at a course's time points before this
-  Bulk bulk = Bulk::median;      // of the combination
-  unsigned threads = 0;          // genes fitted at once; 0: the process's thread budget
+  double lambda_ratio = 0.2;  // the fits' weight, a share of each gene's lambda_max; in (0, 1]
+  // The phase covariates: 1 at a course's time points before its switch.
+  model::PhaseSwitch perturbed_until = 500.0;
+  Bulk bulk = Bulk::median;  // of the combination
+  unsigned threads = 0;      // genes fitted at once; 0: the process's thread budget
 };
 
 // Over study.regulators x study.targets; the study must have time courses

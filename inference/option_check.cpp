@@ -83,7 +83,9 @@ bool valid(const OptionDefinition& definition, const OptionValue& value) {
       return std::holds_alternative<bool>(value);
     case OptionKind::decimal: {
       const double* number = std::get_if<double>(&value);
-      return number && std::isfinite(*number) && within(definition, *number);
+      const std::string* word = std::get_if<std::string>(&value);
+      return (number && std::isfinite(*number) && within(definition, *number)) ||
+             (word && is_word_of(definition, *word));
     }
     case OptionKind::count:
     case OptionKind::whole_number: {
@@ -111,6 +113,8 @@ std::string expected(const OptionDefinition& definition, Spelling spelling) {
   std::string text;
   if (definition.kind == OptionKind::decimal) {
     text = spelling == Spelling::command_line ? "a decimal number" : definition.low ? "a number" : "a finite number";
+    // The words are the command line's; the package takes a number.
+    if (spelling == Spelling::command_line && !definition.forms.empty()) text += " or " + listed(definition.forms);
   } else {
     text = "a whole number";
   }
@@ -140,6 +144,11 @@ class Given {
   template <typename T>
   const T& value(OptionId id) const {
     return std::get<T>(options_.at(id).value);
+  }
+
+  template <typename T>
+  bool holds(OptionId id) const {
+    return std::holds_alternative<T>(options_.at(id).value);
   }
 
   bool flag(OptionId id) const { return has(id) && value<bool>(id); }
@@ -218,6 +227,12 @@ void fill_path(const Given& given, PathRequest& request) {
   }
 }
 
+// A time, or the word that estimates each course's own.
+model::PhaseSwitch phase_switch_of(const Given& given, OptionId id) {
+  if (given.holds<std::string>(id)) return {};
+  return given.value<double>(id);
+}
+
 void fill_fit(const Given& given, model::FitOptions& fit) {
   using enum OptionId;
   if (given.has(lambda)) {
@@ -246,7 +261,7 @@ std::string check_options(Program program, const GivenOptions& options, Spelling
   if (given.has(OptionId::matrix)) exports.matrix_file = given.value<std::string>(OptionId::matrix);
   if (given.has(OptionId::threshold)) exports.threshold = given.value<double>(OptionId::threshold);
   request.knockout_factors = given.flag(OptionId::knockout_factors);
-  if (given.has(OptionId::perturbed_until)) request.perturbed_until = given.value<double>(OptionId::perturbed_until);
+  if (given.has(OptionId::perturbed_until)) request.perturbed_until = phase_switch_of(given, OptionId::perturbed_until);
   request.course_ensemble = given.flag(OptionId::course_ensemble);
   if (given.has(OptionId::edges_top)) request.edges_written = given.value<std::uint64_t>(OptionId::edges_top);
   if (given.flag(OptionId::all_edges)) request.edges_written = common::kEveryItem;

@@ -21,6 +21,7 @@
 #include "inference/option_table.hpp"
 #include "inference/path_request.hpp"
 #include "model/fit_options.hpp"
+#include "model/phase_covariates.hpp"
 #include "netexport/exports.hpp"
 #include "tables/load_study.hpp"
 
@@ -39,9 +40,9 @@ struct TableRequest {
   // penalty factors (perturbation_ranking.hpp).
   bool knockout_factors = false;
   // --perturbed-until: a covariate per time course, 1 at its time points
-  // before this time (model/phase_covariates.hpp), after those of
-  // files.covariates.
-  std::optional<double> perturbed_until;
+  // before this time, or before its switch estimated from its levels (auto;
+  // model/phase_covariates.hpp), after those of files.covariates.
+  std::optional<model::PhaseSwitch> perturbed_until;
   // --course-ensemble: the edges ranked by evidence::course_ensemble of the
   // time courses (perturbation_ranking.hpp), at fit.lambda_ratio and
   // perturbed_until.

@@ -1,5 +1,6 @@
 #include "inference/option_table.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <deque>
 #include <stdexcept>
@@ -150,9 +151,10 @@ std::vector<OptionDefinition> build_table() {
        time_courses);
   OptionDefinition& perturbed_until =
       add(OptionId::perturbed_until, "--perturbed-until", "perturbed_until", OptionKind::decimal, "T", time_courses);
+  perturbed_until.forms = {kEstimatedSwitch};
   perturbed_until.help =
       "A free covariate per time course, 1 at its time points before T: a perturbation that acts on each course's "
-      "own genes until T (recommended for such courses: README)";
+      "own genes until T; auto: each course's T where its genes' slopes change most (recommended: README)";
   flag(OptionId::course_ensemble, "--course-ensemble", "course_ensemble",
        "Rank the pairs by the fits with and without the --perturbed-until covariates and the slope correlations, "
        "combined (recommended for time courses alone: README)",
@@ -198,7 +200,7 @@ std::vector<OptionCheck> build_checks() {
       {Kind::without,
        course_ensemble,
        {perturbed_until},
-       "{option} needs {others} T (the end of each course's perturbation)"},
+       "{option} needs {others} T or auto (the end of each course's perturbation)"},
       {Kind::with, course_ensemble, {lambda}, "{option} takes its weight as --lambda-ratio, not {other}"},
       {Kind::with, course_ensemble, paths, "{option} ranks by its own readings: not with {other}"},
       {Kind::with,
@@ -248,6 +250,11 @@ const OptionDefinition* keyword_spec(const std::string& keyword) {
 const std::vector<OptionCheck>& option_checks() {
   static const std::vector<OptionCheck> checks = build_checks();
   return checks;
+}
+
+bool is_word_of(const OptionDefinition& definition, const std::string& text) {
+  return definition.kind == OptionKind::decimal &&
+         std::find(definition.forms.begin(), definition.forms.end(), text) != definition.forms.end();
 }
 
 bool has_option(Program program, const OptionDefinition& definition) {

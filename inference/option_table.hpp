@@ -115,7 +115,8 @@ struct OptionDefinition {
   DeclaredBy declared_by;
   OptionValue default_value;  // monostate: none (a flag's is false)
   std::optional<Bound> low, high;
-  // A choice's values, or the forms a selection takes, as a fault lists them.
+  // A choice's values, or the forms a selection takes, as a fault lists them;
+  // a decimal's words taken in place of a number ("auto").
   std::vector<std::string> forms;
   std::string help;
 };
@@ -145,6 +146,12 @@ const OptionDefinition* keyword_spec(const std::string& keyword);
 // Every check, in the order their faults are reported. A check applies to a
 // program that declares every option it names.
 const std::vector<OptionCheck>& option_checks();
+
+// Whether `text` is one of the words a decimal option takes in place of a number.
+bool is_word_of(const OptionDefinition& definition, const std::string& text);
+
+// The word of --perturbed-until that estimates each course's switch.
+inline constexpr const char* kEstimatedSwitch = "auto";
 
 // Whether `program` (the command line's mode or the package's) has the option.
 bool has_option(Program program, const OptionDefinition& definition);

@@ -31,15 +31,16 @@ std::optional<double> parse_decimal(const std::string& text) {
   return value + 0.0;  // a negative zero is zero
 }
 
-// The command line's text as a value of the option's kind; monostate when it
-// is not one.
-OptionValue value_of_text(OptionKind kind, const std::string& text) {
-  switch (kind) {
+// The command line's text as a value of the option's kind (or one of a decimal's words); monostate when
+// it is neither.
+OptionValue value_of_text(const OptionDefinition& definition, const std::string& text) {
+  switch (definition.kind) {
     case OptionKind::file:
       if (text.empty()) return {};
       return text;
     case OptionKind::decimal:
       if (const auto number = parse_decimal(text)) return *number;
+      if (is_word_of(definition, text)) return text;
       return {};
     case OptionKind::count:
       // Read whole, so that a count above the largest is refused as out of
@@ -141,8 +142,8 @@ std::string TableOptions::take(TableRequest& request, netexport::ExportRequest& 
       standard_input = name;
       text = kStandardInputPath;
     }
-    options.emplace(entry.definition->id, GivenOption{value_of_text(entry.definition->kind, text),
-                                                      "'" + common::shown_text(entry.text) + "'"});
+    options.emplace(entry.definition->id,
+                    GivenOption{value_of_text(*entry.definition, text), "'" + common::shown_text(entry.text) + "'"});
   }
   if (std::string fault = check_options(program, options, Spelling::command_line, request, exports); !fault.empty())
     return fault;

@@ -105,7 +105,8 @@ FittedStudy fit_plainly(const model::StudyData& study, const model::FitOptions& 
 // covariates added), the ranking of the course ensemble of `base` (the
 // same study without them).
 FittedStudy fit_with_course_ensemble(const model::StudyData& base, const model::StudyData& study,
-                                     const model::FitOptions& options, double perturbed_until, const Outputs& outputs) {
+                                     const model::FitOptions& options, const model::PhaseSwitch& perturbed_until,
+                                     const Outputs& outputs) {
   const model::FitResult fit = model::fit_study(study, options);
   evidence::CourseEnsembleOptions ensemble_options;
   ensemble_options.lambda_ratio = options.lambda_ratio.value_or(kDefaultLambdaRatio);

@@ -167,7 +167,13 @@ void bind_settings(py::module_& module) {
       .def_property_readonly("threshold", &FitSettings::threshold)
       .def_property_readonly("course_ensemble", [](const FitSettings& s) { return s.request().course_ensemble; })
       .def_property_readonly("knockout_factors", [](const FitSettings& s) { return s.request().knockout_factors; })
-      .def_property_readonly("perturbed_until", [](const FitSettings& s) { return s.request().perturbed_until; })
+      .def_property_readonly("perturbed_until",
+                             [](const FitSettings& s) -> std::optional<double> {
+                               // The package gives a time; a switch estimated per course stays the command line's.
+                               const auto& phases = s.request().perturbed_until;
+                               if (!phases) return std::nullopt;
+                               return phases->until;
+                             })
       .def_property_readonly("threads", [](const FitSettings& s) { return s.request().fit.threads; })
       .def("with_threads", &FitSettings::with_threads, py::arg("threads"))
       .def(py::pickle([](const FitSettings& s) { return s.state(); },

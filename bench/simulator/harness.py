@@ -33,6 +33,8 @@ from simulate import arguments, network_folder, simulate  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
 RECOMMENDED = ["--intercept", "--self-term", "free", "--perturbed-until", "500", "--course-ensemble"]
+# The same with each course's switch estimated from its levels.
+AUTO = ["--intercept", "--self-term", "free", "--perturbed-until", "auto", "--course-ensemble"]
 TABLES = ("knockouts", "knockdowns", "wildtype")
 
 # name: (options, whether the perturbation tables are given, the column ranked by, None for the score)
@@ -42,6 +44,11 @@ SETTINGS = {
     "recommended": (RECOMMENDED, False, None),
     "tables": (RECOMMENDED, True, None),
     "plain+tables": ([], True, None),
+    "auto": (AUTO, False, None),
+    "auto+tables": (AUTO, True, None),
+    "phases": (RECOMMENDED[:-1], False, None),
+    "phases-auto": (AUTO[:-1], False, None),
+    "offsets": (RECOMMENDED[:3] + ["--perturbed-until", "1e300", "--course-ensemble"], False, None),
     "knockouts": (RECOMMENDED, True, "knockout"),
     "stability": (["--intercept", "--stability", "100", "--subsample-intervals", "--seed", "1"], False, None),
 }
@@ -49,7 +56,7 @@ SETTINGS = {
 
 def table_command(build):
     """The command of the time-course table path up to the courses' file: the one place to switch it."""
-    return [os.path.join(build, "quarn", "driver", "quarn"), "--time-series"]
+    return [os.path.join(build, "cli", "grnlp"), "infer", "--time-series"]
 
 
 def run_setting(build, folder, name, work):

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -78,3 +79,68 @@ TEST(PhaseCovariates, EachCoursesPushIsTakenUpByItsOwnIndicator) {
 }
 
 }  // namespace
+
+namespace {
+
+// One course of 11 time points (0 .. 10) of two genes: g0 pushed by `push`
+// until `release`, decaying at rate 0.3 (Euler steps of 1), g1 a slow
+// drift that no switch explains.
+model::TimeSeries pushed_course(model::StudyData& study, const std::string& name, double push, double release) {
+  model::TimeSeries course{name, {}, {}};
+  double g0 = 1, g1 = 0.5;
+  for (int t = 0; t <= 10; ++t) {
+    course.samples.push_back(study.levels.samples.size());
+    course.times.push_back(t);
+    study.levels.samples.push_back(name + std::to_string(t));
+    study.levels.values.push_back(g0);
+    study.levels.values.push_back(g1);
+    g0 += (t < release ? push : 0.0) - 0.3 * g0;
+    g1 += 0.01 * t;
+  }
+  return course;
+}
+
+// The levels as LevelMatrix holds them, gene-major, from sample-major values.
+void to_gene_major(model::StudyData& study) {
+  const std::size_t samples = study.levels.samples.size();
+  std::vector<double> by_gene(study.levels.values.size());
+  for (std::size_t s = 0; s < samples; ++s) {
+    for (std::size_t g = 0; g < 2; ++g) by_gene[g * samples + s] = study.levels.values[s * 2 + g];
+  }
+  study.levels.values = by_gene;
+}
+
+}  // namespace
+
+TEST(PhaseCovariates, TheEstimatedSwitchIsEachCoursesRelease) {
+  model::StudyData study;
+  study.levels.genes = {"g0", "g1"};
+  study.series.push_back(pushed_course(study, "a", 2.0, 6));
+  study.series.push_back(pushed_course(study, "b", -1.5, 4));
+  study.series.push_back(pushed_course(study, "c", 0.8, 8));
+  to_gene_major(study);
+  EXPECT_EQ(model::switch_times(study, {}), (std::vector<double>{6, 4, 8}));
+  EXPECT_EQ(model::switch_times(study, 5.0), (std::vector<double>{5, 5, 5}));
+
+  model::add_phase_covariates(study, {});
+  ASSERT_EQ(study.covariates.names.size(), 3u);
+  const std::vector<double>& v = study.covariates.values;
+  const std::size_t n = study.levels.sample_count();
+  EXPECT_EQ(std::count(v.begin(), v.begin() + n, 1.0), 6);  // a: times 0 .. 5
+  EXPECT_EQ(v[5], 1.0);
+  EXPECT_EQ(v[6], 0.0);
+  EXPECT_EQ(std::count(v.begin() + n, v.begin() + 2 * n, 1.0), 4);  // b: times 0 .. 3
+  EXPECT_EQ(std::count(v.begin() + 2 * n, v.end(), 1.0), 8);        // c: times 0 .. 7
+}
+
+TEST(PhaseCovariates, ACourseTooShortForASwitchTakesAnOffset) {
+  // Four time points leave no interval with two on either side.
+  model::StudyData study;
+  study.levels.genes = {"g0"};
+  study.levels.samples = {"0", "1", "2", "3"};
+  study.levels.values = {1.0, 3.0, 2.0, 2.5};
+  study.series = {{"a", {0, 1, 2, 3}, {0, 1, 2, 3}}};
+  EXPECT_TRUE(std::isinf(model::estimated_switch_time(study.levels, study.series[0])));
+  model::add_phase_covariates(study, {});
+  EXPECT_EQ(study.covariates.values, (std::vector<double>{1, 1, 1, 1}));
+}

@@ -142,7 +142,7 @@ CASES = {
     "knockout factors without knockouts": (lambda: grnlp.steady_state(LEVELS, knockout_factors=True), ValueError,
                                            "knockout_factors goes with knockouts or knockdowns"),
     "course ensemble without its time": (lambda: grnlp.time_course(LEVELS, SHEET, course_ensemble=True), ValueError,
-                                         "course_ensemble needs perturbed_until T"),
+                                         "course_ensemble needs perturbed_until T or auto"),
     "course ensemble on a path": (lambda: grnlp.time_course(LEVELS, SHEET, course_ensemble=True, perturbed_until=1,
                                                             stability=5), ValueError,
                                   "course_ensemble ranks by its own readings: not with stability"),
