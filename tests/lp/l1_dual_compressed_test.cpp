@@ -3,7 +3,7 @@
 // intercept, left dense): the same minimum to 1e-9 relative and the same
 // strengths, on generated shapes and densities that include all-zero columns,
 // an all-zero response and rows where every column is zero, first from the
-// slack basis and then warm with new penalties.
+// slack basis, then warm with new penalties, then from a named basis.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,6 +122,17 @@ TEST(L1DualCompressed, DenseAndCompressedColumnsGiveTheSameFit) {
       dense_solver.resolve(p.response, columns_of(p, false, weight + 1), dense);
       compressed_solver.resolve(p.response, columns_of(p, true, weight + 1), compressed);
       expect_same(dense, compressed);
+      // Started from the dense solve's basis, as a subsample or fold starts.
+      lp::L1DualBasis start;
+      dense_solver.basis(start);
+      lp::L1DualSolver started;
+      lp::L1DualSolution from_basis;
+      started.solve_from(p.response, columns_of(p, true, weight), start, from_basis);
+      lp::L1DualSolution cold;
+      lp::L1DualSolver().solve(p.response, columns_of(p, false, weight), cold);
+      ASSERT_EQ(from_basis.outcome, lp::L1DualOutcome::optimal);
+      // Another vertex may be optimal too (a wide program at weight 0): the minimum is the same.
+      EXPECT_NEAR(from_basis.objective, cold.objective, 1e-9 * std::max(1.0, std::fabs(cold.objective)));
     }
   }
 }
