@@ -51,7 +51,7 @@ void fit_gene(const SharedDesign& shared, std::size_t position, Worker& worker, 
   for (const Term& term : design.terms)
     worker.columns.push_back({term.values, term.scale, term.factor, term.rows, term.nonzeros});
 
-  LambdaMax limit = lambda_max(worker.response, worker.columns, worker.workspace);
+  LambdaMax limit = lambda_max_from_unique_signs(worker.response, worker.columns, worker.workspace);
   fit.lambda_max = limit.value;
   fit.lambda_max_outcome = limit.outcome;
   fit.lambda = options.lambda_ratio ? *options.lambda_ratio * limit.value : options.lambda;
