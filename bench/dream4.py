@@ -6,8 +6,9 @@ For each network under DATA (default ../shared/dream4 from the top of the reposi
           covariate per course, 1 while that course's perturbation acts (--perturbed-until 500), and the
           decay term free; under stability ranking; ranked by the course ensemble (--course-ensemble);
           each also with the knockouts, knockdowns and wildtype;
-  sorvik  grnlp infer's steady states: knockouts, knockdowns and multifactorial stacked into one
-          samples-in-rows table, and on multifactorial alone;
+  sorvik  grnlp infer's steady states: knockouts, knockdowns and (at size 10) multifactorial stacked
+          into one samples-in-rows table, and on multifactorial alone (size 10; the size-100
+          multifactorial folders belong to separate networks and are left out);
   LASSO   sklearn's Lasso on the same time-series slopes (every interval's slope of the target
           by every gene's level at the interval's start, regressors scaled to unit sd), at the
           weight of a grid that is best on the gold standards (the comparator's choice) and at a
@@ -54,10 +55,10 @@ def networks(data):
     return found
 
 
-def multifactorial(data, size, k, folder):
-    if size == 10:
-        return os.path.join(folder, "multifactorial.tsv")
-    return os.path.join(data, f"insilico_size{size}_{k}_multifactorial", "multifactorial.tsv")
+def multifactorial(size, folder):
+    """The network's multifactorial states, or None at size 100: the folders insilico_size100_K_multifactorial hold
+    the states of separate networks (see the data's README), so they are never scored against network K."""
+    return os.path.join(folder, "multifactorial.tsv") if size == 10 else None
 
 
 def score(build, prediction, gold):
@@ -79,6 +80,8 @@ def stacked_steady_states(folder, mf_path, out_file):
     tables = []
     for name, path in (("ko", os.path.join(folder, "knockouts.tsv")), ("kd", os.path.join(folder, "knockdowns.tsv")),
                        ("mf", mf_path)):
+        if path is None:
+            continue
         table = pd.read_csv(path, sep="\t")
         table.index = [f"{name}{i + 1}" for i in range(len(table))]
         tables.append(table)
@@ -169,7 +172,9 @@ class Bench:
 
     def sorvik(self, net, args, source):
         size, k, folder = net
-        mf = multifactorial(self.data, size, k, folder)
+        mf = multifactorial(size, folder)
+        if source == "mf" and mf is None:
+            return None
         if source == "stacked":
             table = self.path("steady", size, k) + ".tsv"
             if not os.path.exists(table):
@@ -194,10 +199,15 @@ class Bench:
 def means(nets, scores):
     result = {}
     for size in (10, 100):
-        picked = [s for n, s in zip(nets, scores) if n[0] == size]
+        picked = [s for n, s in zip(nets, scores) if n[0] == size and s is not None]
         if picked:
             result[size] = tuple(float(np.mean([p[i] for p in picked])) for i in (0, 1))
     return result
+
+
+def cell(scores):
+    """AUPR / AUROC, or - where the setting has no data at that size."""
+    return "-" if scores is None else f"{scores[0]:.3f} / {scores[1]:.3f}"
 
 
 def sweep(bench):
@@ -268,14 +278,13 @@ def main():
         print(f"{'network':14s}" + "".join(f"{label:>24s}" for label, _ in columns))
         for n, net in enumerate(bench.nets):
             print(f"{f'size{net[0]}_{net[1]}':14s}" +
-                  "".join(f"{f'{table[label][n][0]:.3f} / {table[label][n][1]:.3f}':>24s}" for label, _ in columns))
+                  "".join(f"{cell(table[label][n]):>24s}" for label, _ in columns))
         for size in (10, 100):
             cells = []
+            if not any(net[0] == size for net in bench.nets):
+                continue
             for label, _ in columns:
-                m = means(bench.nets, table[label]).get(size)
-                if m is None:
-                    break
-                cells.append(f"{m[0]:.3f} / {m[1]:.3f}")
+                cells.append(cell(means(bench.nets, table[label]).get(size)))
             if cells:
                 print(f"{f'mean {size}':14s}" + "".join(f"{c:>24s}" for c in cells))
     return 0

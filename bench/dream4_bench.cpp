@@ -347,8 +347,11 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
+// The network's multifactorial states, or an empty name at size 100: the
+// folders insilico_size100_K_multifactorial hold separate networks' states,
+// never to be scored against network K.
 std::string multifactorial_file(const std::string& base, int size) {
-  return size == 10 ? base + "/multifactorial.tsv" : base + "_multifactorial/multifactorial.tsv";
+  return size == 10 ? base + "/multifactorial.tsv" : std::string();
 }
 
 // A samples-in-rows table of the network's genes.
@@ -357,6 +360,13 @@ model::LevelMatrix steady_table(const std::string& path) {
   f.expression = path;
   f.samples_in_rows = true;
   return tables::load_study(f).levels;
+}
+
+// The multifactorial states of the network, or a usage error where it has none.
+model::LevelMatrix multifactorial_table(const std::string& base, int size) {
+  const std::string path = multifactorial_file(base, size);
+  if (path.empty()) usage("the size-100 networks have no multifactorial states of their own");
+  return steady_table(path);
 }
 
 // `extra`'s samples appended to `levels` (the same genes in the same order).
@@ -376,6 +386,7 @@ void append_samples(model::LevelMatrix& levels, const model::LevelMatrix& extra,
 model::StudyData steady_study(const std::string& base, int size) {
   model::StudyData study;
   for (const std::string& path : {base + "/knockouts.tsv", base + "/knockdowns.tsv", multifactorial_file(base, size)}) {
+    if (path.empty()) continue;
     const model::LevelMatrix part = steady_table(path);
     if (study.levels.genes.empty()) study.levels.genes = part.genes;
     append_samples(study.levels, part, path + ":");
@@ -494,7 +505,7 @@ model::StudyData time_study(const std::string& base, const Options& o) {
     if (kind == "ko") add_steady_rows(study, study.perturbations.knockouts, "ko");
     else if (kind == "kd") add_steady_rows(study, study.perturbations.knockdowns, "kd");
     else if (kind == "wt") add_steady_rows(study, study.perturbations.wildtype, "wt");
-    else if (kind == "mf") add_steady_rows(study, steady_table(multifactorial_file(base, o.size)), "mf");
+    else if (kind == "mf") add_steady_rows(study, multifactorial_table(base, o.size), "mf");
     else usage("unknown steady rows " + kind);
   }
   const std::size_t courses = study.series.size() - [&] {
@@ -757,7 +768,7 @@ netscore::Scores score_network(const std::string& base, const Options& o) {
   }
   if (o.mf_ratio > 0) {
     model::StudyData mf;
-    mf.levels = steady_table(multifactorial_file(base, o.size));
+    mf.levels = multifactorial_table(base, o.size);
     mf.regulators = study.regulators;
     mf.targets = study.targets;
     model::FitOptions options = o.fit;

@@ -4,8 +4,8 @@
 //   ko+kd                   the two combined (evidence/combined_ranking.hpp)
 //   ts fit, mf fit          the per-gene model's fits (model::fit_study:
 //                           intercept, scaling, weight R x lambda_max) of
-//                           the time series and of the multifactorial states,
-//                           by scaled size
+//                           the time series and (size 10) of the
+//                           multifactorial states, by scaled size
 //   ts fit, ko factors      the time-series fit with the knockouts' penalty
 //                           factors (evidence/evidence_factors.hpp)
 //   fit1, fit2, ...         the fits given with --fit
@@ -119,12 +119,6 @@ int main(int argc, char** argv) {
         files.knockdowns = (dir / "knockdowns.tsv").string();
         files.wildtype = (dir / "wildtype.tsv").string();
         const model::StudyData study = tables::load_study(files);
-        tables::StudyFiles steady_files;
-        steady_files.expression =
-            (size == 10 ? dir / "multifactorial.tsv" : *folder / (name + "_multifactorial") / "multifactorial.tsv")
-                .string();
-        steady_files.samples_in_rows = true;
-        const model::StudyData steady = tables::load_study(steady_files);
         const auto gold = netscore::read_gold_standard((dir / "goldStandard.tsv").string());
         const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
 
@@ -132,12 +126,21 @@ int main(int argc, char** argv) {
         options.intercept = true;
         options.scale = true;
         options.lambda_ratio = ratio;
-        std::vector<evidence::PairScores> fitted = {evidence::fit_scores(model::fit_study(study, options), study),
-                                                    evidence::fit_scores(model::fit_study(steady, options), steady)};
+        std::vector<evidence::PairScores> fitted = {evidence::fit_scores(model::fit_study(study, options), study)};
+        std::vector<std::string> fit_names = {"ts fit"};
+        // Only the size-10 folders hold their own network's multifactorial
+        // states; insilico_size100_K_multifactorial are separate networks'.
+        if (size == 10) {
+          tables::StudyFiles steady_files;
+          steady_files.expression = (dir / "multifactorial.tsv").string();
+          steady_files.samples_in_rows = true;
+          const model::StudyData steady = tables::load_study(steady_files);
+          fitted.push_back(evidence::fit_scores(model::fit_study(steady, options), steady));
+          fit_names.push_back("mf fit");
+        }
         model::StudyData guided = study;
         guided.penalty_factors = evidence::penalty_factors(found.evidence);
         const evidence::PairScores guided_fit = evidence::fit_scores(model::fit_study(guided, options), guided);
-        std::vector<std::string> fit_names = {"ts fit", "mf fit"};
         for (std::size_t f = 0; f < fits.size(); ++f) {
           const fs::path file = fits[f] / (name + ".tsv");
           if (!fs::exists(file)) continue;
