@@ -179,11 +179,11 @@ std::vector<OptionDefinition> build_table() {
   threads.low = one;
   threads.help = "At most N genes fitted at once (default: the thread budget)";
 
-  for (const OptionId id : {lambda.id, lambda_ratio.id, lambda_path.id, min_ratio.id, select.id, stability.id,
-                            subsample.id, randomize.id, OptionId::subsample_intervals, seed.id, OptionId::intercept,
-                            OptionId::scale, self_term.id, OptionId::self_edges, perturbed_until.id,
-                            OptionId::course_ensemble, OptionId::covariates, OptionId::penalty_factors,
-                            OptionId::knockout_factors}) {
+  for (const OptionId id :
+       {lambda.id, lambda_ratio.id, lambda_path.id, min_ratio.id, select.id, stability.id, subsample.id, randomize.id,
+        OptionId::subsample_intervals, seed.id, OptionId::intercept, OptionId::scale, self_term.id,
+        OptionId::self_edges, perturbed_until.id, OptionId::course_ensemble, OptionId::covariates,
+        OptionId::penalty_factors, OptionId::knockout_factors}) {
     definitions[static_cast<std::size_t>(id)].modelling = true;
   }
 

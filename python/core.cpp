@@ -456,8 +456,7 @@ PYBIND11_MODULE(_core, m) {
       .def(py::pickle([](const Study& s) { return s.arrays(); }, [](const py::dict& arrays) { return Study(arrays); }));
   m.def("phase_covariates", &phase_covariates, py::arg("sample_count"), py::arg("series"), py::arg("until"));
   m.def(
-      "switch_times",
-      [](const Study& study) { return model::switch_times(study.data(), model::PhaseSwitch{}); },
+      "switch_times", [](const Study& study) { return model::switch_times(study.data(), model::PhaseSwitch{}); },
       py::arg("study"), "Each course's switch time estimated from the study's levels, as --perturbed-until auto.");
   m.def("fit", &fit, py::arg("study"), py::arg("positions"), py::arg("settings"), py::arg("progress"));
   py::class_<EnsembleScores>(m, "EnsembleScores").def(py::pickle(&ensemble_state, &ensemble_of_state));

@@ -98,7 +98,8 @@ TEST(GrnlpOrientation, NamesDecideOrTheSummarySaysWhatWasTaken) {
   write_study(dir);
   const auto rows = run_infer(
       {"--expression", "levels.csv", "--samples-in-rows", "--tfs", "tfs.txt", "--lambda-ratio", "0.2"}, dir.path());
-  const auto columns = run_infer({"--expression", "genes.csv", "--tfs", "tfs.txt", "--lambda-ratio", "0.2"}, dir.path());
+  const auto columns =
+      run_infer({"--expression", "genes.csv", "--tfs", "tfs.txt", "--lambda-ratio", "0.2"}, dir.path());
   ASSERT_EQ(rows.status, 0) << rows.err;
   ASSERT_EQ(columns.status, 0) << columns.err;
   EXPECT_EQ(rows.out, columns.out);

@@ -226,12 +226,12 @@ TEST(TableWiring, RefusedRunsSayWhyAndWriteNothing) {
 TEST(TableWiring, NoModellingOptionRunsTheRecommendedSetting) {
   TempDir dir;
   write_inputs(dir);
-  const std::vector<std::string> courses = {"--time-series", "ts.tsv"}, states = {"--expression", "levels.csv",
-                                                                                  "--samples-in-rows"};
-  const std::vector<std::string> course_setting = {"--intercept", "--self-term", "free", "--perturbed-until", "auto",
-                                                   "--course-ensemble"};
-  for (const auto& [input, setting] : {std::pair{courses, course_setting}, std::pair{states, std::vector<std::string>{
-                                                                                            "--intercept"}}}) {
+  const std::vector<std::string> courses = {"--time-series", "ts.tsv"},
+                                 states = {"--expression", "levels.csv", "--samples-in-rows"};
+  const std::vector<std::string> course_setting = {"--intercept",       "--self-term", "free",
+                                                   "--perturbed-until", "auto",        "--course-ensemble"};
+  for (const auto& [input, setting] :
+       {std::pair{courses, course_setting}, std::pair{states, std::vector<std::string>{"--intercept"}}}) {
     std::vector<std::string> explicit_args = input;
     explicit_args.insert(explicit_args.end(), setting.begin(), setting.end());
     const auto by_default = run_infer(input, dir.path());
@@ -291,7 +291,8 @@ TEST(TableWiring, EdgeListGoesToStandardOutputOrToItsFileAndTheSummaryToStandard
       << to_stdout.err;
   EXPECT_EQ(files_in(dir.path()).count("TRN.dat"), 0u);
 
-  const auto to_file = run_infer({"--time-series", "ts.tsv", "--lambda-ratio", "0.2", "--edges", "edges.tsv"}, dir.path());
+  const auto to_file =
+      run_infer({"--time-series", "ts.tsv", "--lambda-ratio", "0.2", "--edges", "edges.tsv"}, dir.path());
   ASSERT_EQ(to_file.status, 0) << to_file.err;
   EXPECT_EQ(to_file.out, "");
   EXPECT_EQ(read_file(dir / "edges.tsv"), to_stdout.out);
@@ -411,8 +412,9 @@ void write_cascade(const TempDir& dir) {
 TEST(TableWiring, KnockoutsRankTheDirectEdgesFirst) {
   TempDir dir;
   write_cascade(dir);
-  const auto run = run_infer(
-      {"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--wildtype", "wt.tsv", "--lambda-ratio", "0.2"}, dir.path());
+  const auto run =
+      run_infer({"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--wildtype", "wt.tsv", "--lambda-ratio", "0.2"},
+                dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = read_tsv(run.out, 6);
   ASSERT_GE(rows.size(), 3u);
@@ -440,7 +442,7 @@ TEST(TableWiring, KnockoutsRankTheDirectEdgesFirst) {
 TEST(TableWiring, KnockoutsWithStabilityFollowThePathsColumns) {
   TempDir dir;
   write_cascade(dir);
-  const std::vector<std::string> tables = {"--time-series", "ts.tsv",  "--knockouts",     "ko.tsv",
+  const std::vector<std::string> tables = {"--time-series", "ts.tsv", "--knockouts",    "ko.tsv",
                                            "--wildtype",    "wt.tsv", "--lambda-ratio", "0.2"};
   std::vector<std::string> args(tables.begin(), tables.end() - 2);
   args.insert(args.end(), {"--stability", "20", "--subsample-intervals"});
