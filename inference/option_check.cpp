@@ -113,8 +113,7 @@ std::string expected(const OptionDefinition& definition, Spelling spelling) {
   std::string text;
   if (definition.kind == OptionKind::decimal) {
     text = spelling == Spelling::command_line ? "a decimal number" : definition.low ? "a number" : "a finite number";
-    // The words are the command line's; the package takes a number.
-    if (spelling == Spelling::command_line && !definition.forms.empty()) text += " or " + listed(definition.forms);
+    if (!definition.forms.empty()) text += " or " + listed(definition.forms);
   } else {
     text = "a whole number";
   }
@@ -248,15 +247,7 @@ void fill_fit(const Given& given, model::FitOptions& fit) {
   if (given.has(threads)) fit.threads = static_cast<unsigned>(given.value<std::uint64_t>(threads));
 }
 
-}  // namespace
-
-std::string check_options(Program program, const GivenOptions& options, Spelling spelling, TableRequest& request,
-                          netexport::ExportRequest& exports) {
-  const Given given(options);
-  for (const OptionCheck& check : option_checks()) {
-    if (!applies(check, program)) continue;
-    if (std::string fault = given.fault(check, spelling); !fault.empty()) return fault;
-  }
+void fill_request(const Given& given, TableRequest& request, netexport::ExportRequest& exports) {
   fill_files(given, request.files);
   if (given.has(OptionId::matrix)) exports.matrix_file = given.value<std::string>(OptionId::matrix);
   if (given.has(OptionId::threshold)) exports.threshold = given.value<double>(OptionId::threshold);
@@ -267,6 +258,31 @@ std::string check_options(Program program, const GivenOptions& options, Spelling
   if (given.flag(OptionId::all_edges)) request.edges_written = common::kEveryItem;
   fill_path(given, request.path);
   fill_fit(given, request.fit);
+}
+
+// The options given, and the recommended setting of `program` when none of
+// them is a modelling option; `recommended`: that setting's text, when taken.
+GivenOptions completed(Program program, const GivenOptions& options, std::string& recommended) {
+  const bool modelled = std::any_of(options.begin(), options.end(),
+                                    [](const auto& given) { return option_definition(given.first).modelling; });
+  if (modelled) return options;
+  GivenOptions out = options;
+  for (const SettingOption& option : recommended_setting(program)) out[option.id] = GivenOption{option.value, {}};
+  recommended = setting_text(recommended_setting(program));
+  return out;
+}
+
+}  // namespace
+
+std::string check_options(Program program, const GivenOptions& options, Spelling spelling, TableRequest& request,
+                          netexport::ExportRequest& exports) {
+  const Given given(options);
+  for (const OptionCheck& check : option_checks()) {
+    if (!applies(check, program)) continue;
+    if (std::string fault = given.fault(check, spelling); !fault.empty()) return fault;
+  }
+  const GivenOptions filled = completed(program, options, request.recommended);
+  fill_request(Given(filled), request, exports);
   return {};
 }
 

@@ -6,7 +6,9 @@
 // spelling, or fills the request. What no option sets keeps the model's
 // defaults (model/fit_options.hpp, model/path_options.hpp), and the weight
 // is kDefaultLambdaRatio x lambda_max when neither --lambda nor
-// --lambda-ratio is given.
+// --lambda-ratio is given. With no modelling option given
+// (OptionDefinition::modelling), the program's recommended setting
+// (recommended_setting) is taken as if given.
 //
 // The request's path (TableRequest::path): none of --lambda-path, --select,
 // --stability gives the plain fit; --stability takes model::stability_path()
@@ -50,6 +52,9 @@ struct TableRequest {
   // --edges-top N, or every edge with --all-edges (common::kEveryItem): the
   // rows of the edge list written.
   std::size_t edges_written = kDefaultEdgesWritten;
+  // The recommended setting as setting_text writes it, when it runs (no
+  // modelling option given); empty otherwise.
+  std::string recommended;
 };
 
 struct GivenOption {

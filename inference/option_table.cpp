@@ -179,6 +179,14 @@ std::vector<OptionDefinition> build_table() {
   threads.low = one;
   threads.help = "At most N genes fitted at once (default: the thread budget)";
 
+  for (const OptionId id :
+       {lambda.id, lambda_ratio.id, lambda_path.id, min_ratio.id, select.id, stability.id, subsample.id, randomize.id,
+        OptionId::subsample_intervals, seed.id, OptionId::intercept, OptionId::scale, self_term.id,
+        OptionId::self_edges, perturbed_until.id, OptionId::course_ensemble, OptionId::covariates,
+        OptionId::penalty_factors, OptionId::knockout_factors}) {
+    definitions[static_cast<std::size_t>(id)].modelling = true;
+  }
+
   std::vector<OptionDefinition> table(definitions.begin(), definitions.end());
   for (std::size_t k = 0; k < table.size(); ++k) {
     if (static_cast<std::size_t>(table[k].id) != k) throw std::logic_error("the option table is not in OptionId order");
@@ -255,6 +263,27 @@ const std::vector<OptionCheck>& option_checks() {
 bool is_word_of(const OptionDefinition& definition, const std::string& text) {
   return definition.kind == OptionKind::decimal &&
          std::find(definition.forms.begin(), definition.forms.end(), text) != definition.forms.end();
+}
+
+const std::vector<SettingOption>& recommended_setting(Program program) {
+  static const std::vector<SettingOption> time_courses = {
+      {OptionId::intercept, true},
+      {OptionId::self_term, std::string("free")},
+      {OptionId::perturbed_until, std::string(kEstimatedSwitch)},
+      {OptionId::course_ensemble, true},
+  };
+  static const std::vector<SettingOption> steady_states = {{OptionId::intercept, true}};
+  return program == Program::time_course ? time_courses : steady_states;
+}
+
+std::string setting_text(const std::vector<SettingOption>& setting) {
+  std::string text;
+  for (const SettingOption& option : setting) {
+    if (!text.empty()) text += ' ';
+    text += option_definition(option.id).name;
+    if (const std::string* value = std::get_if<std::string>(&option.value)) text += ' ' + *value;
+  }
+  return text;
 }
 
 bool has_option(Program program, const OptionDefinition& definition) {

@@ -119,6 +119,11 @@ struct OptionDefinition {
   // a decimal's words taken in place of a number ("auto").
   std::vector<std::string> forms;
   std::string help;
+  // An option of the model (the weight, the path modes, the terms of the fit,
+  // the phases, the course ensemble, the covariates and penalty factors)
+  // rather than of the inputs, the outputs or the threads: with none of them
+  // given, the program's recommended setting runs.
+  bool modelling = false;
 };
 
 // One check of the given options. The message names `option` as {option},
@@ -152,6 +157,20 @@ bool is_word_of(const OptionDefinition& definition, const std::string& text);
 
 // The word of --perturbed-until that estimates each course's switch.
 inline constexpr const char* kEstimatedSwitch = "auto";
+
+// One option of a recommended setting and its value.
+struct SettingOption {
+  OptionId id;
+  OptionValue value;
+};
+
+// What runs when no modelling option is given: for time courses
+// --intercept --self-term free --perturbed-until auto --course-ensemble, for
+// steady states the setting that ranks best on DREAM4 and the simulated
+// networks (bench/README.md: the default setting); empty: the plain fit.
+const std::vector<SettingOption>& recommended_setting(Program program);
+// The setting as the command line writes it: "--intercept --self-term free ...".
+std::string setting_text(const std::vector<SettingOption>& setting);
 
 // Whether `program` (the command line's mode or the package's) has the option.
 bool has_option(Program program, const OptionDefinition& definition);

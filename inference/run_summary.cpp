@@ -64,7 +64,7 @@ std::string not_optimal_text(const model::StudyData& study, const std::vector<co
 }  // namespace
 
 std::string summary_line(const model::StudyData& study, const model::FitOptions& options, const PathRequest& path,
-                         EdgeCount edges, double seconds, const std::string& layout) {
+                         EdgeCount edges, double seconds, const std::string& layout, const std::string& setting) {
   std::string line = counted(study.targets.size(), "gene", "genes") + ", " +
                      counted(study.regulators.size(), "regulator", "regulators") + ", ";
   if (study.series.empty()) {
@@ -77,6 +77,7 @@ std::string summary_line(const model::StudyData& study, const model::FitOptions&
   }
   if (!layout.empty()) line += "; " + layout;
   line += "; " + weight_text(options, path);
+  if (!setting.empty()) line += "; the recommended setting (no modelling option given): " + setting;
   char time[32];
   std::snprintf(time, sizeof time, "%.1f s", seconds);
   const std::string written = edges.written < edges.listed ? "the first " + std::to_string(edges.written) + " of " +

@@ -26,9 +26,13 @@ struct EdgeCount {
 // cross-validation on a path of ...", "stability over 100 subsamples on a
 // path of ...". When fewer edges are written than there are: "the first
 // 1000000 of 29985000 edges". A `layout` (tables/matrix_orientation.hpp:
-// orientation_note) follows the counts.
+// orientation_note) follows the counts. A `setting` (the recommended
+// setting run when no modelling option is given, as setting_text writes it)
+// follows the weight: "the recommended setting (no modelling option given):
+// --intercept ...".
 std::string summary_line(const model::StudyData& study, const model::FitOptions& options, const PathRequest& path,
-                         EdgeCount edges, double seconds, const std::string& layout = {});
+                         EdgeCount edges, double seconds, const std::string& layout = {},
+                         const std::string& setting = {});
 
 // The genes whose program is not optimal, "gene G3 (unbounded)" or "genes G3
 // (unbounded), G7 (stalled) and 4 more", the first ten named; empty when

@@ -211,7 +211,7 @@ int run_study(const char* program, const TableRequest& request, const netexport:
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   complain(program, summary_line(study, options, request.path, {fitted.table.edges.size(), fitted.table.listed},
-                                 seconds, tables::orientation_note(request.files, study)));
+                                 seconds, tables::orientation_note(request.files, study), request.recommended));
   return status;
 }
 

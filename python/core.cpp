@@ -91,9 +91,10 @@ std::vector<model::TimeSeries> series_of(const std::vector<py::tuple>& series, s
   return courses;
 }
 
-// model::phase_covariates of the time courses: the names and the values,
-// covariate-major.
-py::tuple phase_covariates(std::size_t sample_count, const std::vector<py::tuple>& series, double until) {
+// model::phase_covariates of the time courses, course c's indicator 1
+// before until[c]: the names and the values, covariate-major.
+py::tuple phase_covariates(std::size_t sample_count, const std::vector<py::tuple>& series,
+                           const std::vector<double>& until) {
   const model::Covariates covariates = model::phase_covariates(sample_count, series_of(series, sample_count), until);
   return py::make_tuple(covariates.names, array_of(covariates.values));
 }
@@ -454,6 +455,9 @@ PYBIND11_MODULE(_core, m) {
       .def_property_readonly("gene_count", [](const Study& s) { return s.data().levels.gene_count(); })
       .def(py::pickle([](const Study& s) { return s.arrays(); }, [](const py::dict& arrays) { return Study(arrays); }));
   m.def("phase_covariates", &phase_covariates, py::arg("sample_count"), py::arg("series"), py::arg("until"));
+  m.def(
+      "switch_times", [](const Study& study) { return model::switch_times(study.data(), model::PhaseSwitch{}); },
+      py::arg("study"), "Each course's switch time estimated from the study's levels, as --perturbed-until auto.");
   m.def("fit", &fit, py::arg("study"), py::arg("positions"), py::arg("settings"), py::arg("progress"));
   py::class_<EnsembleScores>(m, "EnsembleScores").def(py::pickle(&ensemble_state, &ensemble_of_state));
   m.def("course_ensemble", &course_ensemble, py::arg("base"), py::arg("settings"));

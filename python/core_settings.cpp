@@ -56,6 +56,8 @@ OptionValue value_of(const OptionDefinition& definition, py::handle value) {
     case OptionKind::flag:
       return value.cast<bool>();
     case OptionKind::decimal:
+      // A word in place of a number ("auto"): the checks take it or refuse it in the table's words.
+      if (py::isinstance<py::str>(value)) return value.cast<std::string>();
       return value.cast<double>();
     case OptionKind::count:
     case OptionKind::whole_number:
@@ -104,6 +106,7 @@ py::list option_table() {
     entry["programs"] = programs;
     entry["default"] = python_value(definition.default_value);
     entry["help"] = definition.help;
+    entry["words"] = definition.kind == OptionKind::decimal ? definition.forms : std::vector<std::string>{};
     table.append(entry);
   }
   return table;
@@ -168,11 +171,12 @@ void bind_settings(py::module_& module) {
       .def_property_readonly("course_ensemble", [](const FitSettings& s) { return s.request().course_ensemble; })
       .def_property_readonly("knockout_factors", [](const FitSettings& s) { return s.request().knockout_factors; })
       .def_property_readonly("perturbed_until",
-                             [](const FitSettings& s) -> std::optional<double> {
-                               // The package gives a time; a switch estimated per course stays the command line's.
+                             [](const FitSettings& s) -> py::object {
+                               // None, a time, or "auto": each course's switch estimated from its levels.
                                const auto& phases = s.request().perturbed_until;
-                               if (!phases) return std::nullopt;
-                               return phases->until;
+                               if (!phases) return py::none();
+                               if (!phases->until) return py::str(inference::kEstimatedSwitch);
+                               return py::float_(*phases->until);
                              })
       .def_property_readonly("threads", [](const FitSettings& s) { return s.request().fit.threads; })
       .def("with_threads", &FitSettings::with_threads, py::arg("threads"))

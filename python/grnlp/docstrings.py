@@ -94,9 +94,11 @@ FIT_PARAMETERS = {
     "covariates": ("DataFrame, default None", """
         Sample-level regressors, free of penalty and never edges (``--covariates``): indexed by sample, a
         column of numbers per covariate. None: no covariate."""),
-    "perturbed_until": ("float, default None", """
-        Adds a free covariate per time course, 1 at its samples before this time (``--perturbed-until``).
-        None: no such covariates."""),
+    "perturbed_until": ("float or \"auto\", default None", """
+        Adds a free covariate per time course, 1 at its samples before this time, or with "auto" before each
+        course's switch estimated from its levels (``--perturbed-until``). None: no such covariates. With every
+        modelling keyword left at its default, the recommended setting runs (intercept, self_term "free",
+        perturbed_until "auto", course_ensemble; steady states: intercept), as on the command line."""),
     "knockouts": ("DataFrame, default None", """
         The levels after each gene's knockout, in DREAM4's orientation (``--knockouts``): a column per gene of
         the levels, a row per gene, indexed by the knocked-out gene or, with a plain index, row i knocking out

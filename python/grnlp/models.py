@@ -59,7 +59,7 @@ def time_course(levels, samples=None, *, series=None, time=None, gene_names=None
     courses = frames.time_courses(samples, series, time, data["genes"], data["samples"])
     ensemble_covariates = data["covariates"] if settings.course_ensemble else None
     if settings.perturbed_until is not None:
-        data["covariates"] = _with_phases(data["covariates"], len(data["samples"]), courses, settings.perturbed_until)
+        data["covariates"] = _with_phases(data, courses, settings.perturbed_until)
     return _fit(data, courses, settings, client, chunk_size, progress, ensemble_covariates)
 
 
@@ -117,10 +117,15 @@ def _perturbed_genes(perturbations, gene_count):
     return sum(counts[name] for name, frame in perturbations.items() if frame is not None)
 
 
-def _with_phases(covariates, sample_count, courses, until):
-    """The covariates and after them one per course, 1 at its samples before `until` (the C++ rule)."""
-    names, values = covariates
-    phase_names, phase_values = _core.phase_covariates(sample_count, courses, until)
+def _with_phases(data, courses, until):
+    """The covariates and after them one per course, 1 at its samples before `until`, or with "auto" before
+    each course's switch estimated from the levels (the C++ rule)."""
+    names, values = data["covariates"]
+    if until == "auto":
+        times = _core.switch_times(_study(data, courses, data["covariates"]))
+    else:
+        times = [until] * len(courses)
+    phase_names, phase_values = _core.phase_covariates(len(data["samples"]), courses, times)
     return list(names) + list(phase_names), np.concatenate([np.asarray(values, dtype=np.float64), phase_values])
 
 

@@ -37,6 +37,8 @@ def _converted(option, value):
         if not _is_bool(value):
             raise TypeError(f"{option['keyword']} must be True or False, not {type(value).__name__}")
         return bool(value)
+    if kind == "decimal" and option.get("words") and isinstance(value, str):
+        return value  # a word in place of a number ("auto"): the core takes it or refuses it
     accepted, converted, expected = _TYPES[kind]
     if kind == "selection":
         expected += f" ({option['type_name']})"

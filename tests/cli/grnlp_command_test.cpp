@@ -96,8 +96,10 @@ TEST(GrnlpOrientation, NamesOnTheOtherAxisAreRefusedWithTheOptionThatFlips) {
 TEST(GrnlpOrientation, NamesDecideOrTheSummarySaysWhatWasTaken) {
   TempDir dir;
   write_study(dir);
-  const auto rows = run_infer({"--expression", "levels.csv", "--samples-in-rows", "--tfs", "tfs.txt"}, dir.path());
-  const auto columns = run_infer({"--expression", "genes.csv", "--tfs", "tfs.txt"}, dir.path());
+  const auto rows = run_infer(
+      {"--expression", "levels.csv", "--samples-in-rows", "--tfs", "tfs.txt", "--lambda-ratio", "0.2"}, dir.path());
+  const auto columns =
+      run_infer({"--expression", "genes.csv", "--tfs", "tfs.txt", "--lambda-ratio", "0.2"}, dir.path());
   ASSERT_EQ(rows.status, 0) << rows.err;
   ASSERT_EQ(columns.status, 0) << columns.err;
   EXPECT_EQ(rows.out, columns.out);
@@ -105,7 +107,7 @@ TEST(GrnlpOrientation, NamesDecideOrTheSummarySaysWhatWasTaken) {
                                                        "lambda_max; [0-9]+ edges; [0-9.]+ s\n")))
       << columns.err;
 
-  const auto undecided = run_infer({"--expression", "genes.csv"}, dir.path());
+  const auto undecided = run_infer({"--expression", "genes.csv", "--lambda-ratio", "0.2"}, dir.path());
   ASSERT_EQ(undecided.status, 0) << undecided.err;
   EXPECT_TRUE(std::regex_match(
       undecided.err,

@@ -73,9 +73,9 @@ TEST(OptionTable, FaultsInEitherCallersWords) {
       {"ratio out of (0, 1]", ss, {{OptionId::lambda_ratio, 1.5, "'1.5'", "1.5"}},
        "--lambda-ratio '1.5' is not a decimal number in (0, 1]", "lambda_ratio 1.5 is not a number in (0, 1]"},
       {"a time not finite", tc, {{OptionId::perturbed_until, std::nan(""), "'late'", "nan"}},
-       "--perturbed-until 'late' is not a decimal number or auto", "perturbed_until nan is not a finite number"},
+       "--perturbed-until 'late' is not a decimal number or auto", "perturbed_until nan is not a finite number or auto"},
       {"a word other than auto", tc, {{OptionId::perturbed_until, bad, "'Auto'", "'Auto'"}},
-       "--perturbed-until 'Auto' is not a decimal number or auto", "perturbed_until 'Auto' is not a finite number"},
+       "--perturbed-until 'Auto' is not a decimal number or auto", "perturbed_until 'Auto' is not a finite number or auto"},
       {"a negative seed", ss,
        {{OptionId::stability, std::uint64_t{3}, "'3'", "3"}, {OptionId::seed, bad, "'-1'", "-1"}},
        "--seed '-1' is not a whole number >= 0", "seed -1 is not a whole number >= 0"},
@@ -128,18 +128,47 @@ TEST(OptionTable, FaultsInEitherCallersWords) {
 }
 
 TEST(OptionTable, DefaultsFillWhatIsNotGiven) {
-  const auto request_of = [](const GivenOptions& given) {
+  const auto request_of = [](const GivenOptions& given, Program program = Program::time_course) {
     inference::TableRequest request;
     netexport::ExportRequest exports;
-    EXPECT_EQ(check_options(Program::time_course, given, Spelling::keyword, request, exports), "");
+    EXPECT_EQ(check_options(program, given, Spelling::keyword, request, exports), "");
     return request;
   };
-  const inference::TableRequest plain = request_of({});
+  // One modelling option: the others keep their own defaults.
+  const inference::TableRequest plain = request_of({{OptionId::lambda_ratio, {0.2, "0.2"}}});
   EXPECT_EQ(plain.path.mode, inference::PathMode::none);
   EXPECT_EQ(plain.fit.lambda_ratio, inference::kDefaultLambdaRatio);
   EXPECT_EQ(plain.fit.self_term, model::SelfTerm::penalised);
+  EXPECT_FALSE(plain.fit.intercept);
+  EXPECT_FALSE(plain.perturbed_until);
+  EXPECT_FALSE(plain.course_ensemble);
+  EXPECT_EQ(plain.recommended, "");
   EXPECT_EQ(std::get<double>(inference::option_definition(OptionId::lambda_ratio).default_value),
             inference::kDefaultLambdaRatio);
+
+  // No modelling option (outputs, threads and tables are none): the recommended setting.
+  const inference::TableRequest recommended =
+      request_of({{OptionId::threads, {std::uint64_t{2}, "2"}}, {OptionId::tfs, {std::string("tfs.txt"), "tfs"}}});
+  EXPECT_EQ(recommended.path.mode, inference::PathMode::none);
+  EXPECT_EQ(recommended.fit.lambda_ratio, inference::kDefaultLambdaRatio);
+  EXPECT_TRUE(recommended.fit.intercept);
+  EXPECT_EQ(recommended.fit.self_term, model::SelfTerm::free);
+  ASSERT_TRUE(recommended.perturbed_until);
+  EXPECT_FALSE(recommended.perturbed_until->until);  // estimated per course
+  EXPECT_TRUE(recommended.course_ensemble);
+  EXPECT_EQ(recommended.recommended, "--intercept --self-term free --perturbed-until auto --course-ensemble");
+  const inference::TableRequest steady = request_of({}, Program::steady_state);
+  EXPECT_TRUE(steady.fit.intercept);
+  EXPECT_EQ(steady.recommended, "--intercept");
+  // A modelling option of the tables' kind, a flag, a time: each switches the recommended setting off.
+  for (const GivenOptions& given :
+       {GivenOptions{{OptionId::covariates, {std::string("c.tsv"), "c"}}}, GivenOptions{{OptionId::scale, {true, ""}}},
+        GivenOptions{{OptionId::perturbed_until, {5.0, "5"}}}}) {
+    const inference::TableRequest request = request_of(given);
+    EXPECT_EQ(request.recommended, "");
+    EXPECT_FALSE(request.course_ensemble);
+    EXPECT_FALSE(request.fit.intercept);
+  }
 
   // Stability ranking takes its short path unless a path setting is given.
   const inference::TableRequest stability = request_of({{OptionId::stability, {std::uint64_t{5}, "5"}}});

@@ -221,6 +221,32 @@ TEST(TableWiring, RefusedRunsSayWhyAndWriteNothing) {
   }
 }
 
+// With no modelling option each mode runs its recommended setting: the edge
+// list of the explicit command, byte for byte, and the summary names it.
+TEST(TableWiring, NoModellingOptionRunsTheRecommendedSetting) {
+  TempDir dir;
+  write_inputs(dir);
+  const std::vector<std::string> courses = {"--time-series", "ts.tsv"},
+                                 states = {"--expression", "levels.csv", "--samples-in-rows"};
+  const std::vector<std::string> course_setting = {"--intercept",       "--self-term", "free",
+                                                   "--perturbed-until", "auto",        "--course-ensemble"};
+  for (const auto& [input, setting] :
+       {std::pair{courses, course_setting}, std::pair{states, std::vector<std::string>{"--intercept"}}}) {
+    std::vector<std::string> explicit_args = input;
+    explicit_args.insert(explicit_args.end(), setting.begin(), setting.end());
+    const auto by_default = run_infer(input, dir.path());
+    const auto given = run_infer(explicit_args, dir.path());
+    ASSERT_EQ(by_default.status, 0) << by_default.err;
+    EXPECT_EQ(by_default.out, given.out) << input[0];
+    std::string text;
+    for (const std::string& option : setting) text += (text.empty() ? "" : " ") + option;
+    EXPECT_NE(by_default.err.find("; the recommended setting (no modelling option given): " + text + ";"),
+              std::string::npos)
+        << by_default.err;
+    EXPECT_EQ(given.err.find("recommended"), std::string::npos) << given.err;
+  }
+}
+
 // The rows of an edge list with its score column.
 std::vector<std::vector<std::string>> edge_rows(const std::string& text) { return read_tsv(text, 5); }
 
@@ -247,7 +273,7 @@ TEST(TableWiring, PhasesThatSumToTheInterceptAreReducedAndEveryGeneIsOptimal) {
 TEST(TableWiring, EdgeListGoesToStandardOutputOrToItsFileAndTheSummaryToStandardError) {
   TempDir dir;
   write_inputs(dir);
-  const auto to_stdout = run_infer({"--time-series", "ts.tsv"}, dir.path());
+  const auto to_stdout = run_infer({"--time-series", "ts.tsv", "--lambda-ratio", "0.2"}, dir.path());
   ASSERT_EQ(to_stdout.status, 0) << to_stdout.err;
   const auto rows = edge_rows(to_stdout.out);
   ASSERT_GT(rows.size(), 2u);
@@ -265,7 +291,8 @@ TEST(TableWiring, EdgeListGoesToStandardOutputOrToItsFileAndTheSummaryToStandard
       << to_stdout.err;
   EXPECT_EQ(files_in(dir.path()).count("TRN.dat"), 0u);
 
-  const auto to_file = run_infer({"--time-series", "ts.tsv", "--edges", "edges.tsv"}, dir.path());
+  const auto to_file =
+      run_infer({"--time-series", "ts.tsv", "--lambda-ratio", "0.2", "--edges", "edges.tsv"}, dir.path());
   ASSERT_EQ(to_file.status, 0) << to_file.err;
   EXPECT_EQ(to_file.out, "");
   EXPECT_EQ(read_file(dir / "edges.tsv"), to_stdout.out);
@@ -273,7 +300,8 @@ TEST(TableWiring, EdgeListGoesToStandardOutputOrToItsFileAndTheSummaryToStandard
   const auto steady = run_infer({"--expression", "levels.csv", "--samples-in-rows"}, dir.path());
   ASSERT_EQ(steady.status, 0) << steady.err;
   EXPECT_TRUE(std::regex_match(steady.err, std::regex("grnlp: 4 genes, 4 regulators, 6 samples; weight 0\\.2 x "
-                                                      "lambda_max; [0-9]+ edges; [0-9.]+ s\n")))
+                                                      "lambda_max; the recommended setting \\(no modelling option "
+                                                      "given\\): --intercept; [0-9]+ edges; [0-9.]+ s\n")))
       << steady.err;
   for (const char* fixed : {"TRN.lp", "TRN.out", "TRN.dat"}) EXPECT_EQ(files_in(dir.path()).count(fixed), 0u);
 }
@@ -384,7 +412,9 @@ void write_cascade(const TempDir& dir) {
 TEST(TableWiring, KnockoutsRankTheDirectEdgesFirst) {
   TempDir dir;
   write_cascade(dir);
-  const auto run = run_infer({"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--wildtype", "wt.tsv"}, dir.path());
+  const auto run =
+      run_infer({"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--wildtype", "wt.tsv", "--lambda-ratio", "0.2"},
+                dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = read_tsv(run.out, 6);
   ASSERT_GE(rows.size(), 3u);
@@ -412,8 +442,9 @@ TEST(TableWiring, KnockoutsRankTheDirectEdgesFirst) {
 TEST(TableWiring, KnockoutsWithStabilityFollowThePathsColumns) {
   TempDir dir;
   write_cascade(dir);
-  const std::vector<std::string> tables = {"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--wildtype", "wt.tsv"};
-  std::vector<std::string> args = tables;
+  const std::vector<std::string> tables = {"--time-series", "ts.tsv", "--knockouts",    "ko.tsv",
+                                           "--wildtype",    "wt.tsv", "--lambda-ratio", "0.2"};
+  std::vector<std::string> args(tables.begin(), tables.end() - 2);
   args.insert(args.end(), {"--stability", "20", "--subsample-intervals"});
   const auto plain = run_infer(tables, dir.path());
   const auto stability = run_infer(args, dir.path());

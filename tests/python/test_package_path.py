@@ -174,12 +174,24 @@ def test_options_left_out_take_the_cores_defaults(build_dir, tmp_path):
     defaults = grnlp._core.option_defaults()
     assert grnlp.DEFAULT_LAMBDA_RATIO == defaults["lambda_ratio"]
     levels, sheet, tfs = network_levels(genes=8, seed=12)
-    fit = grnlp.time_course(levels, sheet, tf_names=tfs)
     options = write_tables(tmp_path, levels, sheet, tfs=tfs)
+    # No modelling option: the recommended setting, on both sides.
+    recommended = dict(intercept=True, self_term="free", perturbed_until="auto", course_ensemble=True)
+    fit = grnlp.time_course(levels, sheet, tf_names=tfs)
     assert grnlp.edge_list_text(fit) == table_edges(build_dir, tmp_path, options, time_course=True)
+    assert grnlp.edge_list_text(fit) == grnlp.edge_list_text(grnlp.time_course(levels, sheet, tf_names=tfs,
+                                                                               **recommended))
+    assert grnlp.edge_list_text(fit) == table_edges(
+        build_dir, tmp_path, options + ["--intercept", "--self-term", "free", "--perturbed-until", "auto",
+                                        "--course-ensemble"], time_course=True)
+    ratio = defaults["lambda_ratio"]
+    plain = grnlp.time_course(levels, sheet, tf_names=tfs, lambda_ratio=ratio)
+    assert grnlp.edge_list_text(plain) == table_edges(build_dir, tmp_path, options + ["--lambda-ratio", str(ratio)],
+                                                      time_course=True)
+    assert list(plain.columns) == ["regulator", "target", "strength", "sign", "score"]
     pairs = [
-        (dict(), dict(lambda_ratio=defaults["lambda_ratio"], self_term=defaults["self_term"],
-                      threshold=defaults["threshold"])),
+        (dict(lambda_ratio=ratio), dict(lambda_ratio=ratio, self_term=defaults["self_term"],
+                                        threshold=defaults["threshold"])),
         (dict(select="cv:3"), dict(select="cv:3", lambda_path=defaults["lambda_path"],
                                    lambda_min_ratio=defaults["lambda_min_ratio"], seed=defaults["seed"])),
         (dict(stability=4), dict(stability=4, subsample=defaults["subsample"], seed=defaults["seed"])),

@@ -108,3 +108,16 @@ def test_dream4_time_series_gives_the_command_lines_edges(build_dir, tmp_path, n
     edges = grnlp.time_course(levels, sheet, lambda_ratio=0.1, perturbed_until=500)
     options = ["--time-series", str(path), "--lambda-ratio", "0.1", "--perturbed-until", "500"]
     assert grnlp.edge_list_text(edges) == table_edges(build_dir, tmp_path, options, time_course=True)
+
+
+@pytest.mark.dream4
+def test_dream4_default_and_auto_give_the_command_lines_edges(build_dir, tmp_path):
+    """No modelling option runs the recommended setting with each course's switch estimated, as grnlp infer does;
+    auto alone (without the ensemble) takes the same estimated phases."""
+    path = conftest.DREAM4 / "insilico_size10_2" / "timeseries.tsv"
+    levels, sheet = grnlp.read_time_series(path)
+    assert grnlp.edge_list_text(grnlp.time_course(levels, sheet)) == table_edges(
+        build_dir, tmp_path, ["--time-series", str(path)], time_course=True)
+    auto = grnlp.time_course(levels, sheet, intercept=True, perturbed_until="auto")
+    options = ["--time-series", str(path), "--intercept", "--perturbed-until", "auto"]
+    assert grnlp.edge_list_text(auto) == table_edges(build_dir, tmp_path, options, time_course=True)
