@@ -133,7 +133,7 @@ TEST(CompressedProgram, LambdaMaxByFitsEqualsTheSmallProgram) {
         model::ProgramSolution free_fit;
         model::solve_l1_program(p.response, free_only, space, free_fit);
         const model::FitsBreakpoint fits =
-            model::lambda_max_by_fits(p.response, columns, free_fit.duals, free_fit.objective, space);
+            model::lambda_max_by_fits(p.response, columns, free_fit.duals, free_fit.zero_residual, free_fit.objective, space);
         ASSERT_EQ(fits.outcome, model::SolveOutcome::optimal);
         EXPECT_NEAR(fits.value, small.value, 1e-9 * std::max(1.0, small.value));
       }
