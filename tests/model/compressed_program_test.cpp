@@ -139,8 +139,8 @@ TEST(CompressedProgram, LambdaMaxByFitsEqualsTheSmallProgram) {
         const std::vector<model::ProgramColumn> free_only(columns.end() - 1, columns.end());
         model::ProgramSolution free_fit;
         model::solve_l1_program(p.response, free_only, space, free_fit);
-        const model::FitsBreakpoint fits =
-            model::lambda_max_by_fits(p.response, columns, free_fit.duals, free_fit.zero_residual, free_fit.objective, space);
+        const model::FitsBreakpoint fits = model::lambda_max_by_fits(p.response, columns, free_fit.duals,
+                                                                     free_fit.zero_residual, free_fit.objective, space);
         ASSERT_EQ(fits.outcome, model::SolveOutcome::optimal);
         EXPECT_NEAR(fits.value, small.value, 1e-9 * std::max(1.0, small.value));
         if (shape.zero_without_fits) {
