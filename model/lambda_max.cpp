@@ -320,7 +320,7 @@ LambdaMax limit_of(const std::vector<double>& response, const std::vector<Progra
   }
   if (on_e.size() > kLargestSmallProgram) {
     if (free_columns.empty()) free_duals = sign;
-    const FitsBreakpoint found = lambda_max_by_fits(response, columns, free_duals, free_fit.objective, workspace);
+    const FitsBreakpoint found = lambda_max_by_fits(response, columns, free_duals, zero, free_fit.objective, workspace);
     result.value = found.value;
     result.outcome = found.outcome;
     return result;

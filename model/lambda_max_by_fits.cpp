@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 
 namespace model {
 
@@ -34,19 +34,168 @@ double penalty_slope(const std::vector<ProgramColumn>& factors, const std::vecto
   return slope;
 }
 
+// A dual point that shows lambda_max = 0: s in [-1, 1] with s_r = sign(residual r) off E and a's = 0 for every
+// column a, free or penalised. It starts from the free fit's dual s0 and moves only the rows of E, by the least-
+// norm step d = A_E w with (A_E' A_E) w = -A's, A the columns on the rows still free to move; rows that the step
+// pushes out of [-1, 1] are fixed at their bound and the rest move again.
+constexpr int kCertificateRounds = 12;
+// A pivot of the Gram matrix (its columns scaled to unit diagonal) below this is a column that the others span on
+// the rows that move: its w is 0.
+constexpr double kDependentPivot = 1e-10;
+// |a's| at most this times sum_r |a_r| for every column is a zero product.
+constexpr double kZeroProduct = 1e-9;
+constexpr double kBoundRoom = 1e-12;
+
+// The columns' entries on the rows that move, row by row.
+struct MovingRows {
+  std::vector<std::size_t> start;  // per moving row, then the end
+  std::vector<std::uint32_t> column;
+  std::vector<double> value;
+};
+
+MovingRows moving_rows(const std::vector<ProgramColumn>& columns, const std::vector<std::int32_t>& position,
+                       std::size_t moving) {
+  MovingRows m;
+  m.start.assign(moving + 1, 0);
+  auto each_entry = [&](auto&& visit) {
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+      const ProgramColumn& c = columns[j];
+      if (c.rows) {
+        for (std::size_t e = 0; e < c.nonzeros; ++e)
+          if (position[c.rows[e]] >= 0 && c.values[e] != 0) visit(j, position[c.rows[e]], c.values[e] * c.scale);
+      } else {
+        for (std::size_t r = 0; r < position.size(); ++r)
+          if (position[r] >= 0 && c.values[r] != 0) visit(j, position[r], c.values[r] * c.scale);
+      }
+    }
+  };
+  each_entry([&](std::size_t, std::int32_t p, double) { ++m.start[static_cast<std::size_t>(p) + 1]; });
+  for (std::size_t p = 0; p < moving; ++p) m.start[p + 1] += m.start[p];
+  m.column.resize(m.start[moving]);
+  m.value.resize(m.start[moving]);
+  std::vector<std::size_t> fill(m.start.begin(), m.start.end() - 1);
+  each_entry([&](std::size_t j, std::int32_t p, double v) {
+    const std::size_t at = fill[static_cast<std::size_t>(p)]++;
+    m.column[at] = static_cast<std::uint32_t>(j);
+    m.value[at] = v;
+  });
+  return m;
+}
+
+// a_j's for every column, and sum_r |a_rj|.
+void products(const std::vector<ProgramColumn>& columns, const std::vector<double>& s, std::vector<double>& product,
+              std::vector<double>& size) {
+  product.assign(columns.size(), 0.0);
+  size.assign(columns.size(), 0.0);
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    const ProgramColumn& c = columns[j];
+    const std::size_t count = c.rows ? c.nonzeros : s.size();
+    for (std::size_t e = 0; e < count; ++e) {
+      const double x = c.values[e] * c.scale;
+      product[j] += s[c.rows ? c.rows[e] : e] * x;
+      size[j] += std::fabs(x);
+    }
+  }
+}
+
+// w with G w = rhs by the Cholesky factor of G scaled to unit diagonal, the w of a dependent column 0.
+std::vector<double> gram_solve(std::vector<double> g, std::size_t n, const std::vector<double>& rhs) {
+  std::vector<double> unit(n, 0.0);
+  for (std::size_t i = 0; i < n; ++i) unit[i] = g[i * n + i] > 0 ? 1 / std::sqrt(g[i * n + i]) : 0;
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t k = 0; k < n; ++k) g[i * n + k] *= unit[i] * unit[k];
+  std::vector<char> kept(n, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    double pivot = g[k * n + k];
+    for (std::size_t i = 0; i < k; ++i)
+      if (kept[i]) pivot -= g[k * n + i] * g[k * n + i];
+    if (!(pivot > kDependentPivot)) continue;
+    kept[k] = 1;
+    const double root = std::sqrt(pivot);
+    g[k * n + k] = root;
+    for (std::size_t r = k + 1; r < n; ++r) {
+      double sum = g[r * n + k];
+      for (std::size_t i = 0; i < k; ++i)
+        if (kept[i]) sum -= g[r * n + i] * g[k * n + i];
+      g[r * n + k] = sum / root;
+    }
+  }
+  std::vector<double> w(n, 0.0);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!kept[k]) continue;
+    double sum = rhs[k] * unit[k];
+    for (std::size_t i = 0; i < k; ++i)
+      if (kept[i]) sum -= g[k * n + i] * w[i];
+    w[k] = sum / g[k * n + k];
+  }
+  for (std::size_t k = n; k-- > 0;) {
+    if (!kept[k]) continue;
+    double sum = w[k];
+    for (std::size_t r = k + 1; r < n; ++r)
+      if (kept[r]) sum -= g[r * n + k] * w[r];
+    w[k] = sum / g[k * n + k];
+  }
+  for (std::size_t k = 0; k < n; ++k) w[k] *= unit[k];
+  return w;
+}
+
+bool zero_is_certified(const std::vector<ProgramColumn>& columns, const std::vector<double>& free_duals,
+                       const std::vector<char>& on_fit) {
+  const std::size_t rows = free_duals.size();
+  const std::size_t n = columns.size();
+  std::vector<double> s = free_duals;
+  std::vector<std::int32_t> position(rows, -1);
+  std::vector<std::size_t> moving;
+  for (std::size_t r = 0; r < rows; ++r)
+    if (on_fit[r]) moving.push_back(r);
+  std::vector<double> product, size;
+  for (int round = 0; round < kCertificateRounds; ++round) {
+    products(columns, s, product, size);
+    bool zero = true;
+    for (std::size_t j = 0; j < n; ++j) zero = zero && std::fabs(product[j]) <= kZeroProduct * size[j];
+    if (zero) return true;
+    if (moving.empty()) return false;
+    for (std::size_t p = 0; p < moving.size(); ++p) position[moving[p]] = static_cast<std::int32_t>(p);
+    const MovingRows m = moving_rows(columns, position, moving.size());
+    std::vector<double> gram(n * n, 0.0);
+    for (std::size_t p = 0; p < moving.size(); ++p)
+      for (std::size_t a = m.start[p]; a < m.start[p + 1]; ++a)
+        for (std::size_t b = m.start[p]; b < m.start[p + 1]; ++b)
+          gram[m.column[a] * n + m.column[b]] += m.value[a] * m.value[b];
+    for (double& x : product) x = -x;
+    const std::vector<double> w = gram_solve(std::move(gram), n, product);
+    std::vector<std::size_t> still;
+    for (std::size_t p = 0; p < moving.size(); ++p) {
+      const std::size_t r = moving[p];
+      position[r] = -1;
+      double step = 0;
+      for (std::size_t a = m.start[p]; a < m.start[p + 1]; ++a) step += m.value[a] * w[m.column[a]];
+      s[r] += step;
+      if (std::fabs(s[r]) >= 1 - kBoundRoom) {
+        s[r] = s[r] > 0 ? 1.0 : -1.0;
+      } else {
+        still.push_back(r);
+      }
+    }
+    moving = std::move(still);
+  }
+  return false;
+}
+
 }  // namespace
 
 FitsBreakpoint lambda_max_by_fits(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
-                                  const std::vector<double>& free_duals, double free_minimum,
-                                  ProgramWorkspace& workspace) {
+                                  const std::vector<double>& free_duals, const std::vector<char>& on_fit,
+                                  double free_minimum, ProgramWorkspace& workspace) {
   FitsBreakpoint found;
   const double upper = dual_bound(columns, free_duals);
-  if (upper == 0) return found;
+  if (upper == 0 || zero_is_certified(columns, free_duals, on_fit)) return found;
   std::vector<ProgramColumn> weighted = columns;
   ProgramSolution solution;
   double lambda = 0;
   for (int fit = 0; fit < kMostFits; ++fit) {
     for (std::size_t j = 0; j < columns.size(); ++j) weighted[j].penalty = columns[j].penalty * lambda;
+    ++found.fits;
     if (fit == 0) {
       solve_l1_program(response, weighted, workspace, solution);
     } else {

@@ -3,6 +3,16 @@
 // |E|^2: the way for a free fit that passes through many rows (a response
 // that is mostly zeros, fitted with an intercept).
 //
+// Before any fit, a dual point that shows lambda_max = 0 is sought: s in
+// [-1, 1], the free fit's residual signs off E, with a's = 0 for every column
+// a, free or penalised (to 1e-9 of sum_r |a_r|). From the free fit's dual,
+// the rows of E move by least-norm steps on the normal equations of the
+// columns over them (products over each row's non-zeros, the columns' Gram
+// matrix factored with its dependent columns left out), a row pushed past a
+// bound fixed there, at most 12 rounds. A mostly-zero response leaves E far
+// more rows than columns, and such an s is then the common case; found, the
+// value is 0 with no fit at all. Otherwise the fits below find it.
+//
 // The fit's minimum D(lambda) is concave, piecewise linear and non-decreasing
 // in lambda, equal to the free fit's minimum F from lambda_max on and below
 // it everywhere before; its slope at lambda is sum_k f_k |b_k| of the fit
@@ -27,12 +37,14 @@ namespace model {
 struct FitsBreakpoint {
   double value = 0;
   SolveOutcome outcome = SolveOutcome::optimal;  // of the first fit that was not optimal
+  int fits = 0;                                  // the penalised fits taken
 };
 
 // columns[j].penalty is the column's factor (0 free); `free_duals` is a dual
-// optimum of the fit of the free columns alone, `free_minimum` its minimum.
+// optimum of the fit of the free columns alone, `on_fit` per row whether that fit passes through it (the rows E),
+// `free_minimum` its minimum.
 FitsBreakpoint lambda_max_by_fits(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
-                                  const std::vector<double>& free_duals, double free_minimum,
-                                  ProgramWorkspace& workspace);
+                                  const std::vector<double>& free_duals, const std::vector<char>& on_fit,
+                                  double free_minimum, ProgramWorkspace& workspace);
 
 }  // namespace model

@@ -25,6 +25,8 @@ struct Shape {
   std::size_t cols = 0;  // penalised; a free intercept follows
   double density = 0;
   bool driven = true;  // the response follows two columns where they are on
+  // lambda_max is 0, shown by a dual point of the rows E without a fit.
+  bool zero_without_fits = false;
 };
 
 struct Program {
@@ -110,12 +112,17 @@ TEST(CompressedProgram, CompressedAndDenseColumnsGiveTheSameFitAndLambdaMax) {
 }
 
 // Rows E of the free fit: every row with a zero response (the intercept's
-// median fit is 0); the small program over them against the fits.
+// median fit is 0); the small program over them against the fits, which on
+// mostly-zero responses unrelated to the columns find lambda_max = 0 from a
+// dual point alone, and on driven ones must not.
 TEST(CompressedProgram, LambdaMaxByFitsEqualsTheSmallProgram) {
   const std::vector<Shape> shapes = {
       {"driven by two columns", 240, 8, 0.2},
       {"unrelated: lambda_max 0 or near", 240, 8, 0.2, false},
       {"denser columns", 160, 6, 0.5},
+      {"mostly zeros, driven", 600, 12, 0.1},
+      {"mostly zeros, unrelated: lambda_max 0", 600, 12, 0.1, false, true},
+      {"mostly zeros, many columns: lambda_max 0", 900, 40, 0.1, false, true},
   };
   for (const Shape& shape : shapes) {
     for (std::uint32_t seed : {1U, 2U, 3U}) {
@@ -132,10 +139,16 @@ TEST(CompressedProgram, LambdaMaxByFitsEqualsTheSmallProgram) {
         const std::vector<model::ProgramColumn> free_only(columns.end() - 1, columns.end());
         model::ProgramSolution free_fit;
         model::solve_l1_program(p.response, free_only, space, free_fit);
-        const model::FitsBreakpoint fits =
-            model::lambda_max_by_fits(p.response, columns, free_fit.duals, free_fit.objective, space);
+        const model::FitsBreakpoint fits = model::lambda_max_by_fits(p.response, columns, free_fit.duals,
+                                                                     free_fit.zero_residual, free_fit.objective, space);
         ASSERT_EQ(fits.outcome, model::SolveOutcome::optimal);
         EXPECT_NEAR(fits.value, small.value, 1e-9 * std::max(1.0, small.value));
+        if (shape.zero_without_fits) {
+          EXPECT_NEAR(small.value, 0.0, 1e-9);
+          EXPECT_EQ(fits.fits, 0);
+        } else if (shape.driven) {
+          EXPECT_GT(fits.fits, 0);
+        }
       }
     }
   }
