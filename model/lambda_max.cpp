@@ -70,6 +70,55 @@ bool optimum_checks(const std::vector<ProgramColumn>& columns, const std::vector
   return std::fabs(largest - t) <= kCheckTolerance * std::max(1.0, bound);
 }
 
+// Over s_E in [-1, 1], a penalised column's |x' s| / f lies between
+// (|fixed| - |x_E|_1) / f and (|fixed| + |x_E|_1) / f, fixed = x' s off E.
+struct Reach {
+  double low = 0;
+  double high = 0;
+};
+
+Reach reach_of(const ProgramColumn& column, const std::vector<double>& sign, const std::vector<std::size_t>& on_e) {
+  double fixed = 0;
+  double spread = 0;
+  if (column.rows) {
+    for (std::size_t e = 0; e < column.nonzeros; ++e) fixed += sign[column.rows[e]] * column.values[e];
+    // A compressed column's entries on E, the rows of both increasing.
+    std::size_t at = 0;
+    for (std::size_t e : on_e) {
+      while (at < column.nonzeros && column.rows[at] < e) ++at;
+      if (at < column.nonzeros && column.rows[at] == e) spread += std::fabs(column.values[at]);
+    }
+  } else {
+    for (std::size_t r = 0; r < sign.size(); ++r) fixed += sign[r] * column.values[r];
+    for (std::size_t e : on_e) spread += std::fabs(column.values[e]);
+  }
+  const double times = std::fabs(column.scale) / column.penalty;
+  fixed = std::fabs(fixed) * times;
+  spread *= times;
+  return {std::max(0.0, fixed - spread), fixed + spread};
+}
+
+// The largest low reach over the penalised columns: t is at least this at
+// every s_E.
+double penalised_floor(const std::vector<ProgramColumn>& columns, const std::vector<double>& sign,
+                       const std::vector<std::size_t>& on_e) {
+  double floor = 0;
+  for (const ProgramColumn& column : columns)
+    if (column.penalty > 0) floor = std::max(floor, reach_of(column, sign, on_e).low);
+  return floor;
+}
+
+// A penalised column whose high reach lies clearly below the floor: its two
+// rows hold with room at every feasible point, so the program without them
+// has the same optimum.
+constexpr double kNeverBindsRoom = 1e-6;
+
+bool never_binds(const ProgramColumn& column, const std::vector<double>& sign, const std::vector<std::size_t>& on_e,
+                 double floor) {
+  if (!(column.penalty > 0)) return false;
+  return reach_of(column, sign, on_e).high < floor * (1 - kNeverBindsRoom);
+}
+
 // min t over the rows E, as described in the header. `sign` holds sign(residual)
 // off E; `on_e` lists E. With `implied_left_out`, a free column whose values
 // on E the earlier ones span gives no equality row: at the free fit's
@@ -82,7 +131,9 @@ void solve_small_program(const std::vector<ProgramColumn>& columns, const std::v
   std::vector<Row> rows;
   FreeColumnBasis equalities(e_count);
   std::vector<double> buffer;
+  const double floor = penalised_floor(columns, sign, on_e);
   for (const ProgramColumn& column : columns) {
+    if (never_binds(column, sign, on_e, floor)) continue;
     const double* values = dense_values(column, sign.size(), buffer);
     // x' s = fixed + x_E' a - x_E' 1.
     double fixed = 0;
