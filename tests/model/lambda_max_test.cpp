@@ -138,3 +138,41 @@ TEST(LambdaMax, UniqueSignsGiveTheSmallProgramsValue) {
 }
 
 }  // namespace
+
+// Many penalised columns and a free fit through many tied rows (most of the
+// response 0, an intercept alone free): the small program leaves out the
+// rows of columns that cannot bind, and its value must still be the weight
+// at which the free fit stops being optimal.
+TEST(LambdaMax, ManyColumnsOverManyTiedRowsGiveTheSmallestWeight) {
+  constexpr std::size_t kRows = 120, kColumns = 60;
+  std::uint32_t state = 7;
+  const auto quarter = [&state] {  // a level in quarter steps from -2 to 2
+    state = state * 1664525u + 1013904223u;
+    return 0.25 * static_cast<double>(static_cast<int>((state >> 16) % 17) - 8);
+  };
+  std::vector<std::vector<double>> values(kColumns + 1, std::vector<double>(kRows));
+  for (std::size_t j = 0; j < kColumns; ++j)
+    for (double& v : values[j]) v = quarter();
+  std::fill(values[kColumns].begin(), values[kColumns].end(), 1.0);
+  std::vector<double> response(kRows, 0.0);
+  for (std::size_t r = 0; r < kRows; r += 3) response[r] = values[0][r] - 0.5 * values[1][r] + quarter();
+  std::vector<model::ProgramColumn> columns;
+  for (std::size_t j = 0; j <= kColumns; ++j) columns.push_back({values[j].data(), 1.0, j < kColumns ? 1.0 : 0.0});
+  const auto minimum_at = [&](double weight) {
+    std::vector<model::ProgramColumn> weighted = columns;
+    for (model::ProgramColumn& column : weighted) column.penalty *= weight;
+    model::ProgramWorkspace space;
+    space.method = model::L1Method::tableau;
+    model::ProgramSolution solution;
+    model::solve_l1_program(response, weighted, space, solution);
+    EXPECT_EQ(solution.outcome, model::SolveOutcome::optimal);
+    return solution.objective;
+  };
+  model::ProgramWorkspace space;
+  const model::LambdaMax limit = model::lambda_max(response, columns, space);
+  ASSERT_EQ(limit.outcome, model::SolveOutcome::optimal);
+  ASSERT_GT(limit.value, 0.0);
+  const double free_objective = limit.free_fit.objective;
+  EXPECT_NEAR(minimum_at(limit.value), free_objective, 1e-9 * free_objective);
+  EXPECT_LT(minimum_at(0.999 * limit.value), free_objective - 1e-9 * free_objective);
+}
