@@ -184,7 +184,10 @@ int run_study(const char* program, const TableRequest& request, const netexport:
   step = "writing the network";
   for (const std::string& line : shown_warnings(fitted.warnings, kWarningsShown)) complain(program, line);
 
-  const std::string edges = netexport::edge_list_text(fitted.table);
+  // The edge list's text, unless the matrix or the drawing takes standard
+  // output in its place and no --edges file asks for it.
+  const bool edges_written = exports.edges_file || request.standard_output == StandardOutput::edge_list;
+  const std::string edges = edges_written ? netexport::edge_list_text(fitted.table) : std::string();
   // A failed write to standard output is found when the output is closed.
   if (request.standard_output != StandardOutput::edge_list) {
     const std::string text = standard_output_text(request.standard_output, *fitted.network, exports);
