@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lp/l1_dual.hpp"
+#include "tests/lp/l1_program_cases.hpp"
 
 namespace {
 
@@ -57,15 +59,9 @@ Program generate(const Shape& shape) {
       p.response[r] = driven + 0.25 * (quarter(random) - 6);
     }
   }
-  p.nonzero_values.resize(shape.cols);
-  p.nonzero_rows.resize(shape.cols);
-  for (std::size_t j = 0; j < shape.cols; ++j) {
-    for (std::size_t r = 0; r < shape.rows; ++r) {
-      if (p.dense[j][r] == 0) continue;
-      p.nonzero_values[j].push_back(p.dense[j][r]);
-      p.nonzero_rows[j].push_back(static_cast<std::uint32_t>(r));
-    }
-  }
+  l1_cases::CompressedColumns compressed = l1_cases::compressed_columns(p.dense, shape.cols);
+  p.nonzero_values = std::move(compressed.values);
+  p.nonzero_rows = std::move(compressed.rows);
   p.penalties.assign(shape.cols, 1.0);
   p.penalties.push_back(0.0);
   return p;

@@ -109,4 +109,25 @@ inline std::vector<Shape> shapes() {
   };
 }
 
+// The first `count` columns of `dense` as their non-zeros and rows, the
+// compressed form a column may take.
+struct CompressedColumns {
+  std::vector<std::vector<double>> values;
+  std::vector<std::vector<std::uint32_t>> rows;
+};
+
+inline CompressedColumns compressed_columns(const std::vector<std::vector<double>>& dense, std::size_t count) {
+  CompressedColumns out;
+  out.values.resize(count);
+  out.rows.resize(count);
+  for (std::size_t j = 0; j < count; ++j) {
+    for (std::size_t r = 0; r < dense[j].size(); ++r) {
+      if (dense[j][r] == 0) continue;
+      out.values[j].push_back(dense[j][r]);
+      out.rows[j].push_back(static_cast<std::uint32_t>(r));
+    }
+  }
+  return out;
+}
+
 }  // namespace l1_cases

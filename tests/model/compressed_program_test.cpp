@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/l1_program.hpp"
 #include "model/lambda_max.hpp"
 #include "model/lambda_max_by_fits.hpp"
+#include "tests/lp/l1_program_cases.hpp"
 
 namespace {
 
@@ -51,15 +53,9 @@ Program generate(const Shape& shape, std::uint32_t seed) {
     const double on = shape.driven ? 1.25 * p.dense[0][r] - 0.5 * p.dense[1][r] : 0.0;
     if (on != 0 || unit(random) < 0.05) p.response[r] = on + 0.25 * (quarter(random) - 6);
   }
-  p.nonzero_values.resize(shape.cols);
-  p.nonzero_rows.resize(shape.cols);
-  for (std::size_t j = 0; j < shape.cols; ++j) {
-    for (std::size_t r = 0; r < shape.rows; ++r) {
-      if (p.dense[j][r] == 0) continue;
-      p.nonzero_values[j].push_back(p.dense[j][r]);
-      p.nonzero_rows[j].push_back(static_cast<std::uint32_t>(r));
-    }
-  }
+  l1_cases::CompressedColumns compressed = l1_cases::compressed_columns(p.dense, shape.cols);
+  p.nonzero_values = std::move(compressed.values);
+  p.nonzero_rows = std::move(compressed.rows);
   return p;
 }
 

@@ -12,15 +12,11 @@
 
 #include "model/l1_program.hpp"
 #include "tests/lp/l1_program_cases.hpp"
+#include "tests/model/program_columns.hpp"
 
 namespace {
 
-std::vector<model::ProgramColumn> columns_of(const l1_cases::Program& p, double weight) {
-  std::vector<model::ProgramColumn> columns;
-  for (std::size_t j = 0; j < p.cols(); ++j)
-    columns.push_back({p.values[j].data(), p.scales[j], weight * p.factors[j]});
-  return columns;
-}
+using model_cases::columns_of;
 
 model::ProgramSolution solve_with(model::L1Method method, const l1_cases::Program& p,
                                   const std::vector<model::ProgramColumn>& columns) {
