@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "model/fit.hpp"
@@ -143,4 +145,70 @@ TEST(PhaseCovariates, ACourseTooShortForASwitchTakesAnOffset) {
   EXPECT_TRUE(std::isinf(model::estimated_switch_time(study.levels, study.series[0])));
   model::add_phase_covariates(study, {});
   EXPECT_EQ(study.covariates.values, (std::vector<double>{1, 1, 1, 1}));
+}
+
+namespace {
+
+// Noise of sd about `sd` from a fixed linear congruential sequence, the same
+// on every platform.
+struct Jitter {
+  std::uint64_t state = 12345;
+  double operator()(double sd) {
+    double sum = 0;
+    for (int k = 0; k < 12; ++k) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      sum += static_cast<double>(state >> 11) / 9007199254740992.0;
+    }
+    return sd * (sum - 6);
+  }
+};
+
+// One course of 21 time points (0 .. 20) of three genes measured with noise:
+// g0 pushed by 1 until `release` (never released when it is past the
+// course), g1 relaxing from 2 to its rest at 0.5, g2 silent at 0 (no noise:
+// the floor of the levels), all in units of 1 / `scale`. Each decays at
+// rate 0.3 (Euler steps of 1).
+model::StudyData noisy_course(double release, double scale) {
+  model::StudyData study;
+  study.levels.genes = {"g0", "g1", "g2"};
+  model::TimeSeries course{"a", {}, {}};
+  std::vector<double> g0, g1;
+  double x0 = 1, x1 = 2;
+  Jitter jitter;
+  for (int t = 0; t <= 20; ++t) {
+    course.samples.push_back(static_cast<std::size_t>(t));
+    course.times.push_back(t);
+    study.levels.samples.push_back(std::to_string(t));
+    g0.push_back(scale * (x0 + jitter(0.05)));
+    g1.push_back(scale * (x1 + jitter(0.05)));
+    x0 += (t < release ? 1.0 : 0.0) + 0.3 * (1 - x0);
+    x1 += 0.3 * (0.5 - x1);
+  }
+  study.levels.values = g0;
+  study.levels.values.insert(study.levels.values.end(), g1.begin(), g1.end());
+  study.levels.values.resize(3 * g0.size(), 0.0);
+  study.series = {course};
+  return study;
+}
+
+}  // namespace
+
+TEST(PhaseCovariates, ASwitchIsTakenOnlyWhereItStandsOut) {
+  // A release turns g0 round at a level no constant and decay follow; a push
+  // held to the end is a move to another rest, which they follow, and the
+  // course takes an offset. Neither answer depends on the levels' unit.
+  struct Case {
+    const char* name;
+    double release;
+    double expected;
+  };
+  const double offset = std::numeric_limits<double>::infinity();
+  for (const Case& c :
+       {Case{"released at 8", 8, 8}, Case{"released at 14", 14, 14}, Case{"never released", 99, offset}}) {
+    for (const double scale : {1.0, 1e-3, 1e3}) {
+      const model::StudyData study = noisy_course(c.release, scale);
+      EXPECT_EQ(model::estimated_switch_time(study.levels, study.series[0]), c.expected)
+          << c.name << ", levels scaled by " << scale;
+    }
+  }
 }
