@@ -19,7 +19,10 @@
 // constant and each gene's own level (its decay) explain. That is the model
 // each gene's fit takes with the indicator, short of the regulators; a
 // release turns the pushed genes round at levels where they rested before,
-// which neither the constant nor the decay can follow.
+// which neither the constant nor the decay can follow. A push that is never
+// released moves its genes to another rest, which the constant and the decay
+// do follow: there the best indicator explains little, and the course takes
+// a per-course offset (its indicator 1 at every time point) in its place.
 #pragma once
 
 #include <cstddef>
@@ -43,9 +46,14 @@ struct PhaseSwitch {
 // lie on either side) whose indicator of intervals 0 .. j - 1 lowers most the
 // residual sum of squares of the least-squares fit of each gene's interval
 // slopes by a constant and its level at the interval's start, summed over the
-// genes; the first such j on a tie. A course of fewer than five time points
-// has none: its switch lies after its last time point, and its indicator is 1
-// at every one of them (a per-course offset).
+// genes; the first such j on a tie. The switch is taken only where the
+// Bayesian information criterion prefers it: summed over the genes, each with
+// its own noise variance, m log(RSS without / RSS with the indicator) less
+// log m for its coefficient, less log(genes x m) once for the time itself,
+// above 0 (genes that a constant and their level fit to rounding left out).
+// Otherwise, and in a course of fewer than five time points, the course has
+// none: its switch lies after its last time point, and its indicator is 1 at
+// every one of them (a per-course offset).
 double estimated_switch_time(const LevelMatrix& levels, const TimeSeries& course);
 
 // The switch time of each course of `study`, in the order of its series.
