@@ -457,7 +457,9 @@ PYBIND11_MODULE(_core, m) {
   m.def("phase_covariates", &phase_covariates, py::arg("sample_count"), py::arg("series"), py::arg("until"));
   m.def(
       "switch_times", [](const Study& study) { return model::switch_times(study.data(), model::PhaseSwitch{}); },
-      py::arg("study"), "Each course's switch time estimated from the study's levels, as --perturbed-until auto.");
+      py::arg("study"),
+      "Each course's switch time estimated from the study's levels, as --perturbed-until auto: inf where "
+      "no switch stands out (the course takes an offset).");
   m.def("fit", &fit, py::arg("study"), py::arg("positions"), py::arg("settings"), py::arg("progress"));
   py::class_<EnsembleScores>(m, "EnsembleScores").def(py::pickle(&ensemble_state, &ensemble_of_state));
   m.def("course_ensemble", &course_ensemble, py::arg("base"), py::arg("settings"));

@@ -96,7 +96,8 @@ FIT_PARAMETERS = {
         column of numbers per covariate. None: no covariate."""),
     "perturbed_until": ("float or \"auto\", default None", """
         Adds a free covariate per time course, 1 at its samples before this time, or with "auto" before each
-        course's switch estimated from its levels (``--perturbed-until``). None: no such covariates. With every
+        course's switch estimated from its levels, at all its samples where no switch stands out
+        (``--perturbed-until``). None: no such covariates. With every
         modelling keyword left at its default, the recommended setting runs (intercept, self_term "free",
         perturbed_until "auto", course_ensemble; steady states: intercept), as on the command line."""),
     "knockouts": ("DataFrame, default None", """

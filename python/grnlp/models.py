@@ -119,7 +119,8 @@ def _perturbed_genes(perturbations, gene_count):
 
 def _with_phases(data, courses, until):
     """The covariates and after them one per course, 1 at its samples before `until`, or with "auto" before
-    each course's switch estimated from the levels (the C++ rule)."""
+    each course's switch estimated from the levels (the C++ rule; infinite, so 1 at all its samples, where no
+    switch stands out)."""
     names, values = data["covariates"]
     if until == "auto":
         times = _core.switch_times(_study(data, courses, data["covariates"]))

@@ -4,12 +4,13 @@ without a blank row, which only the package's reader takes, read as those with o
 import gzip
 import subprocess
 
+import numpy as np
 import pandas as pd
 import pytest
 
 import conftest
 import grnlp
-from studies import table_edges
+from studies import table_edges, write_tables
 
 # Two courses of three genes, the second after a blank row; each starts at time 0, as DREAM4's do.
 TWO_COURSES = ("Time\tA\tB\tC\n"
@@ -120,4 +121,34 @@ def test_dream4_default_and_auto_give_the_command_lines_edges(build_dir, tmp_pat
         build_dir, tmp_path, ["--time-series", str(path)], time_course=True)
     auto = grnlp.time_course(levels, sheet, intercept=True, perturbed_until="auto")
     options = ["--time-series", str(path), "--intercept", "--perturbed-until", "auto"]
+    assert grnlp.edge_list_text(auto) == table_edges(build_dir, tmp_path, options, time_course=True)
+
+
+def released_and_held_courses():
+    """Two courses of 21 points of four genes from their rest, with noise: A pushed until t = 10 in course 1 and to
+    the end in course 2, B raised by A, C steady, D lowered by C; each gene decays at rate 0.3."""
+    rng = np.random.default_rng(7)
+    rows, samples = [], []
+    for course, release in (("1", 10), ("2", 99)):
+        level = np.array([1.0, 0.5, 0.5, 2.5])
+        for t in range(21):
+            samples.append(dict(sample=f"{course}:{t}", series=course, time=float(t)))
+            rows.append(level + 0.05 * rng.standard_normal(4))
+            push = np.array([0.3 + (1.0 if t < release else 0.0), 0.15 * level[0], 0.15, 0.9 - 0.3 * level[2]])
+            level = level + push - 0.3 * level
+    levels = pd.DataFrame(rows, columns=list("ABCD"), index=[s["sample"] for s in samples])
+    return levels, pd.DataFrame(samples)
+
+
+def test_auto_takes_a_switch_where_released_and_an_offset_where_held(build_dir, tmp_path):
+    """Auto's phases are a switch at t = 10 in the released course and an indicator of every point in the held
+    one, the same through the package and the command line."""
+    levels, sheet = released_and_held_courses()
+    phases = pd.DataFrame({"phase 1": (sheet["series"] == "1") & (sheet["time"] < 10),
+                           "phase 2": sheet["series"] == "2"}).astype(float).set_index(levels.index)
+    auto = grnlp.time_course(levels, sheet, intercept=True, self_term="free", perturbed_until="auto")
+    given = grnlp.time_course(levels, sheet, intercept=True, self_term="free", covariates=phases)
+    assert grnlp.edge_list_text(auto) == grnlp.edge_list_text(given)
+    options = write_tables(tmp_path, levels, sheet) + ["--intercept", "--self-term", "free", "--perturbed-until",
+                                                       "auto"]
     assert grnlp.edge_list_text(auto) == table_edges(build_dir, tmp_path, options, time_course=True)
