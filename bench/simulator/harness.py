@@ -49,6 +49,7 @@ SETTINGS = {
     "phases": (RECOMMENDED[:-1], False, None),
     "phases-auto": (AUTO[:-1], False, None),
     "offsets": (RECOMMENDED[:3] + ["--perturbed-until", "1e300", "--course-ensemble"], False, None),
+    "offsets+tables": (RECOMMENDED[:3] + ["--perturbed-until", "1e300", "--course-ensemble"], True, None),
     "knockouts": (RECOMMENDED, True, "knockout"),
     "stability": (["--intercept", "--stability", "100", "--subsample-intervals", "--seed", "1"], False, None),
 }
