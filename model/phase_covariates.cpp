@@ -43,32 +43,39 @@ double indicator_gain(const std::vector<double>& slopes, const std::vector<doubl
   return zz > 0 ? zy * zy / zz : 0;
 }
 
-// The residual sum of squares of one gene's slopes fitted by a constant and
-// its level.
-double residual_sum_of_squares(const std::vector<double>& slopes, const std::vector<double>& starts) {
-  double out = 0;
-  for (const double r : residual(slopes, starts)) out += r * r;
+// The sum of squares of `v` about its mean.
+double centred_sum_of_squares(const std::vector<double>& v) {
+  double mean = 0, out = 0;
+  for (const double value : v) mean += value / static_cast<double>(v.size());
+  for (const double value : v) out += (value - mean) * (value - mean);
   return out;
 }
 
+// One gene's slopes over a course: their spread about their mean, the
+// residual sum of squares of their fit by a constant and the gene's level,
+// and what the best switch's indicator takes off that.
+struct SlopeFit {
+  double spread = 0;
+  double rss = 0;
+  double gain = 0;
+};
+
 // The Bayesian information criterion of the fits without the indicator less
 // that of the fits with it at one switch (positive: the switch is the better
-// model), from each gene's residual sum of squares without it (`rss`) and
-// what the indicator takes off (`gains`), over `intervals` slopes per gene.
-// Each gene has its own noise variance, so its term is its log-likelihood
-// ratio, m log(rss / (rss - gain)), less log m for its indicator's
-// coefficient; the switch time, read from all the genes' slopes, costs
-// log(genes x m) once. A gene that a constant and its level fit to
-// rounding carries no evidence; the ratio of any other is capped at 1e12, so
-// that a gene the indicator fits to rounding counts as a strong, finite case.
-double switch_evidence(const std::vector<double>& rss, const std::vector<double>& gains, std::size_t intervals) {
+// model), over `intervals` slopes per gene. Each gene has its own noise
+// variance, so its term is its log-likelihood ratio, m log(rss / (rss -
+// gain)), less log m for its indicator's coefficient; the switch time, read
+// from all the genes' slopes, costs log(genes x m) once. A gene that a
+// constant and its level fit to rounding of its own spread carries no
+// evidence; the ratio of any other is capped at 1e12, so that a gene the
+// indicator fits to rounding counts as a strong, finite case.
+double switch_evidence(const std::vector<SlopeFit>& genes, std::size_t intervals) {
   const double m = static_cast<double>(intervals);
-  const double largest = *std::max_element(rss.begin(), rss.end());
-  double evidence = -std::log(m * static_cast<double>(rss.size()));
-  for (std::size_t gene = 0; gene < rss.size(); ++gene) {
-    if (!(rss[gene] > 1e-12 * largest)) continue;
-    const double after = std::max(rss[gene] - gains[gene], 1e-12 * rss[gene]);
-    evidence += m * std::log(rss[gene] / after) - std::log(m);
+  double evidence = -std::log(m * static_cast<double>(genes.size()));
+  for (const SlopeFit& gene : genes) {
+    if (!(gene.rss > 1e-12 * gene.spread)) continue;
+    const double after = std::max(gene.rss - gene.gain, 1e-12 * gene.rss);
+    evidence += m * std::log(gene.rss / after) - std::log(m);
   }
   return evidence;
 }
@@ -78,13 +85,15 @@ double switch_evidence(const std::vector<double>& rss, const std::vector<double>
 double estimated_switch_time(const LevelMatrix& levels, const TimeSeries& course) {
   const std::size_t intervals = course.times.size() - 1;
   const double no_switch = std::numeric_limits<double>::infinity();
-  if (intervals < 4 || levels.gene_count() == 0) return no_switch;
+  if (intervals < 4) return no_switch;
+  const std::size_t genes = levels.gene_count();
   std::vector<double> gains(intervals, 0.0);
   // gene_gains[j * genes + gene]: the gain of the indicator of the first j
   // intervals in gene's fit.
-  std::vector<double> gene_gains(intervals * levels.gene_count(), 0.0), rss(levels.gene_count());
+  std::vector<double> gene_gains(intervals * genes, 0.0);
+  std::vector<SlopeFit> fits(genes);
   std::vector<double> slopes(intervals), starts(intervals);
-  for (std::size_t gene = 0; gene < levels.gene_count(); ++gene) {
+  for (std::size_t gene = 0; gene < genes; ++gene) {
     for (std::size_t k = 0; k < intervals; ++k) {
       starts[k] = levels.at(gene, course.samples[k]);
       const double rise = levels.at(gene, course.samples[k + 1]) - starts[k];
@@ -92,18 +101,18 @@ double estimated_switch_time(const LevelMatrix& levels, const TimeSeries& course
     }
     for (std::size_t j = 2; j + 2 <= intervals; ++j) {
       const double gain = indicator_gain(slopes, starts, j);
-      gene_gains[j * levels.gene_count() + gene] = gain;
+      gene_gains[j * genes + gene] = gain;
       gains[j] += gain;
     }
-    rss[gene] = residual_sum_of_squares(slopes, starts);
+    fits[gene].spread = centred_sum_of_squares(slopes);
+    for (const double r : residual(slopes, starts)) fits[gene].rss += r * r;
   }
   std::size_t best = 2;
   for (std::size_t j = 3; j + 2 <= intervals; ++j) {
     if (gains[j] > gains[best]) best = j;
   }
-  const auto at_best = gene_gains.begin() + static_cast<std::ptrdiff_t>(best * levels.gene_count());
-  const std::vector<double> best_gains(at_best, at_best + static_cast<std::ptrdiff_t>(levels.gene_count()));
-  return switch_evidence(rss, best_gains, intervals) > 0 ? course.times[best] : no_switch;
+  for (std::size_t gene = 0; gene < genes; ++gene) fits[gene].gain = gene_gains[best * genes + gene];
+  return switch_evidence(fits, intervals) > 0 ? course.times[best] : no_switch;
 }
 
 std::vector<double> switch_times(const StudyData& study, const PhaseSwitch& phase_switch) {
