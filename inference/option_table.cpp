@@ -81,9 +81,9 @@ std::vector<OptionDefinition> build_table() {
        "The perturbation evidence also guides the fit: a pair's penalty divided by how far its evidence stands "
        "above the bulk (with --knockouts or --knockdowns)");
   flag(OptionId::perturbation_fit, "--perturbation-fit", "",
-       "Steady states: the fit takes the perturbation tables' states as samples, each gene's departure from its "
-       "resting level beyond its noise, its own knockout and knockdown left out of its fit (with --knockouts or "
-       "--knockdowns)");
+       "Steady states: the fit takes the perturbation tables' states in place of the matrix's samples, each "
+       "gene's departure from its resting level beyond its noise, its own knockout and knockdown left out of its "
+       "fit, the pairs ranked by fits along the weight (with --knockouts or --knockdowns)");
 
   OptionDefinition& lambda = add(OptionId::lambda, "--lambda", "lambda_", OptionKind::decimal, "X");
   lambda.low = zero;

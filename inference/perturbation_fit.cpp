@@ -32,7 +32,7 @@ struct RowBlock {
 
 std::vector<RowBlock> row_blocks(const model::StudyData& study) {
   const model::Perturbations& p = study.perturbations;
-  std::vector<RowBlock> blocks = {{&study.levels, "", false}};
+  std::vector<RowBlock> blocks;
   for (const RowBlock block : {RowBlock{&p.knockouts, "ko:", true}, RowBlock{&p.knockdowns, "kd:", true},
                                RowBlock{&p.wildtype, "wt:", false}}) {
     if (block.levels->genes.empty()) continue;

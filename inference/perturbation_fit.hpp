@@ -12,8 +12,11 @@
 // the perturbations' effects and not the noise; and each gene's own
 // knockout and knockdown are left out of its fit.
 //
-// The rows: the study's samples, then the knockouts, the knockdowns and the
-// wildtype (each table that is given), all read the same way. A gene's
+// The rows: the knockouts, the knockdowns and the wildtype (each table that
+// is given), in place of the study's own samples, which give the genes
+// alone: a state of many rates changed at once (a multifactorial state)
+// moves every gene, so that its departures are no single perturbation's
+// and drown those of the knockouts. A gene's
 // noise spread is 1.4826 times its median absolute departure over the rows
 // (the standard deviation of normal noise, which most samples of a gene
 // hold), and a departure stands out where normal noise of that spread
@@ -50,9 +53,8 @@ double departure_threshold(std::size_t rows);
 // each gene's own knockout and knockdown in them.
 struct DepartureStudy {
   // The study's genes, regulators, targets and penalty factors, no
-  // covariates (a covariate holds values of the study's own samples only);
-  // its samples are the study's, then `ko:`, `kd:` and `wt:` before each
-  // perturbation table's sample names.
+  // covariates (a covariate holds values of the study's own samples); its
+  // samples are the perturbation tables' names after `ko:`, `kd:` or `wt:`.
   model::StudyData study;
   std::vector<std::vector<std::size_t>> own_rows;  // per gene index, increasing
 };
