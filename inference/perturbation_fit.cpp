@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -78,7 +79,10 @@ model::StudyData target_study(const DepartureStudy& departures, std::size_t posi
       if (kept[s]) study.levels.values.push_back(all.levels.values[g * rows + s]);
     }
   }
-  study.regulators = all.regulators;
+  // The steady-state fit never takes a gene's own level; without its own
+  // rows that level is no regulator of any fit here either.
+  std::copy_if(all.regulators.begin(), all.regulators.end(), std::back_inserter(study.regulators),
+               [target](std::size_t regulator) { return regulator != target; });
   study.targets = {target};
   for (const model::PenaltyFactor& factor : all.penalty_factors) {
     if (factor.target == target) study.penalty_factors.push_back(factor);
