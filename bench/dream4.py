@@ -9,17 +9,23 @@ For each network under DATA (default ../shared/dream4 from the top of the reposi
   sorvik  grnlp infer's steady states: knockouts, knockdowns and (at size 10) multifactorial stacked
           into one samples-in-rows table, and on multifactorial alone (size 10; the size-100
           multifactorial folders belong to separate networks and are left out);
+  departures  grnlp infer --perturbation-fit on the knockouts, knockdowns and wildtype: the fit of
+          their departures alone (its ensemble column) and ranked with the knockout evidence;
+          also with --knockout-factors;
   LASSO   sklearn's Lasso on the same time-series slopes (every interval's slope of the target
           by every gene's level at the interval's start, regressors scaled to unit sd), at the
           weight of a grid that is best on the gold standards (the comparator's choice) and at a
           fixed weight;
 all ranked edge lists scored by the project's netscore (AUPR, AUROC, the DREAM convention).
 
-  bench/dream4.py [--build BUILD] [--data DATA] [--sweep]
+  bench/dream4.py [--build BUILD] [--data DATA] [--prefix NAME] [--sweep] [--steady-states]
 
 --sweep also runs the grid of settings the recommended options were chosen from (intercept,
 scale, self term, weight ratio) and prints the mean AUPR/AUROC per size for each. Without the
-data the script says so and exits 0.
+data the script says so and exits 0. --steady-states runs the steady-state columns alone and prints
+each one's mean AUPR and AUROC per size with the standard error of the mean AUPR. --prefix reads
+NAME_size{N}_{K} folders (sim for bench/simulator/simulate.py's, whose multifactorial states belong
+to their network at every size).
 """
 import argparse
 import itertools
@@ -45,20 +51,23 @@ LASSO_FIXED_ALPHA = 0.01
 LASSO_GRID = [0.0005, 0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1]
 
 
-def networks(data):
+def networks(data, prefix="insilico"):
     found = []
     for size in (10, 100):
-        for k in range(1, 6):
-            folder = os.path.join(data, f"insilico_size{size}_{k}")
-            if os.path.isdir(folder):
-                found.append((size, k, folder))
+        k = 1
+        while os.path.isdir(os.path.join(data, f"{prefix}_size{size}_{k}")):
+            found.append((size, k, os.path.join(data, f"{prefix}_size{size}_{k}")))
+            k += 1
     return found
 
 
 def multifactorial(size, folder):
-    """The network's multifactorial states, or None at size 100: the folders insilico_size100_K_multifactorial hold
-    the states of separate networks (see the data's README), so they are never scored against network K."""
-    return os.path.join(folder, "multifactorial.tsv") if size == 10 else None
+    """The network's multifactorial states, or None for DREAM4 at size 100: the folders
+    insilico_size100_K_multifactorial hold the states of separate networks (see the data's README), so they are
+    never scored against network K."""
+    path = os.path.join(folder, "multifactorial.tsv")
+    return path if os.path.exists(path) and (size == 10 or not os.path.basename(folder).startswith("insilico")) \
+        else None
 
 
 def score(build, prediction, gold):
@@ -66,6 +75,14 @@ def score(build, prediction, gold):
                          capture_output=True, text=True, check=True).stdout
     values = dict(line.split("\t", 1) for line in out.splitlines())
     return float(values["AUPR"]), float(values["AUROC"])
+
+
+def score_column(build, prediction, gold, column):
+    """The AUPR and AUROC of the ranking by one column of an edge list."""
+    table = pd.read_csv(prediction, sep="\t")
+    ranked = f"{prediction}.{column}.tsv"
+    table[["regulator", "target", column]].rename(columns={column: "score"}).to_csv(ranked, sep="\t", index=False)
+    return score(build, ranked, gold)
 
 
 def run_program(build, program, args, out_file):
@@ -140,9 +157,9 @@ def lasso_edges(series_path, alpha, out_file):
 
 
 class Bench:
-    def __init__(self, build, data, work):
+    def __init__(self, build, data, work, prefix="insilico"):
         self.build, self.data, self.work = build, data, work
-        self.nets = networks(data)
+        self.nets = networks(data, prefix)
 
     def path(self, *parts):
         return os.path.join(self.work, "_".join(str(p) for p in parts))
@@ -185,6 +202,16 @@ class Bench:
         run_program(self.build, "sorvik", ["--expression", table, "--samples-in-rows"] + args, out)
         return score(self.build, out, os.path.join(folder, "goldStandard.tsv"))
 
+    def departures(self, net, args, column="score"):
+        """--perturbation-fit on the perturbation tables (the knockouts give the genes), ranked by `column`."""
+        size, k, folder = net
+        out = self.path("departures", size, k, *[a.strip("-") for a in args])
+        if not os.path.exists(out):
+            run_program(self.build, "departures", ["--expression", os.path.join(folder, "knockouts.tsv"),
+                                                   "--samples-in-rows", "--perturbation-fit"] +
+                        self.perturbations(net) + args, out)
+        return score_column(self.build, out, os.path.join(folder, "goldStandard.tsv"), column)
+
     def lasso(self, net, alpha):
         size, k, folder = net
         out = self.path("lasso", size, k, alpha)
@@ -208,6 +235,35 @@ def means(nets, scores):
 def cell(scores):
     """AUPR / AUROC, or - where the setting has no data at that size."""
     return "-" if scores is None else f"{scores[0]:.3f} / {scores[1]:.3f}"
+
+
+def steady_state_columns(bench):
+    return [
+        ("sorvik all", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED, "stacked")),
+        ("departures", lambda net: bench.departures(net, [], "ensemble")),
+        ("departures, ko factors", lambda net: bench.departures(net, ["--knockout-factors"], "ensemble")),
+        ("knockout evidence", lambda net: bench.departures(net, [], "knockout")),
+        ("departures +ko", lambda net: bench.departures(net, [])),
+        ("departures, factors +ko", lambda net: bench.departures(net, ["--knockout-factors"])),
+        ("sorvik mf", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED, "mf")),
+        ("sorvik mf +knockouts", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED + bench.perturbations(net), "mf")),
+    ]
+
+
+def steady_states(bench):
+    """Each steady-state column's mean AUPR / AUROC per size, with the standard error of the mean AUPR."""
+    print("steady states: mean AUPR +- standard error / AUROC")
+    for label, method in steady_state_columns(bench):
+        scores = bench.over_networks(method)
+        cells = []
+        for size in (10, 100):
+            picked = np.array([s for n, s in zip(bench.nets, scores) if n[0] == size and s is not None])
+            if len(picked):
+                se = picked[:, 0].std(ddof=1) / np.sqrt(len(picked)) if len(picked) > 1 else 0.0
+                cells.append(f"{size}: {picked[:, 0].mean():.3f} +- {se:.3f} / {picked[:, 1].mean():.3f} "
+                             f"({len(picked)})")
+        print(f"{label:26s} " + "   ".join(cells))
+        sys.stdout.flush()
 
 
 def sweep(bench):
@@ -238,13 +294,18 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--data", default=os.path.join(ROOT, "..", "shared", "dream4"))
+    parser.add_argument("--prefix", default="insilico")
     parser.add_argument("--sweep", action="store_true")
+    parser.add_argument("--steady-states", action="store_true")
     options = parser.parse_args()
-    if not networks(options.data):
-        print(f"dream4: no DREAM4 networks under {options.data}; nothing to do")
+    if not networks(options.data, options.prefix):
+        print(f"dream4: no {options.prefix}_size* networks under {options.data}; nothing to do")
         return 0
     with tempfile.TemporaryDirectory(prefix="dream4.") as work:
-        bench = Bench(os.path.abspath(options.build), options.data, work)
+        bench = Bench(os.path.abspath(options.build), options.data, work, options.prefix)
+        if options.steady_states:
+            steady_states(bench)
+            return 0
         if options.sweep:
             sweep(bench)
         best_alpha = max(LASSO_GRID, key=lambda a: np.mean(
@@ -264,10 +325,7 @@ def main():
                 net, QUARN_RECOMMENDED + PHASES_FREE + ["--course-ensemble"])),
             ("quarn ensemble +ko", lambda net: bench.quarn_phases(
                 net, QUARN_RECOMMENDED + PHASES_FREE + ["--course-ensemble"] + bench.perturbations(net))),
-            ("sorvik all", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED, "stacked")),
-            ("sorvik mf", lambda net: bench.sorvik(net, SORVIK_RECOMMENDED, "mf")),
-            ("sorvik mf +knockouts",
-             lambda net: bench.sorvik(net, SORVIK_RECOMMENDED + bench.perturbations(net), "mf")),
+        ] + steady_state_columns(bench) + [
             (f"LASSO a={best_alpha}", lambda net: bench.lasso(net, best_alpha)),
             (f"LASSO a={LASSO_FIXED_ALPHA}", lambda net: bench.lasso(net, LASSO_FIXED_ALPHA)),
         ]

@@ -252,6 +252,7 @@ void fill_request(const Given& given, TableRequest& request, netexport::ExportRe
   if (given.has(OptionId::matrix)) exports.matrix_file = given.value<std::string>(OptionId::matrix);
   if (given.has(OptionId::threshold)) exports.threshold = given.value<double>(OptionId::threshold);
   request.knockout_factors = given.flag(OptionId::knockout_factors);
+  request.perturbation_fit = given.flag(OptionId::perturbation_fit);
   if (given.has(OptionId::perturbed_until)) request.perturbed_until = phase_switch_of(given, OptionId::perturbed_until);
   request.course_ensemble = given.flag(OptionId::course_ensemble);
   if (given.has(OptionId::edges_top)) request.edges_written = given.value<std::uint64_t>(OptionId::edges_top);

@@ -41,6 +41,9 @@ struct TableRequest {
   // --knockout-factors: the perturbation evidence guides the fit through
   // penalty factors (perturbation_ranking.hpp).
   bool knockout_factors = false;
+  // --perturbation-fit: the steady-state fit takes the perturbation tables'
+  // departures as its samples (perturbation_fit.hpp).
+  bool perturbation_fit = false;
   // --perturbed-until: a covariate per time course, 1 at its time points
   // before this time, or before its switch estimated from its levels (auto;
   // model/phase_covariates.hpp), after those of files.covariates.

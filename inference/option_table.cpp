@@ -80,6 +80,10 @@ std::vector<OptionDefinition> build_table() {
   flag(OptionId::knockout_factors, "--knockout-factors", "knockout_factors",
        "The perturbation evidence also guides the fit: a pair's penalty divided by how far its evidence stands "
        "above the bulk (with --knockouts or --knockdowns)");
+  flag(OptionId::perturbation_fit, "--perturbation-fit", "",
+       "Steady states: the fit takes the perturbation tables' states in place of the matrix's samples, each "
+       "gene's departure from its resting level beyond its noise, its own knockout and knockdown left out of its "
+       "fit, the pairs ranked by fits along the weight (with --knockouts or --knockdowns)");
 
   OptionDefinition& lambda = add(OptionId::lambda, "--lambda", "lambda_", OptionKind::decimal, "X");
   lambda.low = zero;
@@ -179,11 +183,26 @@ std::vector<OptionDefinition> build_table() {
   threads.low = one;
   threads.help = "At most N genes fitted at once (default: the thread budget)";
 
-  for (const OptionId id :
-       {lambda.id, lambda_ratio.id, lambda_path.id, min_ratio.id, select.id, stability.id, subsample.id, randomize.id,
-        OptionId::subsample_intervals, seed.id, OptionId::intercept, OptionId::scale, self_term.id,
-        OptionId::self_edges, perturbed_until.id, OptionId::course_ensemble, OptionId::covariates,
-        OptionId::penalty_factors, OptionId::knockout_factors}) {
+  for (const OptionId id : {lambda.id,
+                            lambda_ratio.id,
+                            lambda_path.id,
+                            min_ratio.id,
+                            select.id,
+                            stability.id,
+                            subsample.id,
+                            randomize.id,
+                            OptionId::subsample_intervals,
+                            seed.id,
+                            OptionId::intercept,
+                            OptionId::scale,
+                            self_term.id,
+                            OptionId::self_edges,
+                            perturbed_until.id,
+                            OptionId::course_ensemble,
+                            OptionId::covariates,
+                            OptionId::penalty_factors,
+                            OptionId::knockout_factors,
+                            OptionId::perturbation_fit}) {
     definitions[static_cast<std::size_t>(id)].modelling = true;
   }
 
@@ -205,6 +224,9 @@ std::vector<OptionCheck> build_checks() {
         matrix, perturbed_until},
        ""},
       {Kind::without, knockout_factors, {knockouts, knockdowns}, "{option} goes with {others}"},
+      {Kind::without, perturbation_fit, {knockouts, knockdowns}, "{option} goes with {others}"},
+      {Kind::with, perturbation_fit, {time_series, samples}, "{option} fits steady states: not with {other}"},
+      {Kind::with, perturbation_fit, paths, "{option} fits at one weight: not with {other}"},
       {Kind::without,
        course_ensemble,
        {perturbed_until},

@@ -48,6 +48,7 @@ enum class OptionId {
   knockdowns,
   wildtype,
   knockout_factors,
+  perturbation_fit,
   lambda,
   lambda_ratio,
   lambda_path,

@@ -18,6 +18,7 @@
 #include "inference/fit_network.hpp"
 #include "inference/path_network.hpp"
 #include "inference/path_run.hpp"
+#include "inference/perturbation_fit.hpp"
 #include "inference/perturbation_ranking.hpp"
 #include "inference/run_summary.hpp"
 #include "model/fit.hpp"
@@ -101,6 +102,19 @@ FittedStudy fit_plainly(const model::StudyData& study, const model::FitOptions& 
   return fitted;
 }
 
+// --perturbation-fit: the strengths of the fit of the perturbations'
+// departures, the ranking of their ensemble (perturbation_fit.hpp), each
+// pair's ensemble score a column `ensemble` beside its ranking with the
+// perturbation evidence.
+FittedStudy fit_perturbations(const model::StudyData& study, const model::FitOptions& options, const Outputs& outputs) {
+  const DepartureStudy departures = departure_study(study);
+  const model::FitResult fit = fit_departures(departures, options);
+  FittedStudy fitted{{}, {}, fit.warnings, not_optimal_genes(study, fit)};
+  fitted.network = course_ensemble_network(study, fit, departure_ensemble(departures, options));
+  fill_table(fitted, outputs, [] { return netexport::EdgeTable{}; });
+  return fitted;
+}
+
 // --course-ensemble: the strengths of the fit of `study` (its phase
 // covariates added), the ranking of the course ensemble of `base` (the
 // same study without them).
@@ -166,7 +180,9 @@ int run_study(const char* program, const TableRequest& request, const netexport:
     if (request.knockout_factors) guide_by_perturbations(study);
     common::ProgressLine progress(program, static_cast<std::int32_t>(study.targets.size()));
     options.on_gene_done = [&progress](std::size_t done) { progress.gene_done(static_cast<std::int32_t>(done)); };
-    if (request.course_ensemble) {
+    if (request.perturbation_fit) {
+      fitted = fit_perturbations(study, options, outputs);
+    } else if (request.course_ensemble) {
       fitted = fit_with_course_ensemble(base, study, options, *request.perturbed_until, outputs);
     } else {
       fitted = request.path.mode == PathMode::none ? fit_plainly(study, options, outputs)

@@ -18,6 +18,7 @@
 #include "evidence/course_ensemble.hpp"
 #include "evidence/evidence_factors.hpp"
 #include "evidence/perturbation_evidence.hpp"
+#include "inference/perturbation_fit.hpp"
 #include "inference/perturbation_ranking.hpp"
 #include "support/test_support.hpp"
 #include "tables/load_study.hpp"
@@ -169,6 +170,13 @@ TEST(TableWiring, RefusedRunsSayWhyAndWriteNothing) {
        "grnlp infer: --perturbed-until 'late' is not a decimal number or auto"},
       {{"--time-series", "ts.tsv", "--knockout-factors"}, 2,
        "grnlp infer: --knockout-factors goes with --knockouts or --knockdowns"},
+      {{"--expression", "levels.csv", "--samples-in-rows", "--perturbation-fit"}, 2,
+       "grnlp infer: --perturbation-fit goes with --knockouts or --knockdowns"},
+      {{"--time-series", "ts.tsv", "--knockouts", "ko.tsv", "--perturbation-fit"}, 2,
+       "grnlp infer: --perturbation-fit fits steady states: not with --time-series"},
+      {{"--expression", "levels.csv", "--samples-in-rows", "--knockouts", "ko.tsv", "--perturbation-fit",
+        "--stability", "5"}, 2,
+       "grnlp infer: --perturbation-fit fits at one weight: not with --stability"},
       {{"--time-series", "ts.tsv", "--course-ensemble"}, 2,
        "grnlp infer: --course-ensemble needs --perturbed-until T or auto (the end of each course's perturbation)"},
       {{"--time-series", "ts.tsv", "--course-ensemble", "--perturbed-until", "2", "--lambda", "0.1"}, 2,
@@ -525,6 +533,48 @@ TEST(TableWiring, KnockoutFactorsGuideTheFit) {
   ASSERT_EQ(guided.status, 0) << guided.err;
   EXPECT_NE(guided.out, plain.out) << "the factors change the fit";
   EXPECT_EQ(guided.out, from_file.out);
+}
+
+// --perturbation-fit: the strengths of the departures' fit, each pair's
+// ensemble score a column beside the ranking with the knockout evidence;
+// the matrix's own samples give the genes alone.
+TEST(TableWiring, PerturbationFitRanksTheDeparturesEnsembleWithTheEvidence) {
+  TempDir dir;
+  write_cascade(dir);
+  write_file(dir / "kd.tsv",
+             "A\tB\tC\tD\n0.7\t1.2\t1.7\t1.6\n1.5\t1.0\t1.5\t1.6\n1.5\t2.0\t1.2\t1.6\n1.5\t2.0\t2.5\t0.8\n");
+  write_file(dir / "other_wt.tsv", "A\tB\tC\tD\n9\t1\t7\t3\n");
+  const std::vector<std::string> tables = {"--knockouts", "ko.tsv", "--knockdowns",      "kd.tsv",
+                                           "--wildtype",  "wt.tsv", "--samples-in-rows", "--perturbation-fit"};
+  std::vector<std::string> args = {"--expression", "wt.tsv"}, other = {"--expression", "other_wt.tsv"};
+  args.insert(args.end(), tables.begin(), tables.end());
+  other.insert(other.end(), tables.begin(), tables.end());
+  const auto run = run_infer(args, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run_infer(other, dir.path()).out, run.out);
+  const auto rows = read_tsv(run.out, 7);
+  ASSERT_EQ(rows[0],
+            (std::vector<std::string>{"regulator", "target", "strength", "sign", "score", "ensemble", "knockout"}));
+
+  tables::StudyFiles files;
+  files.expression = (dir / "wt.tsv").string();
+  files.samples_in_rows = true;
+  files.knockouts = (dir / "ko.tsv").string();
+  files.knockdowns = (dir / "kd.tsv").string();
+  files.wildtype = (dir / "wt.tsv").string();
+  const model::StudyData study = tables::load_study(files);
+  model::FitOptions options;
+  options.lambda_ratio = 0.2;
+  const evidence::PairScores ensemble = inference::departure_ensemble(inference::departure_study(study), options);
+  const auto gene = [&study](const std::string& name) {
+    return static_cast<std::size_t>(std::find(study.levels.genes.begin(), study.levels.genes.end(), name) -
+                                    study.levels.genes.begin());
+  };
+  ASSERT_GT(rows.size(), 1u);
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    EXPECT_DOUBLE_EQ(std::stod(rows[r][5]), ensemble.at(gene(rows[r][0]), gene(rows[r][1])))
+        << rows[r][0] << " -> " << rows[r][1];
+  }
 }
 
 // --course-ensemble: every pair listed, ranked by the ensemble's score of
