@@ -113,6 +113,8 @@ PairScores combined_ranking(const std::vector<PairScores>& sources, Bulk bulk = 
 // of its own data rank worse: read from one network's data they are noisier
 // than the differences they weigh, and a check by weak knockouts takes the
 // say from a fit that ranks well (bench/README.md, The simulated networks).
+// checked_ranking below bounds such a check and lets it act only where the
+// knockouts are themselves borne out.
 PairScores tempered_ranking(const std::vector<PairScores>& sources, Bulk bulk = Bulk::median);
 
 // How far `judge` bears out the N best pairs of `ranked` (N = the number of
