@@ -162,9 +162,9 @@ double borne_out(const PairScores& ranked, const PairScores& judge) {
   if (!ranked.same_pairs(judge)) throw std::invalid_argument("a ranking is borne out only by one of the same pairs");
   const std::size_t pairs = judge.ranked_count();
   if (pairs == 0) return 0;
-  std::vector<double> sorted = judge.ranked_values();
-  std::sort(sorted.begin(), sorted.end());
   const std::vector<double> judged = judge.ranked_values();
+  std::vector<double> sorted = judged;
+  std::sort(sorted.begin(), sorted.end());
   const std::vector<std::size_t> best =
       best_places(ranked, std::clamp<std::size_t>(ranked.targets.size(), 1, ranked.ranked_count()));
   double sum = 0;
@@ -179,8 +179,8 @@ double borne_out(const PairScores& ranked, const PairScores& judge) {
 
 double fit_trust(const PairScores& evidence, const PairScores& replicate, const PairScores& fit) {
   // Borne out this far, a source counts as reliable (r_e) or a fit as
-  // confirmed (r_f); 0.4 is about where the knockouts' best pairs place among
-  // the knockdowns' on simulated networks with clear knockouts (0.5 - 0.7).
+  // confirmed (r_f): below where clear knockouts place among their
+  // knockdowns, well above where weak ones do.
   constexpr double kReliable = 0.4;
   constexpr double kLargestCut = 0.5;
   const double reliability = std::clamp(borne_out(evidence, replicate) / kReliable, 0.0, 1.0);
