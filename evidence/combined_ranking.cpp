@@ -73,6 +73,14 @@ std::vector<SourceWeight> separation_weights(const std::vector<PairScores>& sour
   return weights;
 }
 
+// The tempered weights: the square root of each separation weight.
+std::vector<SourceWeight> tempered_weights(const std::vector<PairScores>& sources, Bulk bulk) {
+  check_sources(sources);
+  std::vector<SourceWeight> weights = separation_weights(sources, bulk);
+  for (SourceWeight& w : weights) w.weight = std::sqrt(w.weight);
+  return weights;
+}
+
 }  // namespace
 
 SourceWeight source_weight(const PairScores& source, Bulk bulk) {
@@ -147,9 +155,43 @@ PairScores combined_ranking(const std::vector<PairScores>& sources, Bulk bulk) {
 }
 
 PairScores tempered_ranking(const std::vector<PairScores>& sources, Bulk bulk) {
-  check_sources(sources);
-  std::vector<SourceWeight> weights = separation_weights(sources, bulk);
-  for (SourceWeight& w : weights) w.weight = std::sqrt(w.weight);
+  return weighted_sum(sources, tempered_weights(sources, bulk));
+}
+
+double borne_out(const PairScores& ranked, const PairScores& judge) {
+  if (!ranked.same_pairs(judge)) throw std::invalid_argument("a ranking is borne out only by one of the same pairs");
+  const std::size_t pairs = judge.ranked_count();
+  if (pairs == 0) return 0;
+  const std::vector<double> judged = judge.ranked_values();
+  std::vector<double> sorted = judged;
+  std::sort(sorted.begin(), sorted.end());
+  const std::vector<std::size_t> best =
+      best_places(ranked, std::clamp<std::size_t>(ranked.targets.size(), 1, ranked.ranked_count()));
+  double sum = 0;
+  for (const std::size_t place : best) {
+    const auto [low, high] = std::equal_range(sorted.begin(), sorted.end(), judged[place]);
+    const auto below = static_cast<double>(low - sorted.begin());
+    const auto tied = static_cast<double>(high - low);
+    sum += (below + (tied + 1) / 2) / static_cast<double>(pairs);
+  }
+  return 2 * sum / static_cast<double>(best.size()) - 1;
+}
+
+double fit_trust(const PairScores& evidence, const PairScores& replicate, const PairScores& fit) {
+  // Borne out this far, a source counts as reliable (r_e) or a fit as
+  // confirmed (r_f): below where clear knockouts place among their
+  // knockdowns, well above where weak ones do.
+  constexpr double kReliable = 0.4;
+  constexpr double kLargestCut = 0.5;
+  const double reliability = std::clamp(borne_out(evidence, replicate) / kReliable, 0.0, 1.0);
+  const double unconfirmed = std::max(0.0, 1 - std::max(0.0, borne_out(fit, evidence)) / kReliable);
+  return 1 - kLargestCut * reliability * unconfirmed;
+}
+
+PairScores checked_ranking(const PairScores& evidence, const PairScores& replicate, const PairScores& fit) {
+  const std::vector<PairScores> sources = {evidence, fit};
+  std::vector<SourceWeight> weights = tempered_weights(sources, Bulk::median);
+  weights[1].weight *= fit_trust(evidence, replicate, fit);
   return weighted_sum(sources, weights);
 }
 

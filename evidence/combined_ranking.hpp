@@ -113,6 +113,40 @@ PairScores combined_ranking(const std::vector<PairScores>& sources, Bulk bulk = 
 // of its own data rank worse: read from one network's data they are noisier
 // than the differences they weigh, and a check by weak knockouts takes the
 // say from a fit that ranks well (bench/README.md, The simulated networks).
+// checked_ranking below bounds such a check and lets it act only where the
+// knockouts are themselves borne out.
 PairScores tempered_ranking(const std::vector<PairScores>& sources, Bulk bulk = Bulk::median);
+
+// How far `judge` bears out the N best pairs of `ranked` (N = the number of
+// targets, at least 1, at most the pairs there are; ties broken by pair
+// order): 2 c - 1, c their mean place in `judge`'s ranking of every pair (a
+// pair's place: the share of pairs that score below it plus half the share
+// that tie with it, itself counted). 1 when judge ranks them all first, about
+// 0 at chance, below 0 when it ranks them low. Both score the same pairs
+// (else std::invalid_argument).
+double borne_out(const PairScores& ranked, const PairScores& judge);
+
+// What the fit counts for beside perturbation evidence that a second table
+// repeats (the knockouts beside the knockdowns), from 1/2 to 1:
+//
+//   r_e    borne_out(evidence, replicate): the evidence's own reliability
+//   r_f    borne_out(fit, evidence), at least 0: the fit as the evidence bears it out
+//   trust  1 - 1/2 min(1, max(0, r_e) / 0.4) max(0, 1 - r_f / 0.4)
+//
+// A fit whose best pairs the evidence places near chance is trusted half,
+// but only as far as the evidence is itself borne out by its repeat: weak
+// knockouts judge nothing and leave the fit its full say. The cut is at
+// most half, so a good fit that the evidence happens to miss keeps most of
+// its say, and r_e and r_f rest on N pairs each.
+double fit_trust(const PairScores& evidence, const PairScores& replicate, const PairScores& fit);
+
+// The tempered combination of `evidence` and `fit` (tempered_ranking, Bulk::
+// median) with the fit's weight times fit_trust(evidence, replicate, fit).
+// On simulated networks the tempered weights of the two sources differ
+// little wherever the fit ranks worse (both stand out alike), and the
+// combination falls below the evidence alone where the fit is weak; the
+// repeat tells strong evidence from weak, and strong evidence tells a weak
+// fit from a good one (bench/README.md, The combination rule).
+PairScores checked_ranking(const PairScores& evidence, const PairScores& replicate, const PairScores& fit);
 
 }  // namespace evidence

@@ -42,6 +42,17 @@ std::vector<int> signs_in_network_layout(const evidence::PerturbationEvidence& f
   return laid;
 }
 
+// The evidence and the fit in one ranking: with knockouts and knockdowns
+// both, the fit's say checked by the knockouts as far as the knockdowns bear
+// them out (evidence::checked_ranking); else their tempered combination.
+evidence::PairScores combined_with_fit(const evidence::PerturbationEvidence& found,
+                                       const evidence::PairScores& fit_source) {
+  if (found.knockouts.empty() || found.knockdowns.empty() || fit_source.empty()) {
+    return evidence::ranking_score(found, {fit_source}, evidence::Bulk::median, evidence::Weighing::tempered);
+  }
+  return evidence::checked_ranking(found.knockouts, found.knockdowns, fit_source);
+}
+
 }  // namespace
 
 bool has_perturbations(const model::StudyData& study) {
@@ -54,8 +65,7 @@ void add_perturbation_evidence(const model::StudyData& study, const evidence::Pa
   if (!has_perturbations(study)) return;
   const evidence::PerturbationEvidence found = evidence::perturbation_evidence(study);
   if (found.evidence.empty()) return;
-  const evidence::PairScores ranking =
-      evidence::ranking_score(found, {fit_source}, evidence::Bulk::median, evidence::Weighing::tempered);
+  const evidence::PairScores ranking = combined_with_fit(found, fit_source);
   network.scores = in_network_layout(ranking, network);
   network.columns.push_back({"knockout", in_network_layout(found.evidence, network)});
   network.signs = signs_in_network_layout(found, network);

@@ -2,7 +2,9 @@
 // (knockouts or knockdowns) together with its fit: evidence::ranking_score,
 // each source weighed by how far its best pairs stand out from its median
 // pair (Bulk::median: a sparse fit's upper decile lies among its own best
-// pairs), the fit's per-pair score one source. Each pair's perturbation evidence is the
+// pairs), the fit's per-pair score one source. With knockouts and knockdowns
+// both, the fit's weight is also checked by the knockouts as far as the
+// knockdowns bear them out (evidence::checked_ranking). Each pair's perturbation evidence is the
 // network's knockout column, and every pair with evidence is listed
 // (netexport/named_network.hpp). Without perturbation tables, or when they
 // give no evidence, the network stays as it is.

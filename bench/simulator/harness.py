@@ -10,9 +10,9 @@ simulates the networks (simulate.py, into a scratch folder; --data DIR reads sim
 written before) and runs each setting on every network, 4 at a time. Printed per setting: mean AUPR and
 AUROC (netscore, the DREAM convention of bench/dream4.py); when `recommended` (the time courses alone) and
 `knockouts` (the knockout evidence alone) ran, the setting's AUPR minus the better of those two on the same
-network, its mean with the standard error of that mean and its worst; and of the 100 best listed edges, how
-many carry no sign and the share of true edges among the signed ones whose sign is right. Without --build's
-programs the script says so and exits 1.
+network, its mean with the standard error of that mean, its worst and on how many networks it lies more than
+0.02 below; and of the 100 best listed edges, how many carry no sign and the share of true edges among the
+signed ones whose sign is right. Without --build's programs the script says so and exits 1.
 """
 import argparse
 import os
@@ -36,6 +36,8 @@ RECOMMENDED = ["--intercept", "--self-term", "free", "--perturbed-until", "500",
 # The same with each course's switch estimated from its levels.
 AUTO = ["--intercept", "--self-term", "free", "--perturbed-until", "auto", "--course-ensemble"]
 TABLES = ("knockouts", "knockdowns", "wildtype")
+# The gap report counts the networks whose AUPR lies more than this below the better single source.
+BELOW = 0.02
 
 # name: (options, whether the perturbation tables are given, the column ranked by, None for the score)
 SETTINGS = {
@@ -124,15 +126,17 @@ def report(results, per_network):
     floor = None
     if "recommended" in results and "knockouts" in results:
         floor = [max(a[0], b[0]) for a, b in zip(results["recommended"], results["knockouts"])]
-    print(f"{'setting':14s} {'AUPR':>7s} {'AUROC':>7s} {'vs better single: mean +- se, worst':>36s} "
+    print(f"{'setting':14s} {'AUPR':>7s} {'AUROC':>7s} {'vs better single: mean +- se, worst, below':>44s} "
           f"{'unsigned':>9s} {'signs right':>11s}")
     for name in names:
         rows = np.array(results[name], dtype=float)
         against = "-"
         if floor is not None:
             gap = rows[:, 0] - floor
-            against = f"{gap.mean():+.3f} +- {gap.std(ddof=1) / np.sqrt(len(gap)):.3f}, {gap.min():+.3f}"
-        print(f"{name:14s} {rows[:, 0].mean():7.3f} {rows[:, 1].mean():7.3f} {against:>36s} "
+            below = int((gap < -BELOW).sum())
+            against = (f"{gap.mean():+.3f} +- {gap.std(ddof=1) / np.sqrt(len(gap)):.3f}, {gap.min():+.3f}, "
+                       f"{below}/{len(gap)}")
+        print(f"{name:14s} {rows[:, 0].mean():7.3f} {rows[:, 1].mean():7.3f} {against:>44s} "
               f"{rows[:, 2].mean():9.1f} {np.nanmean(rows[:, 3]):11.3f}")
     if per_network:
         print("AUPR per network: " + " ".join(names))

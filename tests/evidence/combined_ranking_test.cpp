@@ -213,6 +213,69 @@ TEST(CombinedRanking, TheMedianBulkReadsASparseFitThatTheUpperDecileMisses) {
   EXPECT_EQ(evidence::source_weight(flat, evidence::Bulk::median).weight, 0.0);
 }
 
+TEST(BorneOut, IsTheMeanPlaceOfTheBestPairsInTheJudge) {
+  // Three genes, six pairs scored 1 to 6; the three best (6, 5, 4) place in
+  // each judge as the share below them plus half the share tied, itself
+  // counted.
+  evidence::PairScores ranked(genes(3), genes(3));
+  evidence::PairScores reversed = ranked;
+  evidence::PairScores flat = ranked;
+  double next = 1;
+  for (std::size_t r = 0; r < 3; ++r) {
+    for (std::size_t t = 0; t < 3; ++t) {
+      if (ranked.is_self(r, t)) continue;
+      ranked.at(r, t) = next;
+      reversed.at(r, t) = 7 - next;
+      flat.at(r, t) = 1;
+      ++next;
+    }
+  }
+  struct Case {
+    const evidence::PairScores* judge;
+    double expected;  // 2 c - 1
+  };
+  for (const Case c : {Case{&ranked, 2 * (1 + 5.0 / 6 + 4.0 / 6) / 3 - 1},
+                       Case{&reversed, 2 * (1.0 / 6 + 2.0 / 6 + 3.0 / 6) / 3 - 1}, Case{&flat, 2 * (3.5 / 6) - 1}}) {
+    EXPECT_NEAR(evidence::borne_out(ranked, *c.judge), c.expected, 1e-12);
+  }
+  EXPECT_THROW(evidence::borne_out(ranked, evidence::PairScores(genes(2), genes(3))), std::invalid_argument);
+}
+
+TEST(FitTrust, HalvesAFitThatReliableEvidenceDoesNotBearOut) {
+  const Sources s = sources();
+  // The knockouts' repeat ranked upside down: evidence that nothing bears out.
+  evidence::PairScores upside_down = s.informative;
+  for (double& v : upside_down.values) v = 10 - v;
+  struct Case {
+    const char* what;
+    const evidence::PairScores* replicate;
+    const evidence::PairScores* fit;
+    double trust;
+  };
+  for (const Case c :
+       {Case{"a fit of another network beside evidence its repeat bears out", &s.second, &s.elsewhere, 0.5},
+        Case{"a fit the evidence bears out", &s.second, &s.second, 1.0},
+        Case{"evidence its repeat does not bear out judges nothing", &upside_down, &s.elsewhere, 1.0}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DOUBLE_EQ(evidence::fit_trust(s.informative, *c.replicate, *c.fit), c.trust);
+  }
+}
+
+TEST(CheckedRanking, IsTheTemperedCombinationWithTheFitTimesItsTrust) {
+  const Sources s = sources();
+  const evidence::SourceWeight a = evidence::source_weight(s.informative, evidence::Bulk::median);
+  const evidence::SourceWeight b = evidence::source_weight(s.elsewhere, evidence::Bulk::median);
+  const evidence::PairScores checked = evidence::checked_ranking(s.informative, s.second, s.elsewhere);
+  for (const std::size_t p : {std::size_t{1}, std::size_t{3}, std::size_t{40}}) {
+    const double expected = std::sqrt(a.weight) * s.informative.values[p] / a.bulk +
+                            0.5 * std::sqrt(b.weight) * s.elsewhere.values[p] / b.bulk;
+    EXPECT_NEAR(checked.values[p], expected, 1e-12 * expected);
+  }
+  // A fit that the evidence bears out keeps its tempered weight.
+  EXPECT_EQ(evidence::checked_ranking(s.informative, s.noise, s.second).values,
+            evidence::tempered_ranking({s.informative, s.second}).values);
+}
+
 TEST(PenaltyFactors, PairsAboveTheBulkAreCheaper) {
   // Ten pairs scored 1 to 10 over two regulators and six targets; the
   // bulk (90th percentile of the positive scores) is 9.1.

@@ -62,6 +62,10 @@ TEST(Dream4Evidence, KnockoutsRankTheFirstNetworks) {
         evidence::ranking_score(found, {fit}, evidence::Bulk::median, evidence::Weighing::tempered), study.levels.genes,
         gold);
     EXPECT_GT(tempered.aupr, std::max(alone.aupr, knockouts.aupr) - 0.02);
+    // With the knockdowns beside the knockouts, the fit checked by them.
+    const netscore::Scores checked = bench::score_against(
+        evidence::checked_ranking(found.knockouts, found.knockdowns, fit), study.levels.genes, gold);
+    EXPECT_GT(checked.aupr, std::max(alone.aupr, knockouts.aupr) - 0.02);
   }
 }
 
