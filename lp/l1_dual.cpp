@@ -38,7 +38,7 @@ std::int64_t exchange_limit(std::size_t rows, std::size_t cols) {
   return 1000 + 20 * static_cast<std::int64_t>(rows + cols);
 }
 
-// The inverse of the n x n matrix a (row by row, overwritten) into inverse,
+// The inverse of the n x n matrix a (row by row, left in pieces) into inverse,
 // by Gauss-Jordan elimination with partial pivoting; false when a pivot is 0.
 bool invert(std::vector<double>& a, std::vector<double>& inverse, std::size_t n) {
   inverse.assign(n * n, 0.0);
@@ -56,18 +56,16 @@ bool invert(std::vector<double>& a, std::vector<double>& inverse, std::size_t n)
                        inverse.begin() + static_cast<std::ptrdiff_t>(c * n + n),
                        inverse.begin() + static_cast<std::ptrdiff_t>(pivot * n));
     }
+    // Columns c and before of a are not read again: only the ones after it
+    // are carried along.
     const double scale = 1 / a[c * n + c];
-    for (std::size_t k = 0; k < n; ++k) {
-      a[c * n + k] *= scale;
-      inverse[c * n + k] *= scale;
-    }
+    for (std::size_t k = c + 1; k < n; ++k) a[c * n + k] *= scale;
+    for (std::size_t k = 0; k < n; ++k) inverse[c * n + k] *= scale;
     for (std::size_t r = 0; r < n; ++r) {
       const double f = a[r * n + c];
       if (r == c || f == 0) continue;
-      for (std::size_t k = 0; k < n; ++k) {
-        a[r * n + k] -= f * a[c * n + k];
-        inverse[r * n + k] -= f * inverse[c * n + k];
-      }
+      for (std::size_t k = c + 1; k < n; ++k) a[r * n + k] -= f * a[c * n + k];
+      for (std::size_t k = 0; k < n; ++k) inverse[r * n + k] -= f * inverse[c * n + k];
     }
   }
   return true;
@@ -173,15 +171,20 @@ void L1DualSolver::slack_basis() {
 void L1DualSolver::start_basis(const L1DualBasis& start) {
   slack_basis();
   for (std::size_t k = 0; k < cols_; ++k) row_of_[rows_ + k] = -1;
-  std::vector<char> named(cols_, 0);
+  std::vector<char>& named = named_;
+  named.assign(cols_, 0);
   for (std::int32_t k : start.columns)
     if (k >= 0 && static_cast<std::size_t>(k) < cols_) named[static_cast<std::size_t>(k)] = 1;
-  std::vector<char> kept(cols_, 0);
-  std::vector<std::int32_t> taken;
-  std::vector<std::size_t> pivot_of;
+  std::vector<char>& kept = kept_;
+  kept.assign(cols_, 0);
+  std::vector<std::int32_t>& taken = taken_;
+  taken.clear();
+  std::vector<std::size_t>& pivot_of = pivot_of_;
+  pivot_of.clear();
   const std::size_t n = cols_;
   matrix_.clear();
-  std::vector<double> reduced(n);
+  std::vector<double>& reduced = reduced_row_;
+  reduced.resize(n);
   for (std::int32_t v : start.rows) {
     if (v < 0 || static_cast<std::size_t>(v) >= rows_ || row_of_[static_cast<std::size_t>(v)] >= 0) continue;
     if (taken.size() == n) break;
@@ -296,18 +299,20 @@ void L1DualSolver::recompute() {
     if (reduced_[v] > kDualTolerance) at_upper_[v] = 0;
     value_[v] = at_upper_[v] ? upper_[v] : lower_[v];
   }
-  // x_B = -B^-1 N x_N.
+  // x_B = -B^-1 N x_N. A basic row adds x_r times 0, which leaves the sum
+  // (from +0) as it is.
+  std::vector<double>& nonbasic = nonbasic_value_;
+  nonbasic.resize(rows_);
+  for (std::size_t r = 0; r < rows_; ++r) nonbasic[r] = row_of_[r] < 0 ? value_[r] : 0.0;
   std::fill(work_.begin(), work_.end(), 0.0);
   for (std::size_t k = 0; k < n; ++k) {
     const double* x = values_[k];
     double sum = 0;
     if (compressed(k)) {
       const std::uint32_t* at = rows_of_[k];
-      for (std::size_t e = 0; e < count_[k]; ++e)
-        if (row_of_[at[e]] < 0) sum += x[e] * value_[at[e]];
+      for (std::size_t e = 0; e < count_[k]; ++e) sum += x[e] * nonbasic[at[e]];
     } else {
-      for (std::size_t r = 0; r < rows_; ++r)
-        if (row_of_[r] < 0) sum += x[r] * value_[r];
+      for (std::size_t r = 0; r < rows_; ++r) sum += x[r] * nonbasic[r];
     }
     work_[k] = sum * factor_[k];
     if (row_of_[rows_ + k] < 0) work_[k] -= value_[rows_ + k];

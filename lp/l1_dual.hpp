@@ -202,6 +202,12 @@ class L1DualSolver {
   std::vector<std::pair<double, std::int32_t>> breakpoints_;
   std::vector<std::int32_t> flipped_;
   std::vector<double> matrix_;
+  std::vector<double> nonbasic_value_;  // per row, its s_r when non-basic, 0 when basic
+  std::vector<char> named_;
+  std::vector<char> kept_;
+  std::vector<std::int32_t> taken_;
+  std::vector<std::size_t> pivot_of_;
+  std::vector<double> reduced_row_;
   std::int64_t exchanges_ = 0;
 };
 
