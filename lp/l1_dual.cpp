@@ -228,30 +228,54 @@ void L1DualSolver::start_basis(const L1DualBasis& start) {
   }
 }
 
-// The basis matrix: the column of s_r is x_r (over the J program rows), that
-// of t_j is -e_j.
+// The basis matrix has the column x_r (over the J program rows) for a basic
+// s_r and -e_j for a basic t_j. With S the basic rows and K the program rows
+// whose t_j is not basic (as many as S), B z = b splits into M z_S = b_K,
+// with M the entries of the rows S on the columns K, and z_j = x_S,j' z_S - b_j
+// for the basic t_j. So the inverse is M's inverse on the rows of S and the
+// columns K, and for each basic t_j the row x_S,j' M^-1 on the columns K and
+// -1 at column j: one m x m inversion, m the basic rows.
 bool L1DualSolver::refactor() {
   const std::size_t n = cols_;
-  matrix_.assign(n * n, 0.0);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::int32_t v = head_[i];
-    if (is_row(v)) {
-      for (std::uint32_t k : dense_columns_) matrix_[k * n + i] = design(static_cast<std::size_t>(v), k);
-    } else {
-      matrix_[(static_cast<std::size_t>(v) - rows_) * n + i] = -1;
-    }
-  }
-  // A compressed column's entries in the rows that are basic.
-  for (std::size_t k = 0; k < n; ++k) {
-    if (!compressed(k)) continue;
-    for (std::size_t e = 0; e < count_[k]; ++e) {
-      const std::int32_t i = row_of_[rows_of_[k][e]];
-      if (i >= 0) matrix_[k * n + static_cast<std::size_t>(i)] = values_[k][e] * factor_[k];
-    }
-  }
+  basic_at_.clear();
+  for (std::size_t i = 0; i < n; ++i)
+    if (is_row(head_[i])) basic_at_.push_back(static_cast<std::uint32_t>(i));
+  free_rows_.clear();
+  for (std::size_t k = 0; k < n; ++k)
+    if (row_of_[rows_ + k] < 0) free_rows_.push_back(static_cast<std::uint32_t>(k));
+  const std::size_t m = basic_at_.size();
   updates_ = 0;
-  factored_ = invert(matrix_, inverse_, n);
-  return factored_;
+  factored_ = false;
+  if (free_rows_.size() != m) return false;
+  // The basic rows of the design, m x J.
+  design_rows_.assign(m * n, 0.0);
+  for (std::size_t b = 0; b < m; ++b) {
+    std::fill(work_.begin(), work_.end(), 0.0);
+    add_column(head_[basic_at_[b]], 1.0, work_);
+    std::copy(work_.begin(), work_.end(), design_rows_.begin() + static_cast<std::ptrdiff_t>(b * n));
+  }
+  matrix_.assign(m * m, 0.0);
+  for (std::size_t a = 0; a < m; ++a)
+    for (std::size_t b = 0; b < m; ++b) matrix_[a * m + b] = design_rows_[b * n + free_rows_[a]];
+  if (!invert(matrix_, small_inverse_, m)) return false;
+  inverse_.assign(n * n, 0.0);
+  for (std::size_t b = 0; b < m; ++b) {
+    double* row = &inverse_[basic_at_[b] * n];
+    for (std::size_t a = 0; a < m; ++a) row[free_rows_[a]] = small_inverse_[b * m + a];
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (is_row(head_[i])) continue;
+    const std::size_t j = static_cast<std::size_t>(head_[i]) - rows_;
+    double* row = &inverse_[i * n];
+    for (std::size_t a = 0; a < m; ++a) {
+      double sum = 0;
+      for (std::size_t b = 0; b < m; ++b) sum += design_rows_[b * n + j] * small_inverse_[b * m + a];
+      row[free_rows_[a]] = sum;
+    }
+    row[j] = -1;
+  }
+  factored_ = true;
+  return true;
 }
 
 // A basis that rounding made singular is left for the slack basis, whose

@@ -202,6 +202,10 @@ class L1DualSolver {
   std::vector<std::pair<double, std::int32_t>> breakpoints_;
   std::vector<std::int32_t> flipped_;
   std::vector<double> matrix_;
+  std::vector<std::uint32_t> basic_at_;   // the basis rows of the basic s_r, in order
+  std::vector<std::uint32_t> free_rows_;  // the program rows whose t_j is not basic
+  std::vector<double> design_rows_;       // the basic rows of the design, one after the other
+  std::vector<double> small_inverse_;
   std::vector<double> nonbasic_value_;  // per row, its s_r when non-basic, 0 when basic
   std::vector<char> named_;
   std::vector<char> kept_;
