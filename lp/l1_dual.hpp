@@ -19,7 +19,9 @@
 // The method:
 // - the basis inverse is held explicitly (J x J, dense), updated by the pivot
 //   of each exchange and recomputed from the columns every kRefactorPeriod
-//   exchanges, then with the reduced costs and basic values from it;
+//   exchanges, then with the reduced costs and basic values from it; the
+//   recomputation inverts only the m x m block of the m basic rows on the
+//   columns whose t_j is not basic (the t_j's columns are unit columns);
 // - the leaving row is the basic variable of largest infeasibility squared
 //   over its steepest-edge weight, the squared norm of its inverse row (exact,
 //   as the inverse is at hand);
