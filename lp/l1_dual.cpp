@@ -71,6 +71,37 @@ bool invert(std::vector<double>& a, std::vector<double>& inverse, std::size_t n)
   return true;
 }
 
+// out[i] = row(i) . v over n entries for i < count, each sum taken from 0 in
+// the order of the entries: four rows at a time, so that their sums do not
+// wait on each other, with the same additions as one row at a time.
+template <class Row>
+void multiply_rows(std::size_t count, std::size_t n, const double* v, const Row& row, double* out) {
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const double* a0 = row(i);
+    const double* a1 = row(i + 1);
+    const double* a2 = row(i + 2);
+    const double* a3 = row(i + 3);
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      s0 += a0[k] * v[k];
+      s1 += a1[k] * v[k];
+      s2 += a2[k] * v[k];
+      s3 += a3[k] * v[k];
+    }
+    out[i] = s0;
+    out[i + 1] = s1;
+    out[i + 2] = s2;
+    out[i + 3] = s3;
+  }
+  for (; i < count; ++i) {
+    const double* a = row(i);
+    double sum = 0;
+    for (std::size_t k = 0; k < n; ++k) sum += a[k] * v[k];
+    out[i] = sum;
+  }
+}
+
 }  // namespace
 
 void L1DualSolver::load(std::span<const double> response, std::span<const L1Column> columns) {
@@ -266,12 +297,15 @@ bool L1DualSolver::refactor() {
   for (std::size_t i = 0; i < n; ++i) {
     if (is_row(head_[i])) continue;
     const std::size_t j = static_cast<std::size_t>(head_[i]) - rows_;
-    double* row = &inverse_[i * n];
-    for (std::size_t a = 0; a < m; ++a) {
-      double sum = 0;
-      for (std::size_t b = 0; b < m; ++b) sum += design_rows_[b * n + j] * small_inverse_[b * m + a];
-      row[free_rows_[a]] = sum;
+    // x_S,j' M^-1, each entry summed over the basic rows in order.
+    sums_.assign(m, 0.0);
+    for (std::size_t b = 0; b < m; ++b) {
+      const double f = design_rows_[b * n + j];
+      const double* inverse_row = &small_inverse_[b * m];
+      for (std::size_t a = 0; a < m; ++a) sums_[a] += f * inverse_row[a];
     }
+    double* row = &inverse_[i * n];
+    for (std::size_t a = 0; a < m; ++a) row[free_rows_[a]] = sums_[a];
     row[j] = -1;
   }
   factored_ = true;
@@ -328,25 +362,33 @@ void L1DualSolver::recompute() {
   std::vector<double>& nonbasic = nonbasic_value_;
   nonbasic.resize(rows_);
   for (std::size_t r = 0; r < rows_; ++r) nonbasic[r] = row_of_[r] < 0 ? value_[r] : 0.0;
-  std::fill(work_.begin(), work_.end(), 0.0);
+  products_.resize(n);
+  multiply_rows(
+      dense_columns_.size(), rows_, nonbasic.data(), [&](std::size_t i) { return values_[dense_columns_[i]]; },
+      products_.data());
+  std::size_t dense = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    const double* x = values_[k];
     double sum = 0;
     if (compressed(k)) {
+      const double* x = values_[k];
       const std::uint32_t* at = rows_of_[k];
       for (std::size_t e = 0; e < count_[k]; ++e) sum += x[e] * nonbasic[at[e]];
     } else {
-      for (std::size_t r = 0; r < rows_; ++r) sum += x[r] * nonbasic[r];
+      sum = products_[dense++];
     }
     work_[k] = sum * factor_[k];
     if (row_of_[rows_ + k] < 0) work_[k] -= value_[rows_ + k];
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    const double* row = &inverse_[i * n];
-    double sum = 0;
-    for (std::size_t k = 0; k < n; ++k) sum += row[k] * work_[k];
-    value_[static_cast<std::size_t>(head_[i])] = -sum;
-  }
+  multiply_inverse(work_, products_);
+  for (std::size_t i = 0; i < n; ++i) value_[static_cast<std::size_t>(head_[i])] = -products_[i];
+}
+
+// out = B^-1 v.
+void L1DualSolver::multiply_inverse(const std::vector<double>& v, std::vector<double>& out) const {
+  const std::size_t n = cols_;
+  out.resize(n);
+  multiply_rows(
+      n, n, v.data(), [&](std::size_t i) { return &inverse_[i * n]; }, out.data());
 }
 
 // The most infeasible basic variable, measured against its steepest-edge
@@ -507,12 +549,7 @@ bool L1DualSolver::pivot(std::int32_t leaving, std::int32_t entering, double ste
   // chosen again.
   std::fill(work_.begin(), work_.end(), 0.0);
   add_column(entering, 1.0, work_);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double* row = &inverse_[i * n];
-    double sum = 0;
-    for (std::size_t k = 0; k < n; ++k) sum += row[k] * work_[k];
-    column_[i] = sum;
-  }
+  multiply_inverse(work_, column_);
   const auto r = static_cast<std::size_t>(leaving);
   const double pivot = column_[r];
   const double mismatch = std::fabs(pivot - alpha_[q]);
@@ -540,12 +577,8 @@ bool L1DualSolver::pivot(std::int32_t leaving, std::int32_t entering, double ste
       value_[u] = at_upper_[u] ? upper_[u] : lower_[u];
       add_column(v, value_[u] - before, work_);
     }
-    for (std::size_t i = 0; i < n; ++i) {
-      const double* row = &inverse_[i * n];
-      double sum = 0;
-      for (std::size_t k = 0; k < n; ++k) sum += row[k] * work_[k];
-      value_[static_cast<std::size_t>(head_[i])] -= sum;
-    }
+    multiply_inverse(work_, products_);
+    for (std::size_t i = 0; i < n; ++i) value_[static_cast<std::size_t>(head_[i])] -= products_[i];
   }
 
   // The primal step that takes the leaving variable to its bound.
@@ -658,14 +691,17 @@ bool L1DualSolver::drive_out_fixed() {
   return moved;
 }
 
-bool L1DualSolver::optimise(std::int64_t limit) {
+// The dual simplex from the basis held to an optimum, with `confirm` one
+// that holds on values recomputed from the columns; false at `limit`
+// exchanges.
+bool L1DualSolver::optimise(std::int64_t limit, bool confirm) {
   refresh();
   std::fill(passed_.begin(), passed_.end(), 0);
   bool fresh = true;
   for (;;) {
     const std::int32_t leaving = leaving_row();
     if (leaving < 0) {
-      if (fresh) return true;
+      if (fresh || !confirm) return true;
       // Confirm the optimum on values recomputed from the columns.
       refresh();
       std::fill(passed_.begin(), passed_.end(), 0);
@@ -706,15 +742,17 @@ void L1DualSolver::true_costs() {
 }
 
 // The optimum with perturbed costs first, then from its basis the optimum
-// with the true ones, usually a few exchanges away.
+// with the true ones, usually a few exchanges away. The first optimum is not
+// confirmed on recomputed values: the second phase starts from values
+// recomputed from the columns and goes on from any infeasibility they show.
 void L1DualSolver::run(L1DualSolution& solution) {
   exchanges_ = 0;
   const std::int64_t limit = exchange_limit(rows_, cols_);
   perturb_costs();
-  bool optimal = optimise(limit);
+  bool optimal = optimise(limit, false);
   true_costs();
-  bool reached = optimise(exchanges_ + limit);
-  if (reached && drive_out_fixed()) reached = optimise(exchanges_ + limit);
+  bool reached = optimise(exchanges_ + limit, true);
+  if (reached && drive_out_fixed()) reached = optimise(exchanges_ + limit, true);
   optimal = reached && optimal;
   solution.outcome = optimal ? L1DualOutcome::optimal : L1DualOutcome::iteration_limit;
   has_basis_ = true;

@@ -149,6 +149,7 @@ class L1DualSolver {
   bool refactor();
   void refresh();
   void recompute();
+  void multiply_inverse(const std::vector<double>& v, std::vector<double>& out) const;
   std::int32_t leaving_row() const;
   bool exchange(std::int32_t leaving);
   bool pivot(std::int32_t leaving, std::int32_t entering, double step, bool to_lower);
@@ -157,7 +158,7 @@ class L1DualSolver {
   bool drive_out_fixed();
   void compute_row(std::int32_t leaving);
   void add_column(std::int32_t variable, double times, std::vector<double>& into) const;
-  bool optimise(std::int64_t limit);
+  bool optimise(std::int64_t limit, bool confirm);
   void perturb_costs();
   void true_costs();
   void run(L1DualSolution& solution);
@@ -208,6 +209,8 @@ class L1DualSolver {
   std::vector<std::uint32_t> free_rows_;  // the program rows whose t_j is not basic
   std::vector<double> design_rows_;       // the basic rows of the design, one after the other
   std::vector<double> small_inverse_;
+  std::vector<double> sums_;            // one row of the inverse on the columns without a basic t_j
+  std::vector<double> products_;        // a product with the inverse or the dense columns
   std::vector<double> nonbasic_value_;  // per row, its s_r when non-basic, 0 when basic
   std::vector<char> named_;
   std::vector<char> kept_;
