@@ -64,6 +64,8 @@ class WarmSet {
       if (key >= column_of_key_.size()) column_of_key_.resize(key + 1, kAbsent);
       column_of_key_[key] = static_cast<std::int32_t>(j);
     }
+    for (const GeneStart& start : starts.weights)
+      if (start.held) join_active(start);
   }
 
   // `columns` carry the penalties of weight `lambda`; `next` is the weight
