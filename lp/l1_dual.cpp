@@ -314,14 +314,21 @@ bool L1DualSolver::refactor() {
 
 // A basis that rounding made singular is left for the slack basis, whose
 // matrix is -I.
-// The inverse is recomputed only when the basis changed since it last was:
-// from the same basis the recomputation gives the same inverse.
+// The inverse is recomputed from the columns only for a basis without one
+// (a new start): the exchanges keep it up to date, and every
+// kRefactorPeriod of them, or when a pivot shows it spoilt, renew recomputes
+// it.
 void L1DualSolver::refresh() {
   if (!factored_ && !refactor()) {
     slack_basis();
     refactor();
   }
   recompute();
+}
+
+void L1DualSolver::renew() {
+  factored_ = false;
+  refresh();
 }
 
 // Multipliers and reduced costs from the inverse, every non-basic variable to
@@ -554,7 +561,7 @@ bool L1DualSolver::pivot(std::int32_t leaving, std::int32_t entering, double ste
   const double pivot = column_[r];
   const double mismatch = std::fabs(pivot - alpha_[q]);
   if (!(mismatch <= kPivotRejection * std::fabs(alpha_[q])) && updates_ > 0) {
-    refresh();
+    renew();
     return true;
   }
   if (pivot == 0) return false;
@@ -597,14 +604,13 @@ bool L1DualSolver::pivot(std::int32_t leaving, std::int32_t entering, double ste
     double* row = &inverse_[i * n];
     for (std::size_t k = 0; k < n; ++k) row[k] -= f * pivot_row[k];
   }
-  factored_ = false;
   head_[r] = entering;
   row_of_[q] = leaving;
   row_of_[p] = -1;
   std::fill(passed_.begin(), passed_.end(), 0);
   ++exchanges_;
   ++updates_;
-  if (disagree || updates_ >= kRefactorPeriod) refresh();
+  if (disagree || updates_ >= kRefactorPeriod) renew();
   return true;
 }
 

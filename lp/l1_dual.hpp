@@ -148,6 +148,7 @@ class L1DualSolver {
   void start_basis(const L1DualBasis& start);
   bool refactor();
   void refresh();
+  void renew();
   void recompute();
   void multiply_inverse(const std::vector<double>& v, std::vector<double>& out) const;
   std::int32_t leaving_row() const;
@@ -195,7 +196,7 @@ class L1DualSolver {
   std::vector<double> multipliers_;   // pi, per row of the program
   std::vector<char> passed_;          // basis rows with no entering candidate
   std::int32_t updates_ = 0;          // exchanges since the last refactor
-  bool factored_ = false;             // inverse_ is the one refactor gives for head_
+  bool factored_ = false;             // inverse_ is head_'s, from refactor and the exchanges since
   bool has_basis_ = false;
 
   // Work storage.
