@@ -749,14 +749,17 @@ void L1DualSolver::true_costs() {
 
 // The optimum with perturbed costs first, then from its basis the optimum
 // with the true ones, usually a few exchanges away. The first optimum is not
-// confirmed on recomputed values: the second phase starts from values
-// recomputed from the columns and goes on from any infeasibility they show.
+// confirmed on its own: the second phase starts from the inverse recomputed
+// from the columns (where the first phase exchanged) and the values from it,
+// and goes on from any infeasibility they show. Its own optimum is confirmed
+// on values recomputed with the inverse its exchanges kept up to date.
 void L1DualSolver::run(L1DualSolution& solution) {
   exchanges_ = 0;
   const std::int64_t limit = exchange_limit(rows_, cols_);
   perturb_costs();
   bool optimal = optimise(limit, false);
   true_costs();
+  if (updates_ > 0) factored_ = false;
   bool reached = optimise(exchanges_ + limit, true);
   if (reached && drive_out_fixed()) reached = optimise(exchanges_ + limit, true);
   optimal = reached && optimal;
