@@ -54,7 +54,9 @@ class WarmSet {
     for (std::size_t i = 0; i < first; ++i) chosen_[penalised[i]] = 1;
   }
 
-  // Warm starts from the programs of `starts` (l1_path.hpp: PathStarts).
+  // Warm starts from the programs of `starts` (l1_path.hpp: PathStarts);
+  // the set takes every column that the last program's optima gave a
+  // strength, at any weight.
   void link(PathStarts& starts, std::size_t rows, std::size_t columns) {
     keys_ = &starts;
     row_of_key_.clear();
