@@ -18,10 +18,11 @@
 //
 // The method:
 // - the basis inverse is held explicitly (J x J, dense), updated by the pivot
-//   of each exchange and recomputed from the columns every kRefactorPeriod
-//   exchanges, then with the reduced costs and basic values from it; the
-//   recomputation inverts only the m x m block of the m basic rows on the
-//   columns whose t_j is not basic (the t_j's columns are unit columns);
+//   of each exchange and recomputed from the columns for a new start, before
+//   the true costs' phase (below) and every kRefactorPeriod exchanges, then
+//   with the reduced costs and basic values from it; the recomputation
+//   inverts only the m x m block of the m basic rows on the columns whose t_j
+//   is not basic (the t_j's columns are unit columns);
 // - the leaving row is the basic variable of largest infeasibility squared
 //   over its steepest-edge weight, the squared norm of its inverse row (exact,
 //   as the inverse is at hand);
@@ -35,7 +36,8 @@
 //   zero, which breaks the ties of rows with zero residuals (tied levels,
 //   exact fits) that make the ratio test cycle; from that optimum the true
 //   costs are restored, every non-basic variable set to the bound its reduced
-//   cost asks for, and the method goes on to the true optimum;
+//   cost asks for, and the method goes on to the true optimum, which is
+//   confirmed on basic values and reduced costs recomputed from the columns;
 // - a basic variable whose row offers no entering candidate stays basic: a
 //   fixed t_j of a column that depends linearly on other fixed columns (free
 //   columns that sum to another) is 0 there up to rounding, and the row is
