@@ -17,7 +17,9 @@ then at the K - 1 weights of the path below lambda_max (ratios from 1 down to R,
 the start: scipy's HiGHS wrapper takes no start basis. HiGHS runs the dual simplex on one thread.
 
 N genes (spread over the targets) are timed and the time scaled to all targets; one line per figure:
-the programs of ratio R alone (B x genes programs, one weight each) and the whole path's (B x genes x K).
+the programs of ratio R alone (B x genes programs, one weight each), the whole path's (B x genes x K), and
+one plain fit's on all the intervals (the free fit and ratio R, 2 x genes programs), which the path's time
+is also given in.
 """
 import argparse
 import math
@@ -58,6 +60,19 @@ def solve(design, bounds, y, options):
     return None if x is None else np.asarray(x)
 
 
+def plain_fit(penalised, free, y, ratio, options):
+    """The seconds of the free fit and the program at `ratio` x lambda_max on all rows; None without a solution."""
+    started = time.perf_counter()
+    signs = solve(free, np.zeros(free.shape[1]), y, options)
+    if signs is None:
+        return None
+    bounds = np.zeros(penalised.shape[1] + free.shape[1])
+    bounds[:penalised.shape[1]] = ratio * float(np.max(np.abs(penalised.T @ signs)))
+    if solve(np.hstack([penalised, free]), bounds, y, options) is None:
+        return None
+    return time.perf_counter() - started
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--tables", required=True)
@@ -73,13 +88,16 @@ def main():
     chosen = sorted({int(k * len(designs) / args.genes) for k in range(args.genes)})
     ratios = [args.min_ratio ** (k / (args.weights - 1)) for k in range(1, args.weights)]
     random = np.random.default_rng(args.seed)
-    last_weight = path = 0.0
+    last_weight = path = plain = 0.0
     failed = 0
     for g in chosen:
         penalised, free, y = designs[g]
         rows = y.size
         take = max(1, int(math.floor(args.fraction * rows + 0.5)))
         design = np.hstack([penalised, free])
+        seconds = plain_fit(penalised, free, y, args.min_ratio, options)
+        failed += seconds is None
+        plain += seconds or 0.0
         for _ in range(args.subsamples):
             sub = np.sort(random.choice(rows, size=take, replace=False))
             started = time.perf_counter()
@@ -102,7 +120,10 @@ def main():
           f"{take} of {rows} intervals each; scaled to all genes:")
     print(f"  ratio {args.min_ratio:g} alone: {programs} programs, {last_weight * scale:.1f} s")
     print(f"  the path of {args.weights} weights (the free fit and {len(ratios)} weights, each from the start): "
-          f"{programs * args.weights} programs, {path * scale:.1f} s")
+          f"{programs * args.weights} programs, {path * scale:.1f} s"
+          + (f" ({path / plain:.0f} plain fits)" if plain > 0 else ""))
+    print(f"  one plain fit (all {rows} intervals, the free fit and ratio {args.min_ratio:g}): "
+          f"{2 * len(designs)} programs, {plain * scale:.2f} s")
     if failed:
         print(f"  {failed} programs without a solution")
 

@@ -38,7 +38,7 @@ std::int64_t exchange_limit(std::size_t rows, std::size_t cols) {
   return 1000 + 20 * static_cast<std::int64_t>(rows + cols);
 }
 
-// The inverse of the n x n matrix a (row by row, overwritten) into inverse,
+// The inverse of the n x n matrix a (row by row, left in pieces) into inverse,
 // by Gauss-Jordan elimination with partial pivoting; false when a pivot is 0.
 bool invert(std::vector<double>& a, std::vector<double>& inverse, std::size_t n) {
   inverse.assign(n * n, 0.0);
@@ -56,21 +56,50 @@ bool invert(std::vector<double>& a, std::vector<double>& inverse, std::size_t n)
                        inverse.begin() + static_cast<std::ptrdiff_t>(c * n + n),
                        inverse.begin() + static_cast<std::ptrdiff_t>(pivot * n));
     }
+    // Columns c and before of a are not read again: only the ones after it
+    // are carried along.
     const double scale = 1 / a[c * n + c];
-    for (std::size_t k = 0; k < n; ++k) {
-      a[c * n + k] *= scale;
-      inverse[c * n + k] *= scale;
-    }
+    for (std::size_t k = c + 1; k < n; ++k) a[c * n + k] *= scale;
+    for (std::size_t k = 0; k < n; ++k) inverse[c * n + k] *= scale;
     for (std::size_t r = 0; r < n; ++r) {
       const double f = a[r * n + c];
       if (r == c || f == 0) continue;
-      for (std::size_t k = 0; k < n; ++k) {
-        a[r * n + k] -= f * a[c * n + k];
-        inverse[r * n + k] -= f * inverse[c * n + k];
-      }
+      for (std::size_t k = c + 1; k < n; ++k) a[r * n + k] -= f * a[c * n + k];
+      for (std::size_t k = 0; k < n; ++k) inverse[r * n + k] -= f * inverse[c * n + k];
     }
   }
   return true;
+}
+
+// out[i] = row(i) . v over n entries for i < count, each sum taken from 0 in
+// the order of the entries: four rows at a time, so that their sums do not
+// wait on each other, with the same additions as one row at a time.
+template <class Row>
+void multiply_rows(std::size_t count, std::size_t n, const double* v, const Row& row, double* out) {
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const double* a0 = row(i);
+    const double* a1 = row(i + 1);
+    const double* a2 = row(i + 2);
+    const double* a3 = row(i + 3);
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      s0 += a0[k] * v[k];
+      s1 += a1[k] * v[k];
+      s2 += a2[k] * v[k];
+      s3 += a3[k] * v[k];
+    }
+    out[i] = s0;
+    out[i + 1] = s1;
+    out[i + 2] = s2;
+    out[i + 3] = s3;
+  }
+  for (; i < count; ++i) {
+    const double* a = row(i);
+    double sum = 0;
+    for (std::size_t k = 0; k < n; ++k) sum += a[k] * v[k];
+    out[i] = sum;
+  }
 }
 
 }  // namespace
@@ -173,15 +202,20 @@ void L1DualSolver::slack_basis() {
 void L1DualSolver::start_basis(const L1DualBasis& start) {
   slack_basis();
   for (std::size_t k = 0; k < cols_; ++k) row_of_[rows_ + k] = -1;
-  std::vector<char> named(cols_, 0);
+  std::vector<char>& named = named_;
+  named.assign(cols_, 0);
   for (std::int32_t k : start.columns)
     if (k >= 0 && static_cast<std::size_t>(k) < cols_) named[static_cast<std::size_t>(k)] = 1;
-  std::vector<char> kept(cols_, 0);
-  std::vector<std::int32_t> taken;
-  std::vector<std::size_t> pivot_of;
+  std::vector<char>& kept = kept_;
+  kept.assign(cols_, 0);
+  std::vector<std::int32_t>& taken = taken_;
+  taken.clear();
+  std::vector<std::size_t>& pivot_of = pivot_of_;
+  pivot_of.clear();
   const std::size_t n = cols_;
   matrix_.clear();
-  std::vector<double> reduced(n);
+  std::vector<double>& reduced = reduced_row_;
+  reduced.resize(n);
   for (std::int32_t v : start.rows) {
     if (v < 0 || static_cast<std::size_t>(v) >= rows_ || row_of_[static_cast<std::size_t>(v)] >= 0) continue;
     if (taken.size() == n) break;
@@ -225,42 +259,76 @@ void L1DualSolver::start_basis(const L1DualBasis& start) {
   }
 }
 
-// The basis matrix: the column of s_r is x_r (over the J program rows), that
-// of t_j is -e_j.
+// The basis matrix has the column x_r (over the J program rows) for a basic
+// s_r and -e_j for a basic t_j. With S the basic rows and K the program rows
+// whose t_j is not basic (as many as S), B z = b splits into M z_S = b_K,
+// with M the entries of the rows S on the columns K, and z_j = x_S,j' z_S - b_j
+// for the basic t_j. So the inverse is M's inverse on the rows of S and the
+// columns K, and for each basic t_j the row x_S,j' M^-1 on the columns K and
+// -1 at column j: one m x m inversion, m the basic rows.
 bool L1DualSolver::refactor() {
   const std::size_t n = cols_;
-  matrix_.assign(n * n, 0.0);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::int32_t v = head_[i];
-    if (is_row(v)) {
-      for (std::uint32_t k : dense_columns_) matrix_[k * n + i] = design(static_cast<std::size_t>(v), k);
-    } else {
-      matrix_[(static_cast<std::size_t>(v) - rows_) * n + i] = -1;
-    }
-  }
-  // A compressed column's entries in the rows that are basic.
-  for (std::size_t k = 0; k < n; ++k) {
-    if (!compressed(k)) continue;
-    for (std::size_t e = 0; e < count_[k]; ++e) {
-      const std::int32_t i = row_of_[rows_of_[k][e]];
-      if (i >= 0) matrix_[k * n + static_cast<std::size_t>(i)] = values_[k][e] * factor_[k];
-    }
-  }
+  basic_at_.clear();
+  for (std::size_t i = 0; i < n; ++i)
+    if (is_row(head_[i])) basic_at_.push_back(static_cast<std::uint32_t>(i));
+  free_rows_.clear();
+  for (std::size_t k = 0; k < n; ++k)
+    if (row_of_[rows_ + k] < 0) free_rows_.push_back(static_cast<std::uint32_t>(k));
+  const std::size_t m = basic_at_.size();
   updates_ = 0;
-  factored_ = invert(matrix_, inverse_, n);
-  return factored_;
+  factored_ = false;
+  if (free_rows_.size() != m) return false;
+  // The basic rows of the design, m x J.
+  design_rows_.assign(m * n, 0.0);
+  for (std::size_t b = 0; b < m; ++b) {
+    std::fill(work_.begin(), work_.end(), 0.0);
+    add_column(head_[basic_at_[b]], 1.0, work_);
+    std::copy(work_.begin(), work_.end(), design_rows_.begin() + static_cast<std::ptrdiff_t>(b * n));
+  }
+  matrix_.assign(m * m, 0.0);
+  for (std::size_t a = 0; a < m; ++a)
+    for (std::size_t b = 0; b < m; ++b) matrix_[a * m + b] = design_rows_[b * n + free_rows_[a]];
+  if (!invert(matrix_, small_inverse_, m)) return false;
+  inverse_.assign(n * n, 0.0);
+  for (std::size_t b = 0; b < m; ++b) {
+    double* row = &inverse_[basic_at_[b] * n];
+    for (std::size_t a = 0; a < m; ++a) row[free_rows_[a]] = small_inverse_[b * m + a];
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (is_row(head_[i])) continue;
+    const std::size_t j = static_cast<std::size_t>(head_[i]) - rows_;
+    // x_S,j' M^-1, each entry summed over the basic rows in order.
+    sums_.assign(m, 0.0);
+    for (std::size_t b = 0; b < m; ++b) {
+      const double f = design_rows_[b * n + j];
+      const double* inverse_row = &small_inverse_[b * m];
+      for (std::size_t a = 0; a < m; ++a) sums_[a] += f * inverse_row[a];
+    }
+    double* row = &inverse_[i * n];
+    for (std::size_t a = 0; a < m; ++a) row[free_rows_[a]] = sums_[a];
+    row[j] = -1;
+  }
+  factored_ = true;
+  return true;
 }
 
 // A basis that rounding made singular is left for the slack basis, whose
 // matrix is -I.
-// The inverse is recomputed only when the basis changed since it last was:
-// from the same basis the recomputation gives the same inverse.
+// The inverse is recomputed from the columns only for a basis without one
+// (a new start): the exchanges keep it up to date, and every
+// kRefactorPeriod of them, or when a pivot shows it spoilt, renew recomputes
+// it.
 void L1DualSolver::refresh() {
   if (!factored_ && !refactor()) {
     slack_basis();
     refactor();
   }
   recompute();
+}
+
+void L1DualSolver::renew() {
+  factored_ = false;
+  refresh();
 }
 
 // Multipliers and reduced costs from the inverse, every non-basic variable to
@@ -296,28 +364,38 @@ void L1DualSolver::recompute() {
     if (reduced_[v] > kDualTolerance) at_upper_[v] = 0;
     value_[v] = at_upper_[v] ? upper_[v] : lower_[v];
   }
-  // x_B = -B^-1 N x_N.
-  std::fill(work_.begin(), work_.end(), 0.0);
+  // x_B = -B^-1 N x_N. A basic row adds x_r times 0, which leaves the sum
+  // (from +0) as it is.
+  std::vector<double>& nonbasic = nonbasic_value_;
+  nonbasic.resize(rows_);
+  for (std::size_t r = 0; r < rows_; ++r) nonbasic[r] = row_of_[r] < 0 ? value_[r] : 0.0;
+  products_.resize(n);
+  multiply_rows(
+      dense_columns_.size(), rows_, nonbasic.data(), [&](std::size_t i) { return values_[dense_columns_[i]]; },
+      products_.data());
+  std::size_t dense = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    const double* x = values_[k];
     double sum = 0;
     if (compressed(k)) {
+      const double* x = values_[k];
       const std::uint32_t* at = rows_of_[k];
-      for (std::size_t e = 0; e < count_[k]; ++e)
-        if (row_of_[at[e]] < 0) sum += x[e] * value_[at[e]];
+      for (std::size_t e = 0; e < count_[k]; ++e) sum += x[e] * nonbasic[at[e]];
     } else {
-      for (std::size_t r = 0; r < rows_; ++r)
-        if (row_of_[r] < 0) sum += x[r] * value_[r];
+      sum = products_[dense++];
     }
     work_[k] = sum * factor_[k];
     if (row_of_[rows_ + k] < 0) work_[k] -= value_[rows_ + k];
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    const double* row = &inverse_[i * n];
-    double sum = 0;
-    for (std::size_t k = 0; k < n; ++k) sum += row[k] * work_[k];
-    value_[static_cast<std::size_t>(head_[i])] = -sum;
-  }
+  multiply_inverse(work_, products_);
+  for (std::size_t i = 0; i < n; ++i) value_[static_cast<std::size_t>(head_[i])] = -products_[i];
+}
+
+// out = B^-1 v.
+void L1DualSolver::multiply_inverse(const std::vector<double>& v, std::vector<double>& out) const {
+  const std::size_t n = cols_;
+  out.resize(n);
+  multiply_rows(
+      n, n, v.data(), [&](std::size_t i) { return &inverse_[i * n]; }, out.data());
 }
 
 // The most infeasible basic variable, measured against its steepest-edge
@@ -478,17 +556,12 @@ bool L1DualSolver::pivot(std::int32_t leaving, std::int32_t entering, double ste
   // chosen again.
   std::fill(work_.begin(), work_.end(), 0.0);
   add_column(entering, 1.0, work_);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double* row = &inverse_[i * n];
-    double sum = 0;
-    for (std::size_t k = 0; k < n; ++k) sum += row[k] * work_[k];
-    column_[i] = sum;
-  }
+  multiply_inverse(work_, column_);
   const auto r = static_cast<std::size_t>(leaving);
   const double pivot = column_[r];
   const double mismatch = std::fabs(pivot - alpha_[q]);
   if (!(mismatch <= kPivotRejection * std::fabs(alpha_[q])) && updates_ > 0) {
-    refresh();
+    renew();
     return true;
   }
   if (pivot == 0) return false;
@@ -511,12 +584,8 @@ bool L1DualSolver::pivot(std::int32_t leaving, std::int32_t entering, double ste
       value_[u] = at_upper_[u] ? upper_[u] : lower_[u];
       add_column(v, value_[u] - before, work_);
     }
-    for (std::size_t i = 0; i < n; ++i) {
-      const double* row = &inverse_[i * n];
-      double sum = 0;
-      for (std::size_t k = 0; k < n; ++k) sum += row[k] * work_[k];
-      value_[static_cast<std::size_t>(head_[i])] -= sum;
-    }
+    multiply_inverse(work_, products_);
+    for (std::size_t i = 0; i < n; ++i) value_[static_cast<std::size_t>(head_[i])] -= products_[i];
   }
 
   // The primal step that takes the leaving variable to its bound.
@@ -535,14 +604,13 @@ bool L1DualSolver::pivot(std::int32_t leaving, std::int32_t entering, double ste
     double* row = &inverse_[i * n];
     for (std::size_t k = 0; k < n; ++k) row[k] -= f * pivot_row[k];
   }
-  factored_ = false;
   head_[r] = entering;
   row_of_[q] = leaving;
   row_of_[p] = -1;
   std::fill(passed_.begin(), passed_.end(), 0);
   ++exchanges_;
   ++updates_;
-  if (disagree || updates_ >= kRefactorPeriod) refresh();
+  if (disagree || updates_ >= kRefactorPeriod) renew();
   return true;
 }
 
@@ -629,14 +697,17 @@ bool L1DualSolver::drive_out_fixed() {
   return moved;
 }
 
-bool L1DualSolver::optimise(std::int64_t limit) {
+// The dual simplex from the basis held to an optimum, with `confirm` one
+// that holds on values recomputed from the columns; false at `limit`
+// exchanges.
+bool L1DualSolver::optimise(std::int64_t limit, bool confirm) {
   refresh();
   std::fill(passed_.begin(), passed_.end(), 0);
   bool fresh = true;
   for (;;) {
     const std::int32_t leaving = leaving_row();
     if (leaving < 0) {
-      if (fresh) return true;
+      if (fresh || !confirm) return true;
       // Confirm the optimum on values recomputed from the columns.
       refresh();
       std::fill(passed_.begin(), passed_.end(), 0);
@@ -677,15 +748,20 @@ void L1DualSolver::true_costs() {
 }
 
 // The optimum with perturbed costs first, then from its basis the optimum
-// with the true ones, usually a few exchanges away.
+// with the true ones, usually a few exchanges away. The first optimum is not
+// confirmed on its own: the second phase starts from the inverse recomputed
+// from the columns (where the first phase exchanged) and the values from it,
+// and goes on from any infeasibility they show. Its own optimum is confirmed
+// on values recomputed with the inverse its exchanges kept up to date.
 void L1DualSolver::run(L1DualSolution& solution) {
   exchanges_ = 0;
   const std::int64_t limit = exchange_limit(rows_, cols_);
   perturb_costs();
-  bool optimal = optimise(limit);
+  bool optimal = optimise(limit, false);
   true_costs();
-  bool reached = optimise(exchanges_ + limit);
-  if (reached && drive_out_fixed()) reached = optimise(exchanges_ + limit);
+  if (updates_ > 0) factored_ = false;
+  bool reached = optimise(exchanges_ + limit, true);
+  if (reached && drive_out_fixed()) reached = optimise(exchanges_ + limit, true);
   optimal = reached && optimal;
   solution.outcome = optimal ? L1DualOutcome::optimal : L1DualOutcome::iteration_limit;
   has_basis_ = true;

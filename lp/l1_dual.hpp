@@ -18,8 +18,11 @@
 //
 // The method:
 // - the basis inverse is held explicitly (J x J, dense), updated by the pivot
-//   of each exchange and recomputed from the columns every kRefactorPeriod
-//   exchanges, then with the reduced costs and basic values from it;
+//   of each exchange and recomputed from the columns for a new start, before
+//   the true costs' phase (below) and every kRefactorPeriod exchanges, then
+//   with the reduced costs and basic values from it; the recomputation
+//   inverts only the m x m block of the m basic rows on the columns whose t_j
+//   is not basic (the t_j's columns are unit columns);
 // - the leaving row is the basic variable of largest infeasibility squared
 //   over its steepest-edge weight, the squared norm of its inverse row (exact,
 //   as the inverse is at hand);
@@ -33,7 +36,8 @@
 //   zero, which breaks the ties of rows with zero residuals (tied levels,
 //   exact fits) that make the ratio test cycle; from that optimum the true
 //   costs are restored, every non-basic variable set to the bound its reduced
-//   cost asks for, and the method goes on to the true optimum;
+//   cost asks for, and the method goes on to the true optimum, which is
+//   confirmed on basic values and reduced costs recomputed from the columns;
 // - a basic variable whose row offers no entering candidate stays basic: a
 //   fixed t_j of a column that depends linearly on other fixed columns (free
 //   columns that sum to another) is 0 there up to rounding, and the row is
@@ -146,7 +150,9 @@ class L1DualSolver {
   void start_basis(const L1DualBasis& start);
   bool refactor();
   void refresh();
+  void renew();
   void recompute();
+  void multiply_inverse(const std::vector<double>& v, std::vector<double>& out) const;
   std::int32_t leaving_row() const;
   bool exchange(std::int32_t leaving);
   bool pivot(std::int32_t leaving, std::int32_t entering, double step, bool to_lower);
@@ -155,7 +161,7 @@ class L1DualSolver {
   bool drive_out_fixed();
   void compute_row(std::int32_t leaving);
   void add_column(std::int32_t variable, double times, std::vector<double>& into) const;
-  bool optimise(std::int64_t limit);
+  bool optimise(std::int64_t limit, bool confirm);
   void perturb_costs();
   void true_costs();
   void run(L1DualSolution& solution);
@@ -192,7 +198,7 @@ class L1DualSolver {
   std::vector<double> multipliers_;   // pi, per row of the program
   std::vector<char> passed_;          // basis rows with no entering candidate
   std::int32_t updates_ = 0;          // exchanges since the last refactor
-  bool factored_ = false;             // inverse_ is the one refactor gives for head_
+  bool factored_ = false;             // inverse_ is head_'s, from refactor and the exchanges since
   bool has_basis_ = false;
 
   // Work storage.
@@ -202,6 +208,18 @@ class L1DualSolver {
   std::vector<std::pair<double, std::int32_t>> breakpoints_;
   std::vector<std::int32_t> flipped_;
   std::vector<double> matrix_;
+  std::vector<std::uint32_t> basic_at_;   // the basis rows of the basic s_r, in order
+  std::vector<std::uint32_t> free_rows_;  // the program rows whose t_j is not basic
+  std::vector<double> design_rows_;       // the basic rows of the design, one after the other
+  std::vector<double> small_inverse_;
+  std::vector<double> sums_;            // one row of the inverse on the columns without a basic t_j
+  std::vector<double> products_;        // a product with the inverse or the dense columns
+  std::vector<double> nonbasic_value_;  // per row, its s_r when non-basic, 0 when basic
+  std::vector<char> named_;
+  std::vector<char> kept_;
+  std::vector<std::int32_t> taken_;
+  std::vector<std::size_t> pivot_of_;
+  std::vector<double> reduced_row_;
   std::int64_t exchanges_ = 0;
 };
 

@@ -44,12 +44,19 @@ class WarmSet {
       std::fill(chosen_.begin(), chosen_.end(), 1);
       return;
     }
-    std::stable_sort(penalised.begin(), penalised.end(),
-                     [&](std::size_t a, std::size_t b) { return score[a] > score[b]; });
+    // The first `first` by score, ties in column order: the set a stable
+    // sort by score would put first.
+    const auto before = [&](std::size_t a, std::size_t b) {
+      return score[a] > score[b] || (score[a] == score[b] && a < b);
+    };
+    std::nth_element(penalised.begin(), penalised.begin() + static_cast<std::ptrdiff_t>(first), penalised.end(),
+                     before);
     for (std::size_t i = 0; i < first; ++i) chosen_[penalised[i]] = 1;
   }
 
-  // Warm starts from the programs of `starts` (l1_path.hpp: PathStarts).
+  // Warm starts from the programs of `starts` (l1_path.hpp: PathStarts);
+  // the set takes every column that the last program's optima gave a
+  // strength, at any weight.
   void link(PathStarts& starts, std::size_t rows, std::size_t columns) {
     keys_ = &starts;
     row_of_key_.clear();
@@ -64,6 +71,8 @@ class WarmSet {
       if (key >= column_of_key_.size()) column_of_key_.resize(key + 1, kAbsent);
       column_of_key_[key] = static_cast<std::int32_t>(j);
     }
+    for (const GeneStart& start : starts.weights)
+      if (start.held) join_active(start);
   }
 
   // `columns` carry the penalties of weight `lambda`; `next` is the weight
@@ -115,9 +124,10 @@ class WarmSet {
       for (const ProgramColumn& column : columns) largest_penalty = std::max(largest_penalty, column.penalty);
       const double tolerance = 1e-9 * std::max(1.0, largest_penalty);
       std::size_t needed = 0, added = 0;
-      for (std::size_t j = 0; j < columns.size(); ++j) {
-        if (chosen_[j]) continue;
-        const double priced = std::fabs(dot(columns[j], solution.duals));
+      price_left_out(columns, solution.duals);
+      for (std::size_t i = 0; i < left_out_.size(); ++i) {
+        const std::size_t j = left_out_[i];
+        const double priced = std::fabs(prices_[i]);
         if (priced > columns[j].penalty + tolerance) ++needed;
         if (priced > columns[j].penalty * (next / lambda) + tolerance) {
           chosen_[j] = 1;
@@ -143,6 +153,36 @@ class WarmSet {
     double sum = 0;
     for (std::size_t r = 0; r < weights.size(); ++r) sum += weights[r] * column.values[r];
     return sum * column.scale;
+  }
+
+  // prices_[i] = x_j' duals for the i-th column left out of the set, j =
+  // left_out_[i]: four columns at a time, each sum over the rows in order as
+  // dot takes it.
+  void price_left_out(const std::vector<ProgramColumn>& columns, const std::vector<double>& duals) {
+    left_out_.clear();
+    for (std::size_t j = 0; j < columns.size(); ++j)
+      if (!chosen_[j]) left_out_.push_back(j);
+    prices_.resize(left_out_.size());
+    const std::size_t rows = duals.size();
+    std::size_t i = 0;
+    for (; i + 4 <= left_out_.size(); i += 4) {
+      const double* x0 = columns[left_out_[i]].values;
+      const double* x1 = columns[left_out_[i + 1]].values;
+      const double* x2 = columns[left_out_[i + 2]].values;
+      const double* x3 = columns[left_out_[i + 3]].values;
+      double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+      for (std::size_t r = 0; r < rows; ++r) {
+        s0 += duals[r] * x0[r];
+        s1 += duals[r] * x1[r];
+        s2 += duals[r] * x2[r];
+        s3 += duals[r] * x3[r];
+      }
+      prices_[i] = s0 * columns[left_out_[i]].scale;
+      prices_[i + 1] = s1 * columns[left_out_[i + 1]].scale;
+      prices_[i + 2] = s2 * columns[left_out_[i + 2]].scale;
+      prices_[i + 3] = s3 * columns[left_out_[i + 3]].scale;
+    }
+    for (; i < left_out_.size(); ++i) prices_[i] = dot(columns[left_out_[i]], duals);
   }
 
   std::size_t count_penalised(const std::vector<ProgramColumn>& columns) const {
@@ -218,6 +258,8 @@ class WarmSet {
   std::size_t penalised_ = 0;
   std::vector<std::size_t> set_;
   std::vector<ProgramColumn> sub_;
+  std::vector<std::size_t> left_out_;
+  std::vector<double> prices_;
   // Linked to warm starts: the keys, the program's row and column of each
   // gene row and column, the set before the last change and the bases.
   const PathStarts* keys_ = nullptr;

@@ -71,8 +71,9 @@ using PointVisit = std::function<void(std::size_t k, const PathPoint& point)>;
 // Warm starts from one program of a gene to the next on other rows of it
 // (subsamples, folds): per weight of the path, the last program's optimum
 // there (its rows on the fit and its columns with a strength), in the gene's
-// numbering. A program walked with them (and `warm`) starts each weight's
-// working set with the columns active there, and the weight's first solve
+// numbering. A program walked with them (and `warm`) starts its working set
+// with every column active at any weight there (so that the set seldom grows
+// along the path), and the weight's first solve
 // from that basis (its rows that the program holds, completed:
 // lp::L1DualBasis) where it would otherwise start from the slack basis; a
 // set that grows starts from the basis on the smaller set. Both take the

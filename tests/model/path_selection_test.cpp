@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -252,17 +253,21 @@ TEST(CrossValidation, FoldsTakeWholeSeriesOrBlocksOfRows) {
 // working set from its smaller set's basis); every weight solved from the
 // start gives the same optima, so the same stability scores and held-out
 // errors. The shapes put the subsamples on the dual method: rows beyond the
-// columns, or a working set of fewer columns than rows.
+// columns, or a working set of fewer columns than rows, which starts with the
+// last subsample's active columns (also under penalties randomised per
+// subsample, so that those columns need not suit this one's).
 TEST(WarmSubsamples, SameScoresAndErrorsAsColdSolves) {
   struct Case {
     const char* name;
     model_testing::Recipe recipe;
     bool intercept;
+    std::optional<double> randomize;
   };
   const Case cases[] = {
-      {"steady state, working set", {3, 124, 120, 0, 60}, true},
-      {"steady state, rows beyond the columns", {4, 24, 20, 0, 200}, true},
-      {"time courses", {5, 12, 10, 4, 25}, false},
+      {"steady state, working set", {3, 124, 120, 0, 60}, true, std::nullopt},
+      {"steady state, working set, randomised penalties", {3, 124, 120, 0, 60}, true, 0.3},
+      {"steady state, rows beyond the columns", {4, 24, 20, 0, 200}, true, std::nullopt},
+      {"time courses", {5, 12, 10, 4, 25}, false, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,6 +281,7 @@ TEST(WarmSubsamples, SameScoresAndErrorsAsColdSolves) {
     cold.warm = false;
     model::StabilityOptions stability;
     stability.subsamples = 12;
+    stability.randomize = c.randomize;
     const model::PathFitResult a = model::stability_ranking(study, fit, warm, stability);
     const model::PathFitResult b = model::stability_ranking(study, fit, cold, stability);
     ASSERT_TRUE(a.all_optimal());
