@@ -4,6 +4,7 @@ chunk it is in), and also when a worker is killed while its chunks run (the sche
 elsewhere). A cluster that loses its only worker ends the fit with the package's ClusterLostError, and
 Ctrl-C during a cluster fit leaves no chunk on the cluster."""
 import concurrent.futures
+import gc
 import os
 import signal
 import threading
@@ -149,9 +150,18 @@ def test_ctrl_c_during_a_cluster_fit_cancels_its_chunks(cluster):
     interrupter.join()
 
     def chunks(dask_scheduler):
-        return [key for key in dask_scheduler.tasks if str(key).startswith("fit_chunk")]
+        return [(key, task.state) for key, task in dask_scheduler.tasks.items() if str(key).startswith("fit_chunk")]
 
-    deadline = time.monotonic() + 5
-    while client.run_on_scheduler(chunks) and time.monotonic() < deadline:
-        time.sleep(0.05)
-    assert client.run_on_scheduler(chunks) == [], interrupted.traceback
+    def settled(wanted):
+        deadline = time.monotonic() + 10
+        while not wanted(client.run_on_scheduler(chunks)) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return client.run_on_scheduler(chunks)
+
+    # No chunk waits or runs once the fit is cancelled. A chunk that finished as the interrupt came (one a worker
+    # thread at most) may stay held while the interrupt's traceback keeps a future of it; it goes with the traceback.
+    left = settled(lambda tasks: all(state == "memory" for _, state in tasks))
+    assert all(state == "memory" for _, state in left) and len(left) <= sum(client.nthreads().values()), left
+    del interrupted
+    gc.collect()
+    assert settled(lambda tasks: not tasks) == []
