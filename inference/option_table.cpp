@@ -80,7 +80,7 @@ std::vector<OptionDefinition> build_table() {
   flag(OptionId::knockout_factors, "--knockout-factors", "knockout_factors",
        "The perturbation evidence also guides the fit: a pair's penalty divided by how far its evidence stands "
        "above the bulk (with --knockouts or --knockdowns)");
-  flag(OptionId::perturbation_fit, "--perturbation-fit", "",
+  flag(OptionId::perturbation_fit, "--perturbation-fit", "perturbation_fit",
        "Steady states: the fit takes the perturbation tables' states in place of the matrix's samples, each "
        "gene's departure from its resting level beyond its noise, its own knockout and knockdown left out of its "
        "fit, the pairs ranked by fits along the weight (with --knockouts or --knockdowns)");

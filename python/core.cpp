@@ -5,12 +5,13 @@
 // solves some or all of a study's targets under them with the GIL released
 // and gives its result as a dict of arrays (core_network.hpp); network ranks
 // such a result, read back, by the command line's own functions into the
-// edges it writes (course_ensemble gives the scores it ranks by with
-// course_ensemble=), and warning_lines gives the warnings the command line
-// shows for it; strength_text is the edge list's number text; score is
-// netscore's; usable_memory and thread_budget are the memory the process can
-// still have and the threads a fit takes by default, as the programs reckon
-// them; __version__ is the project's version, as the programs print it.
+// edges it writes (course_ensemble and departure_ensemble give the scores
+// it ranks by with ensemble=), and warning_lines gives the warnings the
+// command line shows for it; strength_text is the edge list's number text;
+// score is netscore's; usable_memory and thread_budget are the memory the
+// process can still have and the threads a fit takes by default, as the
+// programs reckon them; __version__ is the project's version, as the
+// programs print it.
 // Faults of the model come out as ValueError with its message.
 #include <pybind11/functional.h>
 #include <pybind11/numpy.h>
@@ -37,6 +38,7 @@
 #include "evidence/course_ensemble.hpp"
 #include "inference/fit_network.hpp"
 #include "inference/path_network.hpp"
+#include "inference/perturbation_fit.hpp"
 #include "inference/perturbation_ranking.hpp"
 #include "inference/run_summary.hpp"
 #include "inference/table_run.hpp"
@@ -285,7 +287,8 @@ auto solved(const model::StudyData& data, model::FitOptions& options, py::object
 }
 
 // The fit of the targets (all, or those at `positions`) under `settings`:
-// the plain fit (model::fit_study, fit_dict) or along the weight path
+// the plain fit (model::fit_study, fit_dict), the fit of the perturbations'
+// departures (inference::fit_departures, fit_dict) or along the weight path
 // (fit_path, select_by_cv or stability_ranking; path_dict).
 py::dict fit(const Study& study, std::optional<Indices> positions, const grnlp::FitSettings& settings,
              py::object progress) {
@@ -293,6 +296,12 @@ py::dict fit(const Study& study, std::optional<Indices> positions, const grnlp::
   model::FitOptions options = request.fit;
   const std::optional<model::StudyData> part = part_of(study, positions);
   const model::StudyData& data = part ? *part : study.data();
+  if (request.perturbation_fit) {
+    const auto solve = [](const model::StudyData& d, const model::FitOptions& o) {
+      return inference::fit_departures(inference::departure_study(d), o);
+    };
+    return grnlp::fit_dict(solved(data, options, std::move(progress), solve));
+  }
   const inference::PathRequest& path = request.path;
   if (path.mode == inference::PathMode::none) {
     const auto solve = [](const model::StudyData& d, const model::FitOptions& o) { return model::fit_study(d, o); };
@@ -306,9 +315,10 @@ py::dict fit(const Study& study, std::optional<Indices> positions, const grnlp::
   return grnlp::path_dict(solved(data, options, std::move(progress), solve));
 }
 
-// The course ensemble's scores of a study (evidence::course_ensemble), for
-// network to rank by; pickled as their arrays, for a Dask worker to send
-// them back.
+// The scores of an ensemble of fits of a study, for network to rank by: the
+// course ensemble's (evidence::course_ensemble) or the departures'
+// (inference::departure_ensemble); pickled as their arrays, for a Dask
+// worker to send them back.
 struct EnsembleScores {
   evidence::PairScores scores;
 };
@@ -350,11 +360,26 @@ EnsembleScores course_ensemble(const Study& base, const grnlp::FitSettings& sett
   return out;
 }
 
+// --perturbation-fit: the ensemble of the departures' fits along the weight.
+EnsembleScores departure_ensemble(const Study& study, const grnlp::FitSettings& settings) {
+  const inference::TableRequest& request = settings.request();
+  if (!request.perturbation_fit) throw py::value_error("the settings do not ask for the perturbation fit");
+  EnsembleScores out;
+  common::share_one_heap_under_an_address_limit();
+  try {
+    py::gil_scoped_release release;
+    out.scores = inference::departure_ensemble(inference::departure_study(study.data()), request.fit);
+  } catch (const std::invalid_argument& error) {
+    throw py::value_error(error.what());
+  }
+  return out;
+}
+
 // The network the command line writes from a fit of the whole study under
 // `settings` (the dict of fit, or the chunks' dicts put together in target
 // order), ranked as its edge list (settings.ranking) above the settings'
-// threshold: ranked_columns' dict; with `ensemble` ranked by the course
-// ensemble's scores.
+// threshold: ranked_columns' dict; with `ensemble` ranked by an ensemble's
+// scores (those of course_ensemble or departure_ensemble).
 py::dict network(const Study& study, const py::dict& result, const grnlp::FitSettings& settings,
                  const EnsembleScores* ensemble) {
   const model::StudyData& data = study.data();
@@ -463,6 +488,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("fit", &fit, py::arg("study"), py::arg("positions"), py::arg("settings"), py::arg("progress"));
   py::class_<EnsembleScores>(m, "EnsembleScores").def(py::pickle(&ensemble_state, &ensemble_of_state));
   m.def("course_ensemble", &course_ensemble, py::arg("base"), py::arg("settings"));
+  m.def("departure_ensemble", &departure_ensemble, py::arg("study"), py::arg("settings"));
   m.def("network", &network, py::arg("study"), py::arg("result"), py::arg("settings"), py::arg("ensemble") = nullptr);
   m.def("warning_lines", &warning_lines, py::arg("study"), py::arg("result"), py::arg("settings"));
   m.def("exp2", &exp2_levels, py::arg("levels"));

@@ -170,6 +170,7 @@ void bind_settings(py::module_& module) {
       .def_property_readonly("threshold", &FitSettings::threshold)
       .def_property_readonly("course_ensemble", [](const FitSettings& s) { return s.request().course_ensemble; })
       .def_property_readonly("knockout_factors", [](const FitSettings& s) { return s.request().knockout_factors; })
+      .def_property_readonly("perturbation_fit", [](const FitSettings& s) { return s.request().perturbation_fit; })
       .def_property_readonly("perturbed_until",
                              [](const FitSettings& s) -> py::object {
                                // None, a time, or "auto": each course's switch estimated from its levels.

@@ -32,6 +32,9 @@ from simulate import arguments, network_folder, simulate  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
+# The single fit at the table path's default weight and nothing beyond the regulators' terms. The weight is named:
+# with no modelling option the table path runs its recommended setting (AUTO) instead.
+PLAIN = ["--lambda-ratio", "0.2"]
 RECOMMENDED = ["--intercept", "--self-term", "free", "--perturbed-until", "500", "--course-ensemble"]
 # The same with each course's switch estimated from its levels.
 AUTO = ["--intercept", "--self-term", "free", "--perturbed-until", "auto", "--course-ensemble"]
@@ -41,11 +44,11 @@ BELOW = 0.02
 
 # name: (options, whether the perturbation tables are given, the column ranked by, None for the score)
 SETTINGS = {
-    "plain": ([], False, None),
+    "plain": (PLAIN, False, None),
     "single": (["--intercept"], False, None),
     "recommended": (RECOMMENDED, False, None),
     "tables": (RECOMMENDED, True, None),
-    "plain+tables": ([], True, None),
+    "plain+tables": (PLAIN, True, None),
     "auto": (AUTO, False, None),
     "auto+tables": (AUTO, True, None),
     "phases": (RECOMMENDED[:-1], False, None),

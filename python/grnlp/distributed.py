@@ -2,8 +2,9 @@
 (each solved by the C++ core on the worker), and the chunks' per-gene results come back in gene order,
 so the result is the local one exactly: every gene's fit depends on its own data only, and every random
 draw of stability ranking or cross-validation on the seed and the gene's index in the levels (not its
-place in a chunk). The ranking is done here, on the whole result. The course ensemble's readings, which
-rank all pairs together, are one task of their own, run on a worker beside the chunks.
+place in a chunk). The ranking is done here, on the whole result. An ensemble's readings (the course
+ensemble's, or the perturbation fit's along the weight), which rank all pairs together, are one task of their
+own, run on a worker beside the chunks.
 
 Each chunk runs on one thread of the C++ core; a worker's parallelism is its Dask threads (`--nthreads`),
 so a worker never takes more cores than it was given.
@@ -33,7 +34,7 @@ def fit_chunk(study, positions, settings):
 
 
 def ensemble_task(study, settings):
-    """Runs on a worker: the course ensemble's scores of the study, on one thread."""
+    """Runs on a worker: the ensemble's scores of the study that the settings rank by, on one thread."""
     return ensemble_scores(study, settings.with_threads(1))
 
 
@@ -48,7 +49,8 @@ def _client_of(client):
 
 def fit_on_cluster(client, study, settings, chunk_size, progress, ensemble=None):
     """The fit of every target of `study` on the cluster, and with `ensemble` (the study without its phase
-    covariates) the course ensemble's scores, computed on a worker beside the chunks: (result, scores or None)."""
+    covariates, or with perturbation_fit `study` itself) the ensemble's scores, computed on a worker beside the
+    chunks: (result, scores or None)."""
     from distributed import as_completed
     client, own = _client_of(client)
     try:
@@ -64,8 +66,9 @@ def fit_on_cluster(client, study, settings, chunk_size, progress, ensemble=None)
                                     settings, pure=False), a, min(a + chunk_size, total)) for a in starts]
         held = [shared]
         if ensemble is not None:
-            # Scattered to one worker, which runs the task; not in the task itself, as a study may be large.
-            held += client.scatter([ensemble], hash=False)
+            # Another study is scattered to one worker, which runs the task (not in the task itself, as a study
+            # may be large); the study itself is on every worker already.
+            held += [shared] if ensemble is study else client.scatter([ensemble], hash=False)
             tasks.append(Task(client.submit(ensemble_task, held[-1], settings, pure=False), None, None))
         try:
             parts, scores = _gathered(tasks, total, progress, as_completed)
@@ -81,7 +84,7 @@ def fit_on_cluster(client, study, settings, chunk_size, progress, ensemble=None)
 
 @dataclass(frozen=True)
 class Task:
-    """A future on the cluster: the chunk of targets first to end - 1, or (both None) the course ensemble."""
+    """A future on the cluster: the chunk of targets first to end - 1, or (both None) the ensemble."""
     future: object
     first: object
     end: object
@@ -118,7 +121,7 @@ def _lost_message(error, task, done, total):
     from distributed import KilledWorker
     fault = f"{type(error).__name__}: {error}"
     if isinstance(error, KilledWorker):
-        work = "the course ensemble's readings" if task.first is None else \
+        work = "the ensemble's readings" if task.first is None else \
             f"the chunk of targets {task.first + 1}-{task.end}"
         what = (f"lost a worker each time it ran {work} ({fault}); a worker may lack the memory of a chunk: give "
                 "the workers more memory or a smaller chunk_size")

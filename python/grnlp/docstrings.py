@@ -112,6 +112,13 @@ FIT_PARAMETERS = {
     "knockout_factors": ("bool, default False", """
         The perturbation evidence also guides the fit, dividing a pair's penalty (``--knockout-factors``; with
         `knockouts` or `knockdowns`)."""),
+    "perturbation_fit": ("bool, default False", """
+        Fits the states of the perturbation frames in place of the levels' samples (``--perturbation-fit``; with
+        `knockouts` or `knockdowns`, at one weight: not with a path): each gene's departure from its resting
+        level where it stands out of the gene's noise, 0 elsewhere, the gene's own knockout and knockdown left out
+        of its fit. The levels give the genes alone (`covariates`, values of their samples, are not taken). The
+        pairs are ranked by fits at several shares of each gene's lambda_max, their scaled sizes summed (a column
+        ``ensemble``), together with the knockout evidence; with `client`, those fits run on a worker."""),
     "course_ensemble": ("bool, default False", """
         Ranks the pairs by the fits with and without the `perturbed_until` covariates, the slope correlations
         and the subset average combined (``--course-ensemble``; needs `perturbed_until`). With `client`, these

@@ -10,5 +10,8 @@ def fit_part(study, positions, settings, progress):
 
 
 def ensemble_scores(study, settings):
-    """The course ensemble's scores of every pair of `study` (without its phase covariates) under `settings`."""
+    """The scores of every pair of `study` that `settings` rank by: with perturbation_fit the ensemble of the
+    departures' fits, else the course ensemble's (`study` without its phase covariates)."""
+    if settings.perturbation_fit:
+        return _core.departure_ensemble(study, settings)
     return _core.course_ensemble(study, settings)

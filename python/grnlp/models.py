@@ -43,9 +43,10 @@ def time_course(levels, samples=None, *, series=None, time=None, gene_names=None
     -------
     DataFrame
         The ranked edges as the command line's edge list holds them: regulator, target, strength, sign (+1, -1,
-        or 0 for a pair listed for its evidence alone) and score, then entry_ratio, stability and knockout where
-        the edge list has them. ``attrs["genes"]`` holds each target's weight, lambda_max, outcome, intercept,
-        decay strength and objective; ``attrs["warnings"]`` the fit's warnings (also issued as RuntimeWarning).
+        or 0 for a pair listed for its evidence alone) and score, then entry_ratio, stability, ensemble and
+        knockout where the edge list has them. ``attrs["genes"]`` holds each target's weight, lambda_max, outcome,
+        intercept, decay strength and objective; ``attrs["warnings"]`` the fit's warnings (also issued as
+        RuntimeWarning).
 
     Examples
     --------
@@ -68,7 +69,8 @@ def steady_state(levels, *, gene_names=None, sample_names=None, layer=None, tf_n
                  lambda_=None, lambda_ratio=None, lambda_path=None, lambda_min_ratio=None, select=None,
                  stability=None, subsample=None, randomize=None, seed=None, intercept=False, scale=False,
                  penalty_factors=None, covariates=None, knockouts=None, knockdowns=None, wildtype=None,
-                 knockout_factors=False, threads=None, threshold=None, client=None, chunk_size=None, progress=None):
+                 knockout_factors=False, perturbation_fit=False, threads=None, threshold=None, client=None,
+                 chunk_size=None, progress=None):
     """Fits the steady-state model: every gene's level in each sample by its regulators' levels there.
 
     The keyword options are the command line's (``grnlp infer`` with steady states), with its defaults and its messages
@@ -142,11 +144,14 @@ def _study(data, courses, covariates):
 
 def _fit(data, courses, settings, client, chunk_size, progress, ensemble_covariates):
     """The fit of the study, ranked as the command line ranks it; with `ensemble_covariates` (the
-    covariates without the phase terms), by the course ensemble's readings, computed where the fit is."""
+    covariates without the phase terms), by the course ensemble's readings, and with perturbation_fit by
+    the ensemble of the departures' fits of the study itself, each computed where the fit is."""
     study = _study(data, courses, data["covariates"])
     if settings.knockout_factors:
         study.guide_by_perturbations()
     ensemble = None if ensemble_covariates is None else _study(data, courses, ensemble_covariates)
+    if settings.perturbation_fit:
+        ensemble = study
     with progress_bar(len(data["targets"]), progress) as bar:
         if client is None:
             result = fit_part(study, None, settings, bar.update_to)

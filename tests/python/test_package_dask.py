@@ -2,8 +2,9 @@
 draws (stability ranking, cross-validation: each gene's come from the seed and its gene index, whichever
 chunk it is in), and also when a worker is killed while its chunks run (the scheduler runs them again
 elsewhere). A cluster that loses its only worker ends the fit with the package's ClusterLostError, and
-Ctrl-C during a cluster fit leaves no chunk on the cluster."""
+Ctrl-C during a cluster fit leaves no chunk to run on the cluster."""
 import concurrent.futures
+import functools
 import gc
 import os
 import signal
@@ -59,18 +60,31 @@ def test_cluster_path_result_is_the_local_one(cluster, case):
     assert local.attrs["warnings"] == remote.attrs["warnings"]
 
 
-def test_course_ensemble_readings_run_on_the_workers(cluster, monkeypatch):
-    """The readings are the local ones, and this process computes none: its core's course_ensemble raises."""
+ENSEMBLE_CASES = {
+    "course ensemble": ("course_ensemble", dict(course_ensemble=True, perturbed_until=35.0, intercept=True)),
+    "perturbation fit": ("departure_ensemble", dict(perturbation_fit=True, intercept=True)),
+}
+
+
+@pytest.mark.parametrize("case", ENSEMBLE_CASES)
+def test_ensemble_readings_run_on_the_workers(cluster, monkeypatch, case):
+    """The readings are the local ones, and this process computes none: its core's ensemble raises."""
     _, client = cluster
-    levels, sheet, tfs = network_levels(genes=30, seed=23)
-    kwargs = dict(tf_names=tfs, course_ensemble=True, perturbed_until=35.0, intercept=True)
-    local = grnlp.time_course(levels, sheet, **kwargs)
+    core_function, kwargs = ENSEMBLE_CASES[case]
+    steady = "perturbation_fit" in kwargs
+    levels, sheet, tfs = network_levels(genes=30, seed=23, steady=steady)
+    if steady:
+        knocked, wildtype = perturbations(levels, tfs)
+        fit = functools.partial(grnlp.steady_state, levels, knockouts=knocked, wildtype=wildtype)
+    else:
+        fit = functools.partial(grnlp.time_course, levels, sheet)
+    local = fit(tf_names=tfs, **kwargs)
 
     def not_here(*args):
-        raise AssertionError("the course ensemble's readings were computed in the client's process")
+        raise AssertionError("the ensemble's readings were computed in the client's process")
 
-    monkeypatch.setattr(grnlp._core, "course_ensemble", not_here)
-    remote = grnlp.time_course(levels, sheet, client=client, chunk_size=8, **kwargs)
+    monkeypatch.setattr(grnlp._core, core_function, not_here)
+    remote = fit(tf_names=tfs, client=client, chunk_size=8, **kwargs)
     pd.testing.assert_frame_equal(local, remote, check_exact=True)
 
 

@@ -14,7 +14,8 @@ from studies import network_levels, perturbations, table_edges, write_perturbati
 
 DREAM4 = conftest.DREAM4 / "insilico_size10_1"
 
-FLAGS = ("intercept", "scale", "self_edges", "subsample_intervals", "log2", "knockout_factors", "course_ensemble")
+FLAGS = ("intercept", "scale", "self_edges", "subsample_intervals", "log2", "knockout_factors", "course_ensemble",
+         "perturbation_fit")
 
 
 def cli_options(kwargs):
@@ -104,6 +105,35 @@ def test_knockout_evidence_is_the_command_lines(build_dir, tmp_path, case):
     assert "knockout" in edges.columns and ((edges["strength"] == 0) & (edges["sign"] != 0)).any()
     assert grnlp.edge_list_text(edges) == table_edges(build_dir, tmp_path, options + cli_options(kwargs),
                                                       time_course)
+
+
+PERTURBATION_FIT_CASES = {
+    "knockouts, knockdowns and wildtype": (dict(intercept=True), ("knockouts", "knockdowns", "wildtype")),
+    "knockdowns alone, guiding the fit, a ratio": (dict(knockout_factors=True, lambda_ratio=0.3), ("knockdowns",)),
+    "knockouts and knockdowns, log2, a threshold": (dict(log2=True, threshold=0.01), ("knockouts", "knockdowns")),
+}
+
+
+@pytest.mark.parametrize("case", PERTURBATION_FIT_CASES)
+def test_perturbation_fit_is_the_command_lines(build_dir, tmp_path, case):
+    """The departures' fit of the perturbation frames, ranked by their ensemble with the knockout evidence:
+    the command line's edge list, with its columns ensemble and knockout."""
+    kwargs, given = PERTURBATION_FIT_CASES[case]
+    levels, _, tfs = network_levels(genes=12, tfs=4, steady=True, seed=9)
+    knocked, wildtype = perturbations(levels, tfs, seed=len(case))
+    # A knockdown halves the knockout's effect on the others; the gene itself keeps a third of its level.
+    knocked_down = (knocked + wildtype.to_numpy()) / 2
+    np.fill_diagonal(knocked_down.values, wildtype.to_numpy()[0] / 3)
+    frames = dict(knockouts=knocked, knockdowns=knocked_down, wildtype=wildtype)
+    if kwargs.get("log2"):
+        levels, frames = np.log2(levels.abs() + 1), {name: np.log2(f.abs() + 1) for name, f in frames.items()}
+    frames = {name: frames[name] for name in given}
+    targets = list(levels.columns[:0:-1])  # the ensemble's scores follow the targets' order
+    edges = grnlp.steady_state(levels, tf_names=tfs, targets=targets, perturbation_fit=True, **frames, **kwargs)
+    options = write_tables(tmp_path, levels, tfs=tfs, targets=targets) + write_perturbations(tmp_path, **frames)
+    assert list(edges.columns[-2:]) == ["ensemble", "knockout"] and (edges["strength"] != 0).any()
+    assert grnlp.edge_list_text(edges) == table_edges(
+        build_dir, tmp_path, options + cli_options(dict(perturbation_fit=True, **kwargs)), time_course=False)
 
 
 def test_knockouts_indexed_by_gene_in_any_order_read_as_the_file():
