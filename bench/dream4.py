@@ -312,7 +312,7 @@ def main():
             [s[0] for s in bench.over_networks(lambda net: bench.lasso(net, a))]))
         columns = [
             ("quarn", lambda net: bench.quarn(net, QUARN_RECOMMENDED)),
-            ("quarn default", lambda net: bench.quarn(net, [])),
+            ("quarn single fit", lambda net: bench.quarn(net, ["--lambda-ratio", "0.2"])),
             ("quarn +covariate", lambda net: bench.quarn_perturbed(net, QUARN_RECOMMENDED)),
             ("quarn +knockouts", lambda net: bench.quarn(net, QUARN_RECOMMENDED + bench.perturbations(net))),
             ("quarn +phases free", lambda net: bench.quarn_phases(net, QUARN_RECOMMENDED + PHASES_FREE)),
