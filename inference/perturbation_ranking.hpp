@@ -7,7 +7,8 @@
 // knockdowns bear them out (evidence::checked_ranking). Each pair's perturbation evidence is the
 // network's knockout column, and every pair with evidence is listed
 // (netexport/named_network.hpp). Without perturbation tables, or when they
-// give no evidence, the network stays as it is.
+// give no evidence, the network stays as it is. --perturbation-fit ranks its
+// ensemble beside the evidence by a rule of its own (evidence_beside_fit).
 #pragma once
 
 #include "evidence/pair_scores.hpp"
