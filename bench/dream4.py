@@ -23,7 +23,8 @@ all ranked edge lists scored by the project's netscore (AUPR, AUROC, the DREAM c
 --sweep also runs the grid of settings the recommended options were chosen from (intercept,
 scale, self term, weight ratio) and prints the mean AUPR/AUROC per size for each. Without the
 data the script says so and exits 0. --steady-states runs the steady-state columns alone and prints
-each one's mean AUPR and AUROC per size with the standard error of the mean AUPR. --prefix reads
+each one's mean AUPR and AUROC per size with the standard error of the mean AUPR, and for a column that
+combines two (+ko) how many networks it ranks more than 0.02 AUPR under the better of them. --prefix reads
 NAME_size{N}_{K} folders (sim for bench/simulator/simulate.py's, whose multifactorial states belong
 to their network at every size).
 """
@@ -250,18 +251,40 @@ def steady_state_columns(bench):
     ]
 
 
+# The two sources of each combined steady-state column: its networks more than BELOW_BETTER under the better
+# of the two (AUPR) are counted.
+COMBINED_SOURCES = {
+    "departures +ko": ("departures", "knockout evidence"),
+    "departures, factors +ko": ("departures, ko factors", "knockout evidence"),
+}
+BELOW_BETTER = 0.02
+
+
+def below_better(nets, scores, size, label):
+    """How many networks of a size the combined column `label` ranks more than BELOW_BETTER under its better
+    source, or None for a column that combines none."""
+    if label not in COMBINED_SOURCES:
+        return None
+    first, second = (scores[source] for source in COMBINED_SOURCES[label])
+    return sum(1 for n, s, a, b in zip(nets, scores[label], first, second)
+               if n[0] == size and s is not None and s[0] < max(a[0], b[0]) - BELOW_BETTER)
+
+
 def steady_states(bench):
-    """Each steady-state column's mean AUPR / AUROC per size, with the standard error of the mean AUPR."""
-    print("steady states: mean AUPR +- standard error / AUROC")
+    """Each steady-state column's mean AUPR / AUROC per size, with the standard error of the mean AUPR; for a
+    combined column also how many networks fall more than BELOW_BETTER under the better of its sources."""
+    print("steady states: mean AUPR +- standard error / AUROC (networks; of them below the better source)")
+    scores = {}
     for label, method in steady_state_columns(bench):
-        scores = bench.over_networks(method)
+        scores[label] = bench.over_networks(method)
         cells = []
         for size in (10, 100):
-            picked = np.array([s for n, s in zip(bench.nets, scores) if n[0] == size and s is not None])
+            picked = np.array([s for n, s in zip(bench.nets, scores[label]) if n[0] == size and s is not None])
             if len(picked):
                 se = picked[:, 0].std(ddof=1) / np.sqrt(len(picked)) if len(picked) > 1 else 0.0
-                cells.append(f"{size}: {picked[:, 0].mean():.3f} +- {se:.3f} / {picked[:, 1].mean():.3f} "
-                             f"({len(picked)})")
+                below = below_better(bench.nets, scores, size, label)
+                count = f"{len(picked)}" if below is None else f"{len(picked)}; {below} below"
+                cells.append(f"{size}: {picked[:, 0].mean():.3f} +- {se:.3f} / {picked[:, 1].mean():.3f} ({count})")
         print(f"{label:26s} " + "   ".join(cells))
         sys.stdout.flush()
 

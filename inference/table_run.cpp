@@ -105,12 +105,12 @@ FittedStudy fit_plainly(const model::StudyData& study, const model::FitOptions& 
 // --perturbation-fit: the strengths of the fit of the perturbations'
 // departures, the ranking of their ensemble (perturbation_fit.hpp), each
 // pair's ensemble score a column `ensemble` beside its ranking with the
-// perturbation evidence.
+// perturbation evidence (departure_ensemble_network).
 FittedStudy fit_perturbations(const model::StudyData& study, const model::FitOptions& options, const Outputs& outputs) {
   const DepartureStudy departures = departure_study(study);
   const model::FitResult fit = fit_departures(departures, options);
   FittedStudy fitted{{}, {}, fit.warnings, not_optimal_genes(study, fit)};
-  fitted.network = course_ensemble_network(study, fit, departure_ensemble(departures, options));
+  fitted.network = departure_ensemble_network(study, fit, departure_ensemble(departures, options));
   fill_table(fitted, outputs, [] { return netexport::EdgeTable{}; });
   return fitted;
 }

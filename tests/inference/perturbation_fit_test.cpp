@@ -1,7 +1,7 @@
 // The fit of the perturbations' departures: the threshold of a departure,
 // the rows the departures hold, and a gene's own knockout and knockdown left
 // out of its fit, on a cascade A -> B -> C, D repressing E, and lone genes
-// F to H.
+// F to H; and the option's score, the fit beside the knockout evidence.
 #include "inference/perturbation_fit.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "inference/perturbation_ranking.hpp"
 #include "model/fit.hpp"
 
 namespace {
@@ -146,6 +147,49 @@ TEST(PerturbationFit, EnsembleSumsTheScaledSizesAlongTheWeight) {
   EXPECT_GT(ensemble.at(kA, kB), ensemble.at(kC, kB));
   EXPECT_GT(ensemble.at(kB, kC), ensemble.at(kA, kC)) << "the direct regulator above the indirect one";
   EXPECT_EQ(ensemble.at(kE, kD), 0.0);
+}
+
+// Two regulators by three targets, the self pairs (0, 0) and (1, 1) aside:
+// the other pairs in order (0, 1), (0, 2), (1, 0), (1, 2).
+evidence::PairScores two_by_three(const std::vector<double>& ranked) {
+  evidence::PairScores scores({0, 1}, {0, 1, 2});
+  scores.at(0, 1) = ranked[0];
+  scores.at(0, 2) = ranked[1];
+  scores.at(1, 0) = ranked[2];
+  scores.at(1, 2) = ranked[3];
+  return scores;
+}
+
+TEST(EvidenceBesideFit, TakesTheFitOnTheEvidencesScaleByRank) {
+  // The evidence's scores in order: 0, 0.5, 1, 3. The fit's two zeros share
+  // the lowest two (0.25 each), its 2 takes 1 and its 9 takes 3.
+  const evidence::PairScores evidence = two_by_three({0.5, 3, 1, 0});
+  evidence::PairScores fit = two_by_three({0, 9, 0, 2});
+  fit.at(0, 0) = 100;  // a self pair is never ranked
+  const double share = inference::kFitShareBesideEvidence;
+  const std::vector<double> expected = {0.5 + share * 0.25, 3 + share * 3, 1 + share * 0.25, 0 + share * 1};
+  for (const double factor : {1.0, 1e-3, 1e6}) {
+    evidence::PairScores scaled = fit;
+    for (double& v : scaled.values) v *= factor;
+    const evidence::PairScores combined = inference::evidence_beside_fit(evidence, scaled);
+    EXPECT_EQ(combined.ranked_values(), expected) << "the fit scaled by " << factor;
+    EXPECT_EQ(combined.at(0, 0), 0.0);
+    EXPECT_EQ(combined.at(1, 1), 0.0);
+  }
+}
+
+TEST(EvidenceBesideFit, ASparseFitsOutlierDoesNotTakeTheRanking) {
+  // The fit scores one pair far above the rest and the evidence's best pair
+  // not at all: on the evidence's scale the outlier counts as the best pair
+  // at the fit's share, and the evidence's own best stays first.
+  const evidence::PairScores evidence = two_by_three({4, 1, 2, 0.5});
+  const evidence::PairScores fit = two_by_three({0, 0, 0, 1e9});
+  const evidence::PairScores combined = inference::evidence_beside_fit(evidence, fit);
+  EXPECT_GT(combined.at(0, 1), combined.at(1, 2));
+  EXPECT_GT(combined.at(1, 2), evidence.at(1, 2)) << "the fit's best pair still rises";
+
+  const evidence::PairScores other_pairs({0, 1}, {0, 1});
+  EXPECT_THROW(inference::evidence_beside_fit(evidence, other_pairs), std::invalid_argument);
 }
 
 }  // namespace
