@@ -379,7 +379,8 @@ EnsembleScores departure_ensemble(const Study& study, const grnlp::FitSettings& 
 // `settings` (the dict of fit, or the chunks' dicts put together in target
 // order), ranked as its edge list (settings.ranking) above the settings'
 // threshold: ranked_columns' dict; with `ensemble` ranked by an ensemble's
-// scores (those of course_ensemble or departure_ensemble).
+// scores (those of course_ensemble, or with the perturbation fit those of
+// departure_ensemble, ranked beside the evidence as the command line ranks them).
 py::dict network(const Study& study, const py::dict& result, const grnlp::FitSettings& settings,
                  const EnsembleScores* ensemble) {
   const model::StudyData& data = study.data();
@@ -389,7 +390,9 @@ py::dict network(const Study& study, const py::dict& result, const grnlp::FitSet
     const model::FitResult fit = grnlp::fit_of(result);
     if (fit.genes.size() != data.targets.size()) throw py::value_error("the result is not a fit of every target");
     py::gil_scoped_release release;
-    if (ensemble) {
+    if (ensemble && settings.request().perturbation_fit) {
+      named = inference::departure_ensemble_network(data, fit, ensemble->scores);
+    } else if (ensemble) {
       named = inference::course_ensemble_network(data, fit, ensemble->scores);
     } else {
       named = inference::fit_network(data, fit);
