@@ -182,44 +182,149 @@ bool zero_is_certified(const std::vector<ProgramColumn>& columns, const std::vec
   return false;
 }
 
-}  // namespace
+// lambda_max over a working set of the columns first: the free ones and the
+// kFirstPenalised penalised ones of largest |x_k' s0| / f_k for the free
+// fit's dual s0. Its lambda_max is at most the program's (fewer constraints
+// on s), and equal to it when the last fit's dual s, for which b = 0 is
+// optimal over the set, has |x_k' s| <= lambda f_k on every column left out
+// too: s is then a dual optimum of the free fit for the whole program.
+// Otherwise the most violated columns, at most kFirstPenalised a round, join
+// the set, and Newton's steps go on from the weight reached (at most the
+// larger set's lambda_max) and the basis reached.
+constexpr std::size_t kFirstPenalised = 8;
+// |x_k' s| above lambda f_k by more than this relative room is violated.
+constexpr double kPriceRoom = 1e-12;
 
-FitsBreakpoint lambda_max_by_fits(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
-                                  const std::vector<double>& free_duals, const std::vector<char>& on_fit,
-                                  double free_minimum, ProgramWorkspace& workspace) {
-  FitsBreakpoint found;
-  const double upper = dual_bound(columns, free_duals);
-  if (upper == 0 || zero_is_certified(columns, free_duals, on_fit)) return found;
-  std::vector<ProgramColumn> weighted = columns;
-  ProgramSolution solution;
-  double lambda = 0;
-  for (int fit = 0; fit < kMostFits; ++fit) {
-    for (std::size_t j = 0; j < columns.size(); ++j) weighted[j].penalty = columns[j].penalty * lambda;
+struct WorkingColumns {
+  std::vector<std::size_t> index;  // into the program's columns, the set's order
+  std::vector<ProgramColumn> columns;
+  std::vector<char> in;  // per program column
+};
+
+void join(const std::vector<ProgramColumn>& columns, std::size_t j, WorkingColumns& working) {
+  working.index.push_back(j);
+  working.columns.push_back(columns[j]);
+  working.in[j] = 1;
+}
+
+// |x_j' s| / f_j per penalised column (0 for the free ones).
+std::vector<double> dual_ratios(const std::vector<ProgramColumn>& columns, const std::vector<double>& duals) {
+  std::vector<double> ratio(columns.size(), 0.0);
+  std::vector<double> buffer;
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    const ProgramColumn& column = columns[j];
+    if (column.penalty == 0) continue;
+    double sum = 0;
+    if (column.rows) {
+      for (std::size_t e = 0; e < column.nonzeros; ++e) sum += duals[column.rows[e]] * column.values[e];
+    } else {
+      for (std::size_t r = 0; r < duals.size(); ++r) sum += duals[r] * column.values[r];
+    }
+    ratio[j] = std::fabs(sum * column.scale) / column.penalty;
+  }
+  return ratio;
+}
+
+// The columns left out of the set, largest ratio first, at most `count`, those above `bar` only.
+std::vector<std::size_t> largest_left_out(const std::vector<double>& ratio, const WorkingColumns& working, double bar,
+                                          std::size_t count) {
+  std::vector<std::size_t> order;
+  for (std::size_t j = 0; j < ratio.size(); ++j)
+    if (!working.in[j] && ratio[j] > bar) order.push_back(j);
+  const std::size_t kept = std::min(count, order.size());
+  std::partial_sort(
+      order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(),
+      [&](std::size_t a, std::size_t b) { return ratio[a] > ratio[b] || (ratio[a] == ratio[b] && a < b); });
+  order.resize(kept);
+  return order;
+}
+
+WorkingColumns first_columns(const std::vector<ProgramColumn>& columns, const std::vector<double>& free_duals) {
+  WorkingColumns working;
+  working.in.assign(columns.size(), 0);
+  for (std::size_t j = 0; j < columns.size(); ++j)
+    if (columns[j].penalty == 0) join(columns, j, working);
+  const std::vector<double> ratio = dual_ratios(columns, free_duals);
+  std::vector<std::size_t> chosen = largest_left_out(ratio, working, -1.0, kFirstPenalised);
+  std::sort(chosen.begin(), chosen.end());
+  for (std::size_t j : chosen) join(columns, j, working);
+  return working;
+}
+
+// The columns of `basis`, in the program's numbering, renumbered into the set's (those out of it passed over).
+lp::L1DualBasis in_working_numbering(const lp::L1DualBasis& basis, const std::vector<std::size_t>& index) {
+  lp::L1DualBasis renumbered;
+  renumbered.rows = basis.rows;
+  for (std::int32_t k : basis.columns) {
+    const auto at = std::find(index.begin(), index.end(), static_cast<std::size_t>(k));
+    if (at != index.end()) renumbered.columns.push_back(static_cast<std::int32_t>(at - index.begin()));
+  }
+  return renumbered;
+}
+
+// Columns left out whose |x_k' s| exceeds lambda f_k join the set, the most violated first; false when none does.
+bool join_violated(const std::vector<ProgramColumn>& columns, const std::vector<double>& duals, double lambda,
+                   WorkingColumns& working) {
+  const std::vector<double> ratio = dual_ratios(columns, duals);
+  const std::vector<std::size_t> chosen = largest_left_out(ratio, working, lambda * (1 + kPriceRoom), kFirstPenalised);
+  for (std::size_t j : chosen) join(columns, j, working);
+  return !chosen.empty();
+}
+
+// Newton's steps over the set from `lambda` (at most its lambda_max), the first fit from `start`: on return true,
+// `lambda` is the set's lambda_max and `solution` the fit there; false with `found` not optimal otherwise.
+bool newton_steps(const std::vector<double>& response, const WorkingColumns& working, double free_minimum, double upper,
+                  const lp::L1DualBasis& start, ProgramWorkspace& workspace, double& lambda, ProgramSolution& solution,
+                  FitsBreakpoint& found) {
+  std::vector<ProgramColumn> weighted = working.columns;
+  for (int fit = 0; found.fits < kMostFits; ++fit) {
+    for (std::size_t j = 0; j < weighted.size(); ++j) weighted[j].penalty = working.columns[j].penalty * lambda;
     ++found.fits;
     if (fit == 0) {
-      solve_l1_program(response, weighted, workspace, solution);
+      solve_l1_program_from(response, weighted, start, workspace, solution);
     } else {
       resolve_l1_program(response, weighted, workspace, solution);
     }
     if (solution.outcome != SolveOutcome::optimal) {
       found.outcome = solution.outcome;
       found.value = NAN;
-      return found;
+      return false;
     }
     // No penalised coefficient, or the free fit's minimum reached: the weight
-    // is lambda_max.
-    found.value = lambda;
-    const double slope = penalty_slope(columns, solution.coefficients);
+    // is the set's lambda_max.
+    const double slope = penalty_slope(working.columns, solution.coefficients);
     const double short_of = free_minimum - solution.objective;
-    if (slope == 0 || short_of <= kSmallestStep * free_minimum) return found;
+    if (slope == 0 || short_of <= kSmallestStep * free_minimum) return true;
     const double step = short_of / slope;
-    if (step <= kSmallestStep * lambda) return found;
+    if (step <= kSmallestStep * lambda) return true;
     lambda = std::min(lambda + step, upper);
   }
   // Newton's steps that do not settle, given up: the weight reached is a
   // lower bound only.
   found.outcome = SolveOutcome::stalled;
   found.value = NAN;
+  return false;
+}
+
+}  // namespace
+
+FitsBreakpoint lambda_max_by_fits(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
+                                  const std::vector<double>& free_duals, const std::vector<char>& on_fit,
+                                  double free_minimum, const lp::L1DualBasis& free_basis, ProgramWorkspace& workspace) {
+  FitsBreakpoint found;
+  const double upper = dual_bound(columns, free_duals);
+  if (upper == 0 || zero_is_certified(columns, free_duals, on_fit)) return found;
+  WorkingColumns working = first_columns(columns, free_duals);
+  lp::L1DualBasis start = in_working_numbering(free_basis, working.index);
+  double lambda = 0;
+  ProgramSolution solution;
+  for (;;) {
+    if (!newton_steps(response, working, free_minimum, upper, start, workspace, lambda, solution, found)) return found;
+    if (!join_violated(columns, solution.duals, lambda, working)) break;
+    dual_basis(workspace, start);
+  }
+  found.value = lambda;
+  found.columns = working.columns.size();
   return found;
 }
 
