@@ -17,6 +17,7 @@
 #include "model/l1_program.hpp"
 #include "model/lambda_max.hpp"
 #include "model/lambda_max_by_fits.hpp"
+#include "model/working_set.hpp"
 #include "tests/lp/l1_program_cases.hpp"
 
 namespace {
@@ -164,6 +165,33 @@ TEST(CompressedProgram, LambdaMaxByFitsEqualsTheSmallProgram) {
   }
   // Some programs' lambda_max needed more columns than the first working set.
   EXPECT_GT(grown, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CompressedProgram, WorkingSetOnCompressedColumnsReachesTheWholeProgramsMinimum) {
+  const std::vector<Shape> shapes = {
+      {"mostly zeros, following a dozen of many columns", 1200, 40, 0.1, true, false, 10, true},
+      {"driven by a dozen of many columns", 900, 30, 0.15, true, false, 10},
+  };
+  for (const Shape& shape : shapes) {
+    for (std::uint32_t seed : {1U, 2U}) {
+      SCOPED_TRACE(shape.name + ", seed " + std::to_string(seed));
+      const Program p = generate(shape, seed);
+      model::ProgramWorkspace space;
+      const model::LambdaMax limit = model::lambda_max(p.response, columns_of(p, true, 1.0), space);
+      for (double share : {0.05, 0.3, 0.8}) {
+        const std::vector<model::ProgramColumn> columns = columns_of(p, true, share * limit.value);
+        model::ProgramSolution whole, working;
+        model::solve_l1_program(p.response, columns, space, whole);
+        model::solve_on_working_set(p.response, columns, limit.residual_sign, space, working);
+        ASSERT_EQ(working.outcome, model::SolveOutcome::optimal);
+        EXPECT_LE(relative(working.objective, whole.objective), 1e-9) << "share " << share;
+      }
+    }
+  }
 }
 
 }  // namespace
