@@ -14,19 +14,6 @@ constexpr int kMostFits = 60;
 // free fit's relative to it, ends the search.
 constexpr double kSmallestStep = 1e-12;
 
-double dual_bound(const std::vector<ProgramColumn>& columns, const std::vector<double>& duals) {
-  double bound = 0;
-  std::vector<double> buffer;
-  for (const ProgramColumn& column : columns) {
-    if (column.penalty == 0) continue;
-    const double* values = dense_values(column, duals.size(), buffer);
-    double sum = 0;
-    for (std::size_t r = 0; r < duals.size(); ++r) sum += duals[r] * values[r] * column.scale;
-    bound = std::max(bound, std::fabs(sum) / column.penalty);
-  }
-  return bound;
-}
-
 // sum_k f_k |b_k| over the penalised columns.
 double penalty_slope(const std::vector<ProgramColumn>& factors, const std::vector<double>& coefficients) {
   double slope = 0;
@@ -45,6 +32,8 @@ constexpr double kDependentPivot = 1e-10;
 // |a's| at most this times sum_r |a_r| for every column is a zero product.
 constexpr double kZeroProduct = 1e-9;
 constexpr double kBoundRoom = 1e-12;
+// Each round's largest relative product shrinks by at least this factor, or the search ends.
+constexpr double kLeastShrink = 1.5;
 
 // The columns' entries on the rows that move, row by row.
 struct MovingRows {
@@ -149,19 +138,33 @@ bool zero_is_certified(const std::vector<ProgramColumn>& columns, const std::vec
   for (std::size_t r = 0; r < rows; ++r)
     if (on_fit[r]) moving.push_back(r);
   std::vector<double> product, size;
+  bool fixed_some = true;  // the last round fixed a row at a bound
+  double last_worst = INFINITY;
   for (int round = 0; round < kCertificateRounds; ++round) {
     products(columns, s, product, size);
     bool zero = true;
-    for (std::size_t j = 0; j < n; ++j) zero = zero && std::fabs(product[j]) <= kZeroProduct * size[j];
+    double worst = 0;  // the largest |a's| / sum_r |a_r|
+    for (std::size_t j = 0; j < n; ++j) {
+      zero = zero && std::fabs(product[j]) <= kZeroProduct * size[j];
+      if (size[j] > 0) worst = std::max(worst, std::fabs(product[j]) / size[j]);
+    }
     if (zero) return true;
-    if (moving.empty()) return false;
+    // A step that fixed no row took the whole least-norm step: the products
+    // left are those the rows that move cannot reach, and a further round
+    // repeats the same normal equations. Products that shrink slowly are the
+    // sign of a point that does not exist (lambda_max > 0): the fits find it.
+    if (moving.empty() || !fixed_some || worst > last_worst / kLeastShrink) return false;
+    last_worst = worst;
     for (std::size_t p = 0; p < moving.size(); ++p) position[moving[p]] = static_cast<std::int32_t>(p);
     const MovingRows m = moving_rows(columns, position, moving.size());
+    // The Gram matrix's lower triangle (a row's columns are increasing), then mirrored: the same sums in the same
+    // order as the whole.
     std::vector<double> gram(n * n, 0.0);
     for (std::size_t p = 0; p < moving.size(); ++p)
       for (std::size_t a = m.start[p]; a < m.start[p + 1]; ++a)
-        for (std::size_t b = m.start[p]; b < m.start[p + 1]; ++b)
-          gram[m.column[a] * n + m.column[b]] += m.value[a] * m.value[b];
+        for (std::size_t b = m.start[p]; b <= a; ++b) gram[m.column[a] * n + m.column[b]] += m.value[a] * m.value[b];
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t k = 0; k < i; ++k) gram[k * n + i] = gram[i * n + k];
     for (double& x : product) x = -x;
     const std::vector<double> w = gram_solve(std::move(gram), n, product);
     std::vector<std::size_t> still;
@@ -177,6 +180,7 @@ bool zero_is_certified(const std::vector<ProgramColumn>& columns, const std::vec
         still.push_back(r);
       }
     }
+    fixed_some = still.size() < moving.size();
     moving = std::move(still);
   }
   return false;
@@ -239,12 +243,12 @@ std::vector<std::size_t> largest_left_out(const std::vector<double>& ratio, cons
   return order;
 }
 
-WorkingColumns first_columns(const std::vector<ProgramColumn>& columns, const std::vector<double>& free_duals) {
+// `ratio`: the free fit's dual_ratios.
+WorkingColumns first_columns(const std::vector<ProgramColumn>& columns, const std::vector<double>& ratio) {
   WorkingColumns working;
   working.in.assign(columns.size(), 0);
   for (std::size_t j = 0; j < columns.size(); ++j)
     if (columns[j].penalty == 0) join(columns, j, working);
-  const std::vector<double> ratio = dual_ratios(columns, free_duals);
   std::vector<std::size_t> chosen = largest_left_out(ratio, working, -1.0, kFirstPenalised);
   std::sort(chosen.begin(), chosen.end());
   for (std::size_t j : chosen) join(columns, j, working);
@@ -312,9 +316,11 @@ FitsBreakpoint lambda_max_by_fits(const std::vector<double>& response, const std
                                   const std::vector<double>& free_duals, const std::vector<char>& on_fit,
                                   double free_minimum, const lp::L1DualBasis& free_basis, ProgramWorkspace& workspace) {
   FitsBreakpoint found;
-  const double upper = dual_bound(columns, free_duals);
+  const std::vector<double> free_ratio = dual_ratios(columns, free_duals);
+  double upper = 0;
+  for (double ratio : free_ratio) upper = std::max(upper, ratio);
   if (upper == 0 || zero_is_certified(columns, free_duals, on_fit)) return found;
-  WorkingColumns working = first_columns(columns, free_duals);
+  WorkingColumns working = first_columns(columns, free_ratio);
   lp::L1DualBasis start = in_working_numbering(free_basis, working.index);
   double lambda = 0;
   ProgramSolution solution;
