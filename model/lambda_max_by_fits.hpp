@@ -9,7 +9,10 @@
 // the rows of E move by least-norm steps on the normal equations of the
 // columns over them (products over each row's non-zeros, the columns' Gram
 // matrix factored with its dependent columns left out), a row pushed past a
-// bound fixed there, at most 12 rounds. A mostly-zero response leaves E far
+// bound fixed there, at most 12 rounds; the search ends sooner after a round
+// that fixes no row (the next would solve the same equations) or shrinks the
+// largest relative product by less than a factor 1.5 (a sign that no such s
+// exists). A mostly-zero response leaves E far
 // more rows than columns, and such an s is then the common case; found, the
 // value is 0 with no fit at all. Otherwise the fits below find it.
 //
