@@ -849,7 +849,8 @@ def arguments():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     mode = parser.add_mutually_exclusive_group()
     mode.add_argument("--quick", action="store_true", help="tiny studies, a smoke run of well under a minute")
-    mode.add_argument("--large", action="store_true", help="also 2,000 genes x 200 TFs x 100,000 cells, 10 %% non-zero, plain and following")
+    mode.add_argument("--large", action="store_true",
+                      help="also 2,000 genes x 200 TFs x 100,000 cells, 10 %% non-zero, plain and following")
     parser.add_argument("--build", default=os.path.join(ROOT, "build"), help="the build directory compared")
     parser.add_argument("--threads", type=int, default=os.cpu_count(), help="N: threads and processes")
     parser.add_argument("--cap", type=float, default=120, help="seconds per run (default 120)")
