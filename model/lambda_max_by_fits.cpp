@@ -136,7 +136,14 @@ bool zero_is_certified(const std::vector<ProgramColumn>& columns, const std::vec
   std::vector<std::int32_t> position(rows, -1);
   std::vector<std::size_t> moving;
   for (std::size_t r = 0; r < rows; ++r)
-    if (on_fit[r]) moving.push_back(r);
+    if (on_fit[r]) {
+      position[r] = static_cast<std::int32_t>(moving.size());
+      moving.push_back(r);
+    }
+  // The entries of the rows of E, built once; a row fixed at a bound is passed over from then on.
+  const MovingRows m = moving_rows(columns, position, moving.size());
+  std::vector<char> still(moving.size(), 1);
+  std::size_t still_count = moving.size();
   std::vector<double> product, size;
   bool fixed_some = true;  // the last round fixed a row at a bound
   double last_worst = INFINITY;
@@ -153,35 +160,34 @@ bool zero_is_certified(const std::vector<ProgramColumn>& columns, const std::vec
     // left are those the rows that move cannot reach, and a further round
     // repeats the same normal equations. Products that shrink slowly are the
     // sign of a point that does not exist (lambda_max > 0): the fits find it.
-    if (moving.empty() || !fixed_some || worst > last_worst / kLeastShrink) return false;
+    if (still_count == 0 || !fixed_some || worst > last_worst / kLeastShrink) return false;
     last_worst = worst;
-    for (std::size_t p = 0; p < moving.size(); ++p) position[moving[p]] = static_cast<std::int32_t>(p);
-    const MovingRows m = moving_rows(columns, position, moving.size());
     // The Gram matrix's lower triangle (a row's columns are increasing), then mirrored: the same sums in the same
     // order as the whole.
     std::vector<double> gram(n * n, 0.0);
-    for (std::size_t p = 0; p < moving.size(); ++p)
+    for (std::size_t p = 0; p < moving.size(); ++p) {
+      if (!still[p]) continue;
       for (std::size_t a = m.start[p]; a < m.start[p + 1]; ++a)
         for (std::size_t b = m.start[p]; b <= a; ++b) gram[m.column[a] * n + m.column[b]] += m.value[a] * m.value[b];
+    }
     for (std::size_t i = 0; i < n; ++i)
       for (std::size_t k = 0; k < i; ++k) gram[k * n + i] = gram[i * n + k];
     for (double& x : product) x = -x;
     const std::vector<double> w = gram_solve(std::move(gram), n, product);
-    std::vector<std::size_t> still;
+    const std::size_t before = still_count;
     for (std::size_t p = 0; p < moving.size(); ++p) {
+      if (!still[p]) continue;
       const std::size_t r = moving[p];
-      position[r] = -1;
       double step = 0;
       for (std::size_t a = m.start[p]; a < m.start[p + 1]; ++a) step += m.value[a] * w[m.column[a]];
       s[r] += step;
       if (std::fabs(s[r]) >= 1 - kBoundRoom) {
         s[r] = s[r] > 0 ? 1.0 : -1.0;
-      } else {
-        still.push_back(r);
+        still[p] = 0;
+        --still_count;
       }
     }
-    fixed_some = still.size() < moving.size();
-    moving = std::move(still);
+    fixed_some = still_count < before;
   }
   return false;
 }
