@@ -69,6 +69,7 @@ class Study:
     targets: int = 0       # 0: every gene
     density: float = 1.0   # share of non-zero levels (steady state)
     family: str = ""       # studies of one family differ in their rows only
+    follow: bool = False   # steady state: the targets' dropout follows their TFs' levels
     seed: int = 1
     expression: str = ""   # read studies: the table files
     tfs: str = ""
@@ -79,13 +80,15 @@ class Study:
             return f"{self.name} (read)"
         if self.kind == "steady":
             text = f"steady {self.genes:,} x {self.regulators:,} TFs x {self.rows:,} cells"
-            return text + (f", {self.density:.0%} non-zero" if self.density < 1 else "")
+            text += f", {self.density:.0%} non-zero" if self.density < 1 else ""
+            return text + (", following their TFs" if self.follow else "")
         return f"course {self.regulators:,} regulators x {self.rows:,} rows, {self.targets or self.genes:,} targets"
 
 
-def steady(genes, tfs, cells, density=1.0, family=""):
+def steady(genes, tfs, cells, density=1.0, family="", follow=False):
     name = f"ss{genes}x{tfs}x{cells}" + (f"d{int(round(density * 100))}" if density < 1 else "")
-    return Study(name, "steady", genes, tfs, cells, density=density, family=family)
+    name += "follow" if follow else ""
+    return Study(name, "steady", genes, tfs, cells, density=density, family=family, follow=follow)
 
 
 def course(genes, rows, targets, family=""):
@@ -101,8 +104,10 @@ def studies_of(mode):
     chosen += [steady(130, 30, 4000), steady(200, 50, 16000)]
     chosen += [course(100, rows, 100, family="tc100") for rows in (50, 100, 200, 400)]
     chosen += [course(500, 500, 100), course(1500, 250, 100, family="tc1500"), course(1500, 500, 100, family="tc1500")]
+    chosen.append(steady(200, 50, 20000, density=0.1, follow=True))
     if mode == "large":
         chosen.append(steady(2000, 200, 100000, density=0.1))
+        chosen.append(steady(2000, 200, 100000, density=0.1, follow=True))
     return chosen
 
 
@@ -128,6 +133,32 @@ def steady_blocks(study, cells_per_block=10000):
         levels += random.normal(0, 1, levels.shape) * noise
         if study.density < 1:
             levels *= random.random(levels.shape) < study.density
+        yield quantised(levels)
+
+
+def following_blocks(study, cells_per_block=10000):
+    """Cells x genes of a mostly-zero steady state whose targets follow their TFs through the dropout: each
+    TF is on with chance `density` (log-normal around 3 when on); each other gene has 1 to 3 TFs with signed
+    strengths, and its drive d (the strengths times the TFs' levels, plus noise) sets both its chance of being
+    on, d / (d + 4) plus a small background, and its level there, 0.25 + d at the least. A target is thus
+    mostly zero, mostly on where its activators are, and its lambda_max is above 0."""
+    random = np.random.default_rng(study.seed)
+    weights = np.zeros((study.regulators, study.genes))
+    weights[:, :study.regulators] = np.eye(study.regulators)
+    for g in range(study.regulators, study.genes):
+        chosen = random.choice(study.regulators, size=random.integers(1, min(3, study.regulators) + 1), replace=False)
+        signs = np.where(random.random(chosen.size) < 0.7, 1, -1)
+        signs[0] = 1  # every target has an activator
+        weights[chosen, g] = random.uniform(0.5, 2.0, chosen.size) * signs
+    targets = slice(study.regulators, study.genes)
+    for start in range(0, study.rows, cells_per_block):
+        cells = min(cells_per_block, study.rows - start)
+        tfs = random.lognormal(1.0, 0.5, (cells, study.regulators))
+        tfs *= random.random(tfs.shape) < study.density
+        levels = tfs @ weights
+        drive = np.maximum(levels[:, targets] + random.normal(0, 0.3, (cells, study.genes - study.regulators)), 0)
+        on = random.random(drive.shape) < drive / (drive + 4.0) + 0.01
+        levels[:, targets] = np.where(on, 0.25 + drive, 0.0)
         yield quantised(levels)
 
 
@@ -220,7 +251,7 @@ def prepare(study, workdir, given_lambda):
         if study.target_file:
             files["targets"] = os.path.abspath(study.target_file)
     elif study.kind == "steady":
-        files = write_steady(study, steady_blocks(study), folder)
+        files = write_steady(study, (following_blocks if study.follow else steady_blocks)(study), folder)
     else:
         files = write_course(study, generate_course(study), folder)
     settings = {"study": asdict(study), "files": files, "folder": folder}
@@ -818,7 +849,8 @@ def arguments():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     mode = parser.add_mutually_exclusive_group()
     mode.add_argument("--quick", action="store_true", help="tiny studies, a smoke run of well under a minute")
-    mode.add_argument("--large", action="store_true", help="also 2,000 genes x 200 TFs x 100,000 cells, 10 %% non-zero")
+    mode.add_argument("--large", action="store_true",
+                      help="also 2,000 genes x 200 TFs x 100,000 cells, 10 %% non-zero, plain and following")
     parser.add_argument("--build", default=os.path.join(ROOT, "build"), help="the build directory compared")
     parser.add_argument("--threads", type=int, default=os.cpu_count(), help="N: threads and processes")
     parser.add_argument("--cap", type=float, default=120, help="seconds per run (default 120)")

@@ -299,6 +299,7 @@ LambdaMax limit_of(const std::vector<double>& response, const std::vector<Progra
   std::vector<double> residual = response;
   std::vector<char> zero(rows, 0);
   std::vector<double> free_duals;
+  lp::L1DualBasis free_basis;
   if (free_columns.empty()) {
     free_fit.coefficients.clear();
     free_fit.objective = 0;
@@ -315,6 +316,8 @@ LambdaMax limit_of(const std::vector<double>& response, const std::vector<Progra
     free_fit.coefficients = solved.coefficients;
     zero = solved.zero_residual;
     free_duals = solved.duals;
+    if (dual_basis(workspace, free_basis))
+      for (std::int32_t& k : free_basis.columns) k = static_cast<std::int32_t>(free_index[static_cast<std::size_t>(k)]);
     for (std::size_t r = 0; r < rows; ++r) {
       for (std::size_t j = 0; j < free_columns.size(); ++j)
         if (!free_columns[j].rows)
@@ -371,7 +374,8 @@ LambdaMax limit_of(const std::vector<double>& response, const std::vector<Progra
   }
   if (on_e.size() > kLargestSmallProgram) {
     if (free_columns.empty()) free_duals = sign;
-    const FitsBreakpoint found = lambda_max_by_fits(response, columns, free_duals, zero, free_fit.objective, workspace);
+    const FitsBreakpoint found =
+        lambda_max_by_fits(response, columns, free_duals, zero, free_fit.objective, free_basis, workspace);
     result.value = found.value;
     result.outcome = found.outcome;
     return result;

@@ -46,6 +46,32 @@ std::size_t widest_terms(const SharedDesign& shared) {
          (shared.options().intercept ? 1 : 0);
 }
 
+// The regulators held compressed and their entries, over the whole study: a gene's design takes each at most once.
+struct CompressedTerms {
+  std::uint64_t terms = 0;
+  std::uint64_t entries = 0;
+};
+
+CompressedTerms compressed_terms(const SharedDesign& shared) {
+  CompressedTerms found;
+  for (std::size_t k = 0; k < shared.study().regulators.size(); ++k) {
+    if (!shared.regulator_rows(k)) continue;
+    ++found.terms;
+    found.entries += shared.regulator_nonzeros(k);
+  }
+  return found;
+}
+
+// What a gene's compressed terms take in its fit, as stored: the dual simplex's copy of them row by row (each entry
+// its column and value, a start per row); the tableau's and a path's expansion of them to every row.
+std::uint64_t compressed_bytes(const CompressedTerms& compressed, std::uint64_t rows, std::uint64_t terms,
+                               bool expanded) {
+  if (expanded || method_for_shape(rows, terms) != L1Method::dual)
+    return times(times(compressed.terms, rows), sizeof(double));
+  const std::uint64_t entry = sizeof(std::uint32_t) + sizeof(double);
+  return times(compressed.entries, entry) + times(rows + 1, sizeof(std::size_t));
+}
+
 std::string program_text(const ProgramFootprint& program) {
   std::string text = "(";
   text += grouped(program.rows) + " rows x " + grouped(program.columns) + " columns, ";
@@ -79,6 +105,14 @@ MemoryEstimate study_memory(const SharedDesign& shared, unsigned threads, const 
   const ProgramFootprint program = program_footprint(rows, terms);
   estimate.parts.push_back(
       {"each gene's program " + program_text(program) + per_thread, times(program.bytes, at_once)});
+  const CompressedTerms compressed = compressed_terms(shared);
+  if (compressed.terms > 0) {
+    const bool expanded = path.weights > 0;
+    estimate.parts.push_back({"each gene's compressed terms (" + grouped(compressed.terms) + " terms, " +
+                                  grouped(compressed.entries) + " entries" + (expanded ? ", expanded" : "") + ")" +
+                                  per_thread,
+                              times(compressed_bytes(compressed, rows, terms, expanded), at_once)});
+  }
   if (path.folds > 0 || path.stability) {
     const std::uint64_t copy = times(times(rows, terms + 1), sizeof(double));
     estimate.parts.push_back({"each gene's rows copied for its " +

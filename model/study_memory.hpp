@@ -6,8 +6,11 @@
 // copy of a gene's design that each fold or subsample takes, what a path
 // keeps per weight (cross-validation's errors per weight and fold, stability
 // ranking's counts per weight and column) and the strengths the fit keeps (a
-// few a gene, never a value of every pair). Each is an upper bound: a gene's
-// program is counted with every term of the widest gene. A study whose
+// few a gene, never a value of every pair). A study's regulators held
+// compressed are counted as the fit stores them: a plain fit's dual simplex
+// copies their entries row by row (12 bytes an entry, a start per row), the
+// tableau and a path expand them to every row. Each is an upper bound: a
+// gene's program is counted with every term of the widest gene. A study whose
 // estimate exceeds the memory the run can have (common/usable_memory.hpp) is
 // refused before any gene is solved, with the estimate and its largest part
 // named.

@@ -37,10 +37,20 @@ std::vector<std::size_t> most_violated(const std::vector<ProgramColumn>& columns
   return entering;
 }
 
+// A design with compressed columns goes to the dual simplex over its non-zeros, whose exchanges grow with the set's
+// columns whatever the rows: its set starts with this many penalised columns.
+constexpr std::size_t kCompressedFirst = 16;
+
+std::size_t first_size(std::size_t rows, const std::vector<ProgramColumn>& columns) {
+  for (const ProgramColumn& column : columns)
+    if (column.rows) return kCompressedFirst;
+  return first_working_set_size(rows);
+}
+
 // The columns one round adds at most: as many as the first set holds. A
 // program with few rows has few non-zero strengths, and every column priced
 // in that does not end non-zero only enlarges the solves that follow.
-std::size_t growth_limit(std::size_t rows) { return first_working_set_size(rows); }
+std::size_t growth_limit(std::size_t first) { return first; }
 
 // The next round starts from the last one's dual basis while the set stays
 // within twice the rows: the dual simplex's J x J basis is then no larger
@@ -70,7 +80,7 @@ void solve_on_working_set(const std::vector<double>& response, const std::vector
     }
   }
   const std::size_t free_count = columns.size() - penalised.size();
-  const std::size_t first = first_working_set_size(response.size());
+  const std::size_t first = first_size(response.size(), columns);
   if (penalised.size() > first) {
     std::vector<double> score(columns.size(), 0.0);
     for (std::size_t j : penalised) score[j] = std::fabs(dot(columns[j], residual_sign)) / columns[j].penalty;
@@ -110,7 +120,7 @@ void solve_on_working_set(const std::vector<double>& response, const std::vector
     }
     if (solution.outcome != SolveOutcome::optimal) break;
     const std::vector<std::size_t> entering =
-        most_violated(columns, chosen, solution.duals, tolerance, growth_limit(response.size()));
+        most_violated(columns, chosen, solution.duals, tolerance, growth_limit(first));
     if (entering.empty()) break;
     for (std::size_t j : entering) chosen[j] = 1;
     // A dense solution: once the set would hold half the penalised columns,

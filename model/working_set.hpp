@@ -21,7 +21,9 @@
 namespace model {
 
 // The number of penalised columns the first solve takes: at least 16, at
-// least an eighth of the rows.
+// least an eighth of the rows. A design with compressed columns (solved by
+// the dual simplex, whose exchanges grow with the set's columns) takes 16
+// and grows by 16 a round.
 std::size_t first_working_set_size(std::size_t rows);
 
 // `residual_sign`: per row, the sign of the free fit's residual (0 where it

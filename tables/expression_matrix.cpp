@@ -82,6 +82,84 @@ void read_genes_in_rows(DelimitedReader& reader, bool log2, MatrixTable& table) 
   } while (reader.next_row(row));
 }
 
+// The levels of a table whose rows are samples, as the rows are read: only
+// their non-zeros (each with its gene, per sample the end of its entries)
+// while these take less room than every level would, so that a table of
+// mostly zeros is never held dense; from the first row at which they take
+// more, every level, sample-major. Either way the table is the same.
+class SampleRowLevels {
+ public:
+  SampleRowLevels(std::size_t genes, bool compress)
+      : genes_(genes), sparse_(compress && genes <= std::numeric_limits<std::uint32_t>::max()) {}
+
+  void add(const std::vector<double>& row, const Place& place) {
+    ++samples_;
+    if (!sparse_) {
+      make_room(by_sample_, row.size(), place);
+      by_sample_.insert(by_sample_.end(), row.begin(), row.end());
+      return;
+    }
+    std::size_t more = 0;
+    for (double value : row) more += value != 0 ? 1 : 0;
+    make_room(values_, more, place);
+    for (std::size_t g = 0; g < row.size(); ++g) {
+      if (row[g] == 0) continue;
+      gene_.push_back(static_cast<std::uint32_t>(g));
+      values_.push_back(row[g]);
+    }
+    sample_end_.push_back(values_.size());
+    if (values_.size() * kNonzeroBytes > samples_ * genes_ * sizeof(double)) by_sample_ = dense(place);
+  }
+
+  // Held as non-zeros, and mostly zeros: the compressed table.
+  bool compressed() const { return sparse_ && mostly_zeros(values_.size(), samples_ * genes_); }
+
+  // Every level read, sample-major; the non-zeros given up.
+  std::vector<double> dense(const Place& place) {
+    if (!sparse_) return std::move(by_sample_);
+    sparse_ = false;
+    std::vector<double> levels;
+    make_room(levels, samples_ * genes_, place);
+    levels.assign(samples_ * genes_, 0.0);
+    std::size_t e = 0;
+    for (std::size_t s = 0; s < sample_end_.size(); ++s)
+      for (; e < sample_end_[s]; ++e) levels[s * genes_ + gene_[e]] = values_[e];
+    std::vector<std::uint32_t>().swap(gene_);
+    std::vector<double>().swap(values_);
+    std::vector<std::size_t>().swap(sample_end_);
+    return levels;
+  }
+
+  // The non-zeros gene by gene into `levels` (genes and samples named), which is then compressed.
+  void move_into(model::LevelMatrix& levels) {
+    levels.values.clear();
+    levels.gene_start.assign(genes_ + 1, 0);
+    for (std::uint32_t g : gene_) ++levels.gene_start[g + 1];
+    for (std::size_t g = 0; g < genes_; ++g) levels.gene_start[g + 1] += levels.gene_start[g];
+    levels.nonzero_samples.resize(values_.size());
+    levels.nonzero_values.resize(values_.size());
+    std::vector<std::size_t> next(levels.gene_start.begin(), levels.gene_start.end() - 1);
+    std::size_t e = 0;
+    for (std::size_t s = 0; s < sample_end_.size(); ++s) {
+      for (; e < sample_end_[s]; ++e) {
+        const std::size_t at = next[gene_[e]]++;
+        levels.nonzero_samples[at] = static_cast<std::uint32_t>(s);
+        levels.nonzero_values[at] = values_[e];
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t kNonzeroBytes = sizeof(double) + sizeof(std::uint32_t);
+  std::size_t genes_ = 0;
+  std::size_t samples_ = 0;
+  bool sparse_ = false;
+  std::vector<double> by_sample_;
+  std::vector<std::uint32_t> gene_;
+  std::vector<double> values_;
+  std::vector<std::size_t> sample_end_;
+};
+
 void read_samples_in_rows(DelimitedReader& reader, bool log2, SampleIds ids, bool compress, MatrixTable& table) {
   model::LevelMatrix& levels = table.levels;
   Record header, row;
@@ -111,19 +189,26 @@ void read_samples_in_rows(DelimitedReader& reader, bool log2, SampleIds ids, boo
   const std::size_t first_level = with_ids ? 1 : 0;
   const std::string holds = with_ids ? "a sample id, then one level per gene" : "one level per gene";
   NameIndex samples("sample id");
-  std::vector<double> by_sample;  // sample-major, turned around at the end
+  SampleRowLevels read(levels.genes.size(), compress);
+  std::vector<double> row_levels;
   do {
     const std::string sample = with_ids ? std::string(row.cells[0]) : std::to_string(levels.samples.size() + 1);
     check_width(reader, row, width, holds, "", sample);
     if (with_ids) samples.add(sample, reader.cell_place(row, 0));
     levels.samples.push_back(sample);
     table.sample_places.push_back({row.line, with_ids ? std::size_t{1} : std::size_t{0}});
-    make_room(by_sample, width - first_level, reader.line_place(row));
+    row_levels.clear();
     for (std::size_t cell = first_level; cell < width; ++cell) {
-      by_sample.push_back(read_level(reader, row, cell, log2, levels.genes[cell - first_level], sample));
+      row_levels.push_back(read_level(reader, row, cell, log2, levels.genes[cell - first_level], sample));
     }
+    read.add(row_levels, reader.line_place(row));
   } while (reader.next_row(row));
 
+  if (read.compressed() && levels.sample_count() <= std::numeric_limits<std::uint32_t>::max()) {
+    read.move_into(levels);
+    return;
+  }
+  const std::vector<double> by_sample = read.dense(reader.file_place());
   if (compress && mostly_zeros(count_nonzeros(by_sample), by_sample.size()) &&
       levels.sample_count() <= std::numeric_limits<std::uint32_t>::max()) {
     set_compressed_levels_from_sample_rows(by_sample, levels);

@@ -17,6 +17,7 @@
 #include "model/l1_program.hpp"
 #include "model/lambda_max.hpp"
 #include "model/lambda_max_by_fits.hpp"
+#include "model/working_set.hpp"
 #include "tests/lp/l1_program_cases.hpp"
 
 namespace {
@@ -29,6 +30,10 @@ struct Shape {
   bool driven = true;  // the response follows two columns where they are on
   // lambda_max is 0, shown by a dual point of the rows E without a fit.
   bool zero_without_fits = false;
+  // Further columns the response follows (alternating signs), and whether it
+  // is on only with a chance that rises with its drive.
+  std::size_t more_drivers = 0;
+  bool follows = false;
 };
 
 struct Program {
@@ -50,8 +55,10 @@ Program generate(const Shape& shape, std::uint32_t seed) {
   std::fill(p.dense[shape.cols].begin(), p.dense[shape.cols].end(), 1.0);
   p.response.assign(shape.rows, 0.0);
   for (std::size_t r = 0; r < shape.rows; ++r) {
-    const double on = shape.driven ? 1.25 * p.dense[0][r] - 0.5 * p.dense[1][r] : 0.0;
-    if (on != 0 || unit(random) < 0.05) p.response[r] = on + 0.25 * (quarter(random) - 6);
+    double on = shape.driven ? 1.25 * p.dense[0][r] - 0.5 * p.dense[1][r] : 0.0;
+    for (std::size_t k = 0; k < shape.more_drivers; ++k) on += (k % 2 ? -0.75 : 0.75) * p.dense[2 + k][r];
+    const bool kept = shape.follows ? unit(random) < std::fabs(on) / (std::fabs(on) + 2) : on != 0;
+    if (kept || unit(random) < 0.05) p.response[r] = on + 0.25 * (quarter(random) - 6);
   }
   l1_cases::CompressedColumns compressed = l1_cases::compressed_columns(p.dense, shape.cols);
   p.nonzero_values = std::move(compressed.values);
@@ -119,7 +126,11 @@ TEST(CompressedProgram, LambdaMaxByFitsEqualsTheSmallProgram) {
       {"mostly zeros, driven", 600, 12, 0.1},
       {"mostly zeros, unrelated: lambda_max 0", 600, 12, 0.1, false, true},
       {"mostly zeros, many columns: lambda_max 0", 900, 40, 0.1, false, true},
+      {"mostly zeros, following two of many columns", 900, 40, 0.1, true, false, 0, true},
+      {"mostly zeros, following a dozen of many columns", 1200, 40, 0.1, true, false, 10, true},
+      {"mostly zeros, driven by a dozen of many columns", 900, 30, 0.15, true, false, 10},
   };
+  int grown = 0;
   for (const Shape& shape : shapes) {
     for (std::uint32_t seed : {1U, 2U, 3U}) {
       SCOPED_TRACE(shape.name + ", seed " + std::to_string(seed));
@@ -135,8 +146,11 @@ TEST(CompressedProgram, LambdaMaxByFitsEqualsTheSmallProgram) {
         const std::vector<model::ProgramColumn> free_only(columns.end() - 1, columns.end());
         model::ProgramSolution free_fit;
         model::solve_l1_program(p.response, free_only, space, free_fit);
-        const model::FitsBreakpoint fits = model::lambda_max_by_fits(p.response, columns, free_fit.duals,
-                                                                     free_fit.zero_residual, free_fit.objective, space);
+        lp::L1DualBasis free_basis;
+        model::dual_basis(space, free_basis);
+        for (std::int32_t& k : free_basis.columns) k = static_cast<std::int32_t>(shape.cols);
+        const model::FitsBreakpoint fits = model::lambda_max_by_fits(
+            p.response, columns, free_fit.duals, free_fit.zero_residual, free_fit.objective, free_basis, space);
         ASSERT_EQ(fits.outcome, model::SolveOutcome::optimal);
         EXPECT_NEAR(fits.value, small.value, 1e-9 * std::max(1.0, small.value));
         if (shape.zero_without_fits) {
@@ -145,6 +159,36 @@ TEST(CompressedProgram, LambdaMaxByFitsEqualsTheSmallProgram) {
         } else if (shape.driven) {
           EXPECT_GT(fits.fits, 0);
         }
+        grown += fits.columns > 9 ? 1 : 0;
+      }
+    }
+  }
+  // Some programs' lambda_max needed more columns than the first working set.
+  EXPECT_GT(grown, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CompressedProgram, WorkingSetOnCompressedColumnsReachesTheWholeProgramsMinimum) {
+  const std::vector<Shape> shapes = {
+      {"mostly zeros, following a dozen of many columns", 1200, 40, 0.1, true, false, 10, true},
+      {"driven by a dozen of many columns", 900, 30, 0.15, true, false, 10},
+  };
+  for (const Shape& shape : shapes) {
+    for (std::uint32_t seed : {1U, 2U}) {
+      SCOPED_TRACE(shape.name + ", seed " + std::to_string(seed));
+      const Program p = generate(shape, seed);
+      model::ProgramWorkspace space;
+      const model::LambdaMax limit = model::lambda_max(p.response, columns_of(p, true, 1.0), space);
+      for (double share : {0.05, 0.3, 0.8}) {
+        const std::vector<model::ProgramColumn> columns = columns_of(p, true, share * limit.value);
+        model::ProgramSolution whole, working;
+        model::solve_l1_program(p.response, columns, space, whole);
+        model::solve_on_working_set(p.response, columns, limit.residual_sign, space, working);
+        ASSERT_EQ(working.outcome, model::SolveOutcome::optimal);
+        EXPECT_LE(relative(working.objective, whole.objective), 1e-9) << "share " << share;
       }
     }
   }

@@ -84,4 +84,37 @@ TEST(StudyMemory, APathAddsWhatItKeepsPerWeightAndTheSmallStudyFits) {
   EXPECT_LT(plain.total(), 1'000'000u);
 }
 
+// A steady state whose regulators are mostly zeros is held compressed, and
+// its estimate counts the compressed terms as the fit stores them: the dual
+// simplex's row-wise copy of their entries for a plain fit, every row for a
+// path, which expands them.
+TEST(StudyMemory, CompressedTermsAreCountedAsStored) {
+  model::StudyData study = model_testing::random_study({3, 12, 8, 0, 4'000, 0});
+  std::size_t entries = 0;
+  for (std::size_t g = 0; g < 8; ++g)
+    for (std::size_t s = 0; s < 4'000; ++s) {
+      double& level = study.levels.values[g * 4'000 + s];
+      if ((g + s) % 10 != 0) level = 0;
+      entries += level != 0 ? 1 : 0;
+    }
+  const model::SharedDesign shared(study, model::FitOptions{});
+  auto part = [](const model::MemoryEstimate& estimate, const std::string& start) {
+    for (const model::MemoryPart& p : estimate.parts)
+      if (p.what.rfind(start, 0) == 0) return p;
+    ADD_FAILURE() << "no part " << start;
+    return model::MemoryPart{};
+  };
+  const model::MemoryPart fit = part(model::study_memory(shared, 2, {}), "each gene's compressed terms");
+  ASSERT_EQ(entries, 3'200u);
+  EXPECT_EQ(fit.what, "each gene's compressed terms (8 terms, 3,200 entries) x 2 threads");
+  EXPECT_EQ(fit.bytes, 2 * (entries * 12 + 4'001 * sizeof(std::size_t)));
+  EXPECT_LT(fit.bytes, 2u * 4'000 * 8 * sizeof(double));
+  const model::MemoryPart path = part(model::study_memory(shared, 1, {10, 0, false}), "each gene's compressed terms");
+  EXPECT_EQ(path.bytes, 4'000u * 8 * sizeof(double));
+  // Dense regulators add no such part.
+  const model::StudyData dense = model_testing::random_study({3, 12, 8, 0, 4'000, 0});
+  for (const model::MemoryPart& p : model::study_memory(model::SharedDesign(dense, model::FitOptions{}), 2, {}).parts)
+    EXPECT_EQ(p.what.find("compressed"), std::string::npos) << p.what;
+}
+
 }  // namespace

@@ -120,4 +120,38 @@ TEST(CompressedLevels, ATableWithManyNonZerosStaysDense) {
   EXPECT_EQ(study.levels.values.size(), kGenes * kCells);
 }
 
+// The reader holds a table of samples in rows as its non-zeros while they
+// take less room than every level would and turns to every level from the
+// first row where they take more: tables whose share of non-zeros changes
+// part-way give the levels of the dense reading, compressed when the whole
+// table is mostly zeros.
+TEST(CompressedLevels, ATableWhoseShareCrossesTheBarPartWayReadsTheSame) {
+  struct Case {
+    std::string name;
+    std::size_t dense_from, dense_to;  // cells whose zeros are filled in
+    bool compressed;
+  };
+  const std::vector<Case> cases = {
+      {"mostly zeros throughout", 0, 0, true},
+      {"dense first cells, mostly zeros overall", 0, 6, true},
+      {"dense last cells, not mostly zeros overall", kCells / 2, kCells, false},
+      {"a third dense: read as non-zeros, not mostly zeros overall", kCells / 3, 2 * kCells / 3, false},
+      {"dense middle cells, not mostly zeros overall", kCells / 8, 7 * kCells / 8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<double>> level = counts();
+    for (std::size_t g = 0; g < kGenes; ++g)
+      for (std::size_t cell = c.dense_from; cell < c.dense_to; ++cell)
+        if (level[g][cell] == 0) level[g][cell] = 0.25 * static_cast<double>(1 + (g + cell) % 7);
+    const std::string text = table_text(level, true);
+    const model::StudyData read = study_of(text, true, true);
+    const model::StudyData dense = study_of(text, true, false);
+    EXPECT_EQ(read.levels.compressed(), c.compressed);
+    EXPECT_EQ(read.levels.values.empty(), c.compressed);
+    for (std::size_t g = 0; g < kGenes; ++g)
+      for (std::size_t cell = 0; cell < kCells; ++cell) ASSERT_EQ(read.levels.at(g, cell), dense.levels.at(g, cell));
+  }
+}
+
 }  // namespace
