@@ -29,6 +29,10 @@ constexpr double kPivotRejection = 1e-3;
 constexpr double kPerturbation = 1e-7;
 // A scaled residual this small puts the row on the fit.
 constexpr double kOnFit = 1e-10;
+// A strength at most this (on the unit scales of the response and its
+// column) moves every residual by less than the dual tolerance: it is
+// rounding at a degenerate optimum, not an edge, and reads as 0.
+constexpr double kZeroStrength = 1e-12;
 // A start's row whose largest entry left after eliminating the rows taken
 // before it is this small (relative to its largest entry) depends on them
 // and is not taken.
@@ -778,6 +782,7 @@ void L1DualSolver::read_solution(L1DualSolution& solution) const {
     // the other sign comes from a reduced cost within the tolerance of 0.
     const double b = -multipliers_[k];
     if (lower_[t] != upper_[t] && (b > 0) != (at_upper_[t] != 0)) continue;
+    if (std::fabs(b) <= kZeroStrength) continue;
     solution.coefficients[k] = b * response_norm_ / norm_[k];
   }
   solution.signs.resize(rows_);

@@ -70,6 +70,17 @@ void expect_certified(const Scaled& s, const lp::L1DualSolution& solution) {
         << "column " << j;
   }
   EXPECT_NEAR(fit_value(s, solution), dual, 1e-9 * std::max(size, 1e-300));
+  // A strength is an edge or exactly 0: none of the size of rounding, on the
+  // scales of the response and its column.
+  double response_largest = 0;
+  for (const double y : s.response) response_largest = std::max(response_largest, std::fabs(y));
+  for (std::size_t j = 0; j < s.columns.size(); ++j) {
+    if (solution.coefficients[j] == 0) continue;
+    double largest = 0;
+    for (std::size_t r = 0; r < s.response.size(); ++r)
+      largest = std::max(largest, std::fabs(s.columns[j].values[r] * s.columns[j].scale));
+    EXPECT_GT(std::fabs(solution.coefficients[j]) * largest, 1e-12 * response_largest) << "column " << j;
+  }
 }
 
 TEST(L1Dual, DegenerateShapesEndOptimal) {
