@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lp/row_products.hpp"
 #include "model/lambda_max.hpp"
 #include "model/working_set.hpp"
 
@@ -163,26 +164,10 @@ class WarmSet {
     for (std::size_t j = 0; j < columns.size(); ++j)
       if (!chosen_[j]) left_out_.push_back(j);
     prices_.resize(left_out_.size());
-    const std::size_t rows = duals.size();
-    std::size_t i = 0;
-    for (; i + 4 <= left_out_.size(); i += 4) {
-      const double* x0 = columns[left_out_[i]].values;
-      const double* x1 = columns[left_out_[i + 1]].values;
-      const double* x2 = columns[left_out_[i + 2]].values;
-      const double* x3 = columns[left_out_[i + 3]].values;
-      double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-      for (std::size_t r = 0; r < rows; ++r) {
-        s0 += duals[r] * x0[r];
-        s1 += duals[r] * x1[r];
-        s2 += duals[r] * x2[r];
-        s3 += duals[r] * x3[r];
-      }
-      prices_[i] = s0 * columns[left_out_[i]].scale;
-      prices_[i + 1] = s1 * columns[left_out_[i + 1]].scale;
-      prices_[i + 2] = s2 * columns[left_out_[i + 2]].scale;
-      prices_[i + 3] = s3 * columns[left_out_[i + 3]].scale;
-    }
-    for (; i < left_out_.size(); ++i) prices_[i] = dot(columns[left_out_[i]], duals);
+    lp::multiply_rows(
+        left_out_.size(), duals.size(), duals.data(), [&](std::size_t i) { return columns[left_out_[i]].values; },
+        prices_.data());
+    for (std::size_t i = 0; i < left_out_.size(); ++i) prices_[i] *= columns[left_out_[i]].scale;
   }
 
   std::size_t count_penalised(const std::vector<ProgramColumn>& columns) const {
