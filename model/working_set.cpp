@@ -229,7 +229,11 @@ void solve_on_working_set(const std::vector<double>& response, const std::vector
     prices_by = solution.duals;
     if (compressed) settle_duals(sub, solution, tolerance, prices_by);
     const std::vector<std::size_t> entering = most_violated(columns, chosen, prices_by, tolerance, growth_limit(first));
-    if (entering.empty()) break;
+    if (entering.empty()) {
+      // The dual that priced every left-out column within its penalty: a dual optimum of the whole program.
+      solution.duals = std::move(prices_by);
+      break;
+    }
     for (std::size_t j : entering) chosen[j] = 1;
     // A dense solution: once the set would hold half the penalised columns,
     // the next solve takes them all rather than growing the set round by round.
