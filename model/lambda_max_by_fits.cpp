@@ -87,7 +87,8 @@ void products(const std::vector<ProgramColumn>& columns, const std::vector<doubl
   }
 }
 
-// w with G w = rhs by the Cholesky factor of G scaled to unit diagonal, the w of a dependent column 0.
+}  // namespace
+
 std::vector<double> gram_solve(std::vector<double> g, std::size_t n, const std::vector<double>& rhs) {
   std::vector<double> unit(n, 0.0);
   for (std::size_t i = 0; i < n; ++i) unit[i] = g[i * n + i] > 0 ? 1 / std::sqrt(g[i * n + i]) : 0;
@@ -127,6 +128,8 @@ std::vector<double> gram_solve(std::vector<double> g, std::size_t n, const std::
   for (std::size_t k = 0; k < n; ++k) w[k] *= unit[k];
   return w;
 }
+
+namespace {
 
 bool zero_is_certified(const std::vector<ProgramColumn>& columns, const std::vector<double>& free_duals,
                        const std::vector<char>& on_fit) {

@@ -64,4 +64,8 @@ FitsBreakpoint lambda_max_by_fits(const std::vector<double>& response, const std
                                   const std::vector<double>& free_duals, const std::vector<char>& on_fit,
                                   double free_minimum, const lp::L1DualBasis& free_basis, ProgramWorkspace& workspace);
 
+// w with G w = rhs for the n x n symmetric G (row by row), by the Cholesky factor of G scaled to unit diagonal: the
+// w of a column that the others span (a pivot below 1e-10) is 0.
+std::vector<double> gram_solve(std::vector<double> g, std::size_t n, const std::vector<double>& rhs);
+
 }  // namespace model

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "model/lambda_max_by_fits.hpp"
+
 namespace model {
 
 namespace {
@@ -37,14 +39,116 @@ std::vector<std::size_t> most_violated(const std::vector<ProgramColumn>& columns
   return entering;
 }
 
+// The set's columns whose x_j's a move of the dual keeps: the free ones (0 at every dual optimum), those with a
+// strength (+-p_j at every one) and those at a bound of their box (+-p_j at this one: the vertex holds them there).
+std::vector<std::size_t> fixing_columns(const std::vector<ProgramColumn>& sub, const std::vector<double>& coefficients,
+                                        const std::vector<double>& prices, double tolerance) {
+  std::vector<std::size_t> fixing;
+  for (std::size_t i = 0; i < sub.size(); ++i)
+    if (sub[i].penalty == 0 || coefficients[i] != 0 || std::fabs(prices[i]) >= sub[i].penalty - tolerance)
+      fixing.push_back(i);
+  return fixing;
+}
+
+// A column's entries on the rows the fit passes through, rows increasing.
+struct OnFitEntries {
+  std::vector<std::uint32_t> rows;
+  std::vector<double> values;
+};
+
+OnFitEntries on_fit_entries(const ProgramColumn& column, const std::vector<char>& on_fit) {
+  OnFitEntries entries;
+  const std::size_t count = column.rows ? column.nonzeros : on_fit.size();
+  for (std::size_t e = 0; e < count; ++e) {
+    const std::size_t r = column.rows ? column.rows[e] : e;
+    if (!on_fit[r]) continue;
+    entries.rows.push_back(static_cast<std::uint32_t>(r));
+    entries.values.push_back(column.values[e] * column.scale);
+  }
+  return entries;
+}
+
+// sum_r a_r b_r over the rows both hold.
+double entries_product(const OnFitEntries& a, const OnFitEntries& b) {
+  double sum = 0;
+  for (std::size_t i = 0, k = 0; i < a.rows.size() && k < b.rows.size();) {
+    if (a.rows[i] < b.rows[k]) {
+      ++i;
+    } else if (b.rows[k] < a.rows[i]) {
+      ++k;
+    } else {
+      sum += a.values[i++] * b.values[k++];
+    }
+  }
+  return sum;
+}
+
+// Per row on the fit, the least-squares combination of the fixing columns there that comes closest to `duals`
+// (0 where none of them has an entry).
+std::vector<double> least_norm_target(const std::vector<ProgramColumn>& sub, const std::vector<std::size_t>& fixing,
+                                      const std::vector<char>& on_fit, const std::vector<double>& duals) {
+  const std::size_t n = fixing.size();
+  std::vector<OnFitEntries> on(n);
+  for (std::size_t a = 0; a < n; ++a) on[a] = on_fit_entries(sub[fixing[a]], on_fit);
+  std::vector<double> gram(n * n, 0.0), rhs(n, 0.0);
+  for (std::size_t a = 0; a < n; ++a) {
+    for (std::size_t e = 0; e < on[a].rows.size(); ++e) rhs[a] += on[a].values[e] * duals[on[a].rows[e]];
+    for (std::size_t b = 0; b <= a; ++b) gram[a * n + b] = gram[b * n + a] = entries_product(on[a], on[b]);
+  }
+  const std::vector<double> w = gram_solve(std::move(gram), n, rhs);
+  std::vector<double> target(duals.size(), 0.0);
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t e = 0; e < on[a].rows.size(); ++e) target[on[a].rows[e]] += on[a].values[e] * w[a];
+  return target;
+}
+
+// The largest step in [0, 1] along `change` that keeps `value` within [-bound, bound].
+double step_within(double value, double change, double bound, double step) {
+  if (change > 0 && value + step * change > bound) return (bound - value) / change;
+  if (change < 0 && value + step * change < -bound) return (-bound - value) / change;
+  return step;
+}
+
+// A dual optimum of the set's program that prices the left-out columns lower: on the rows the fit passes through,
+// any s_r in [-1, 1] that keeps x_j's of the fixing columns is optimal too, and the solver's vertex leaves most of
+// them at +-1 (a row with zero residual sits at a bound), which gives left-out columns large prices that no
+// optimum needs. The rows on the fit move toward the least-squares values those columns allow, as far as [-1, 1]
+// and the boxes of the set's other columns let them. False (and `duals` as given) when the fixing columns' products
+// would move by more than `tolerance`, or nothing moves.
+bool settle_duals(const std::vector<ProgramColumn>& sub, const ProgramSolution& solution, double tolerance,
+                  std::vector<double>& duals) {
+  std::vector<double> prices(sub.size());
+  for (std::size_t i = 0; i < sub.size(); ++i) prices[i] = dot(sub[i], duals);
+  const std::vector<std::size_t> fixing = fixing_columns(sub, solution.coefficients, prices, tolerance);
+  std::vector<double> change = least_norm_target(sub, fixing, solution.zero_residual, duals);
+  for (std::size_t r = 0; r < duals.size(); ++r) change[r] = solution.zero_residual[r] ? change[r] - duals[r] : 0.0;
+  std::vector<char> fixed(sub.size(), 0);
+  for (std::size_t i : fixing) fixed[i] = 1;
+  double step = 1;
+  for (std::size_t r = 0; r < duals.size(); ++r) step = step_within(duals[r], change[r], 1.0, step);
+  for (std::size_t i = 0; i < sub.size(); ++i) {
+    const double moved = dot(sub[i], change);
+    if (fixed[i] && std::fabs(moved) > tolerance) return false;
+    if (!fixed[i]) step = step_within(prices[i], moved, sub[i].penalty, step);
+  }
+  if (!(step > 0)) return false;
+  for (std::size_t r = 0; r < duals.size(); ++r)
+    if (change[r] != 0) duals[r] = std::clamp(duals[r] + step * change[r], -1.0, 1.0);
+  return true;
+}
+
 // A design with compressed columns goes to the dual simplex over its non-zeros, whose exchanges grow with the set's
 // columns whatever the rows: its set starts with this many penalised columns.
 constexpr std::size_t kCompressedFirst = 16;
 
-std::size_t first_size(std::size_t rows, const std::vector<ProgramColumn>& columns) {
+bool has_compressed(const std::vector<ProgramColumn>& columns) {
   for (const ProgramColumn& column : columns)
-    if (column.rows) return kCompressedFirst;
-  return first_working_set_size(rows);
+    if (column.rows) return true;
+  return false;
+}
+
+std::size_t first_size(std::size_t rows, const std::vector<ProgramColumn>& columns) {
+  return has_compressed(columns) ? kCompressedFirst : first_working_set_size(rows);
 }
 
 // The columns one round adds at most: as many as the first set holds. A
@@ -81,6 +185,7 @@ void solve_on_working_set(const std::vector<double>& response, const std::vector
   }
   const std::size_t free_count = columns.size() - penalised.size();
   const std::size_t first = first_size(response.size(), columns);
+  const bool compressed = has_compressed(columns);
   if (penalised.size() > first) {
     std::vector<double> score(columns.size(), 0.0);
     for (std::size_t j : penalised) score[j] = std::fabs(dot(columns[j], residual_sign)) / columns[j].penalty;
@@ -97,6 +202,7 @@ void solve_on_working_set(const std::vector<double>& response, const std::vector
   std::vector<ProgramColumn> sub;
   std::vector<std::int32_t> position(columns.size(), -1);
   lp::L1DualBasis start;
+  std::vector<double> prices_by;
   bool warm = false;
   for (;;) {
     // The last round's basis renumbered into this round's set, which holds
@@ -119,9 +225,15 @@ void solve_on_working_set(const std::vector<double>& response, const std::vector
       solve_l1_program(response, sub, workspace, solution);
     }
     if (solution.outcome != SolveOutcome::optimal) break;
-    const std::vector<std::size_t> entering =
-        most_violated(columns, chosen, solution.duals, tolerance, growth_limit(first));
-    if (entering.empty()) break;
+    // A compressed design's left-out columns are priced with the settled dual where there is one.
+    prices_by = solution.duals;
+    if (compressed) settle_duals(sub, solution, tolerance, prices_by);
+    const std::vector<std::size_t> entering = most_violated(columns, chosen, prices_by, tolerance, growth_limit(first));
+    if (entering.empty()) {
+      // The dual that priced every left-out column within its penalty: a dual optimum of the whole program.
+      solution.duals = std::move(prices_by);
+      break;
+    }
     for (std::size_t j : entering) chosen[j] = 1;
     // A dense solution: once the set would hold half the penalised columns,
     // the next solve takes them all rather than growing the set round by round.

@@ -26,8 +26,17 @@ namespace model {
 // and grows by 16 a round.
 std::size_t first_working_set_size(std::size_t rows);
 
+// A compressed design's left-out columns are priced with a settled dual:
+// on the rows the fit passes through, the solve's dual moved toward the
+// least-squares values that the columns it must keep (free, with a strength,
+// at a bound) allow, as far as every box lets it. That point is a dual
+// optimum of the set's program too, and it prices far fewer columns in that
+// would end at 0: the solver's vertex leaves most rows with a zero residual
+// at +-1.
+//
 // `residual_sign`: per row, the sign of the free fit's residual (0 where it
-// is zero). The solution's coefficients cover every column.
+// is zero). The solution's coefficients cover every column, and its duals
+// price every column within its penalty.
 void solve_on_working_set(const std::vector<double>& response, const std::vector<ProgramColumn>& columns,
                           const std::vector<double>& residual_sign, ProgramWorkspace& workspace,
                           ProgramSolution& solution);

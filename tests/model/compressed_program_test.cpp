@@ -189,6 +189,15 @@ TEST(CompressedProgram, WorkingSetOnCompressedColumnsReachesTheWholeProgramsMini
         model::solve_on_working_set(p.response, columns, limit.residual_sign, space, working);
         ASSERT_EQ(working.outcome, model::SolveOutcome::optimal);
         EXPECT_LE(relative(working.objective, whole.objective), 1e-9) << "share " << share;
+        // Its duals certify the optimum over every column, left out or not.
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+          const model::ProgramColumn& c = columns[k];
+          const std::size_t count = c.rows ? c.nonzeros : working.duals.size();
+          double x_s = 0;
+          for (std::size_t e = 0; e < count; ++e) x_s += c.values[e] * c.scale * working.duals[c.rows ? c.rows[e] : e];
+          EXPECT_LE(std::fabs(x_s), c.penalty + 1e-7 * std::max(1.0, c.penalty))
+              << "share " << share << ", column " << k;
+        }
       }
     }
   }
