@@ -155,13 +155,7 @@ model::FitResult fit_departures(const DepartureStudy& departures, const model::F
       if (shown.insert(line).second) result.warnings.push_back(line);
     }
   }
-  result.counts.genes = targets;
-  for (const model::GeneFit& gene : result.genes) {
-    const bool optimal =
-        gene.outcome == model::SolveOutcome::optimal && gene.lambda_max_outcome == model::SolveOutcome::optimal;
-    ++(optimal ? result.counts.optimal : result.counts.not_optimal);
-    result.counts.edges += gene.strengths.size();
-  }
+  result.counts = model::counts_of(result.genes);
   return result;
 }
 

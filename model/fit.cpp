@@ -116,12 +116,7 @@ FitResult fit_study(const StudyData& study, const FitOptions& options) {
   result.warnings = shared.warnings();
   for (const std::vector<std::string>& lines : gene_warnings)
     result.warnings.insert(result.warnings.end(), lines.begin(), lines.end());
-  result.counts.genes = result.genes.size();
-  for (const GeneFit& gene : result.genes) {
-    const bool optimal = gene.outcome == SolveOutcome::optimal && gene.lambda_max_outcome == SolveOutcome::optimal;
-    ++(optimal ? result.counts.optimal : result.counts.not_optimal);
-    result.counts.edges += gene.strengths.size();
-  }
+  result.counts = counts_of(result.genes);
   return result;
 }
 

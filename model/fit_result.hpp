@@ -75,6 +75,18 @@ struct FitCounts {
   std::size_t edges = 0;  // non-zero strengths in all GeneFit::strengths
 };
 
+// The counts over `genes`.
+inline FitCounts counts_of(const std::vector<GeneFit>& genes) {
+  FitCounts counts;
+  counts.genes = genes.size();
+  for (const GeneFit& gene : genes) {
+    const bool optimal = gene.outcome == SolveOutcome::optimal && gene.lambda_max_outcome == SolveOutcome::optimal;
+    ++(optimal ? counts.optimal : counts.not_optimal);
+    counts.edges += gene.strengths.size();
+  }
+  return counts;
+}
+
 struct FitResult {
   std::vector<GeneFit> genes;
   FitCounts counts;

@@ -30,7 +30,7 @@ class WarmSet {
     for (std::size_t j = 0; j < columns.size(); ++j) {
       if (columns[j].penalty > 0) {
         penalised.push_back(j);
-        score[j] = std::fabs(dot(columns[j], residual_sign)) / columns[j].penalty;
+        score[j] = std::fabs(column_product(columns[j], residual_sign)) / columns[j].penalty;
       } else {
         chosen_[j] = 1;
       }
@@ -150,15 +150,9 @@ class WarmSet {
   }
 
  private:
-  static double dot(const ProgramColumn& column, const std::vector<double>& weights) {
-    double sum = 0;
-    for (std::size_t r = 0; r < weights.size(); ++r) sum += weights[r] * column.values[r];
-    return sum * column.scale;
-  }
-
   // prices_[i] = x_j' duals for the i-th column left out of the set, j =
   // left_out_[i]: four columns at a time, each sum over the rows in order as
-  // dot takes it.
+  // column_product takes it.
   void price_left_out(const std::vector<ProgramColumn>& columns, const std::vector<double>& duals) {
     left_out_.clear();
     for (std::size_t j = 0; j < columns.size(); ++j)

@@ -308,6 +308,16 @@ const double* dense_values(const ProgramColumn& column, std::size_t rows, std::v
   return buffer.data();
 }
 
+double column_product(const ProgramColumn& column, const std::vector<double>& weights) {
+  double sum = 0;
+  if (column.rows) {
+    for (std::size_t e = 0; e < column.nonzeros; ++e) sum += weights[column.rows[e]] * column.values[e];
+  } else {
+    for (std::size_t r = 0; r < weights.size(); ++r) sum += weights[r] * column.values[r];
+  }
+  return sum * column.scale;
+}
+
 double unit_of(const double* values, std::size_t count, double scale) {
   double largest = 0;
   for (std::size_t r = 0; r < count; ++r) largest = std::max(largest, std::fabs(values[r] * scale));

@@ -50,6 +50,10 @@ struct ProgramColumn {
 // into `buffer`.
 const double* dense_values(const ProgramColumn& column, std::size_t rows, std::vector<double>& buffer);
 
+// x' w for the column x (its scale applied once, after the sum over its
+// rows or its entries in order) and one weight per row.
+double column_product(const ProgramColumn& column, const std::vector<double>& weights);
+
 struct ProgramSolution {
   std::int32_t simplex_outcome = 0;
   SolveOutcome outcome = SolveOutcome::optimal;

@@ -223,18 +223,8 @@ void join(const std::vector<ProgramColumn>& columns, std::size_t j, WorkingColum
 // |x_j' s| / f_j per penalised column (0 for the free ones).
 std::vector<double> dual_ratios(const std::vector<ProgramColumn>& columns, const std::vector<double>& duals) {
   std::vector<double> ratio(columns.size(), 0.0);
-  std::vector<double> buffer;
-  for (std::size_t j = 0; j < columns.size(); ++j) {
-    const ProgramColumn& column = columns[j];
-    if (column.penalty == 0) continue;
-    double sum = 0;
-    if (column.rows) {
-      for (std::size_t e = 0; e < column.nonzeros; ++e) sum += duals[column.rows[e]] * column.values[e];
-    } else {
-      for (std::size_t r = 0; r < duals.size(); ++r) sum += duals[r] * column.values[r];
-    }
-    ratio[j] = std::fabs(sum * column.scale) / column.penalty;
-  }
+  for (std::size_t j = 0; j < columns.size(); ++j)
+    if (columns[j].penalty > 0) ratio[j] = std::fabs(column_product(columns[j], duals)) / columns[j].penalty;
   return ratio;
 }
 

@@ -11,16 +11,6 @@ namespace model {
 
 namespace {
 
-double dot(const ProgramColumn& column, const std::vector<double>& weights) {
-  double sum = 0;
-  if (column.rows) {
-    for (std::size_t e = 0; e < column.nonzeros; ++e) sum += weights[column.rows[e]] * column.values[e];
-    return sum * column.scale;
-  }
-  for (std::size_t r = 0; r < weights.size(); ++r) sum += weights[r] * column.values[r];
-  return sum * column.scale;
-}
-
 // The left-out columns whose |x_k' dual| exceeds their penalty by more than
 // `tolerance`, at most `limit` of them: the largest |x_k' dual| / penalty
 // first, ties in column order. Every left-out column is penalised.
@@ -29,7 +19,7 @@ std::vector<std::size_t> most_violated(const std::vector<ProgramColumn>& columns
   std::vector<std::pair<double, std::size_t>> violated;
   for (std::size_t j = 0; j < columns.size(); ++j) {
     if (chosen[j]) continue;
-    const double price = std::fabs(dot(columns[j], duals));
+    const double price = std::fabs(column_product(columns[j], duals));
     if (price > columns[j].penalty + tolerance) violated.emplace_back(-price / columns[j].penalty, j);
   }
   const std::size_t kept = std::min(limit, violated.size());
@@ -118,7 +108,7 @@ double step_within(double value, double change, double bound, double step) {
 bool settle_duals(const std::vector<ProgramColumn>& sub, const ProgramSolution& solution, double tolerance,
                   std::vector<double>& duals) {
   std::vector<double> prices(sub.size());
-  for (std::size_t i = 0; i < sub.size(); ++i) prices[i] = dot(sub[i], duals);
+  for (std::size_t i = 0; i < sub.size(); ++i) prices[i] = column_product(sub[i], duals);
   const std::vector<std::size_t> fixing = fixing_columns(sub, solution.coefficients, prices, tolerance);
   std::vector<double> change = least_norm_target(sub, fixing, solution.zero_residual, duals);
   for (std::size_t r = 0; r < duals.size(); ++r) change[r] = solution.zero_residual[r] ? change[r] - duals[r] : 0.0;
@@ -127,7 +117,7 @@ bool settle_duals(const std::vector<ProgramColumn>& sub, const ProgramSolution& 
   double step = 1;
   for (std::size_t r = 0; r < duals.size(); ++r) step = step_within(duals[r], change[r], 1.0, step);
   for (std::size_t i = 0; i < sub.size(); ++i) {
-    const double moved = dot(sub[i], change);
+    const double moved = column_product(sub[i], change);
     if (fixed[i] && std::fabs(moved) > tolerance) return false;
     if (!fixed[i]) step = step_within(prices[i], moved, sub[i].penalty, step);
   }
@@ -188,7 +178,8 @@ void solve_on_working_set(const std::vector<double>& response, const std::vector
   const bool compressed = has_compressed(columns);
   if (penalised.size() > first) {
     std::vector<double> score(columns.size(), 0.0);
-    for (std::size_t j : penalised) score[j] = std::fabs(dot(columns[j], residual_sign)) / columns[j].penalty;
+    for (std::size_t j : penalised)
+      score[j] = std::fabs(column_product(columns[j], residual_sign)) / columns[j].penalty;
     // Ties keep column order, so the set does not depend on the sort.
     std::stable_sort(penalised.begin(), penalised.end(),
                      [&](std::size_t a, std::size_t b) { return score[a] > score[b]; });

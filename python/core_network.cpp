@@ -137,11 +137,9 @@ model::FitResult fit_of(const py::dict& arrays) {
     gene.intercept = intercept[g];
     gene.self_strength = self_strength[g];
     gene.outcome = outcome_of(outcome[g]);
-    ++(gene.outcome == model::SolveOutcome::optimal ? fit.counts.optimal : fit.counts.not_optimal);
-    fit.counts.edges += gene.strengths.size();
   }
   if (edge != edge_target.size()) throw py::value_error("the edges of the result are not in the genes' order");
-  fit.counts.genes = fit.genes.size();
+  fit.counts = model::counts_of(fit.genes);
   fit.warnings = read<std::string>(arrays, "warnings");
   return fit;
 }
